@@ -1,0 +1,139 @@
+// CHaulix: the game item. Holds the board of the current level and all state of a game in progress.
+//
+// The class is split over several source files, one job each:
+//   HaulixGame.cpp    construction, creation, destruction, level start, wall shaping, OnUpdate
+//   HaulixRules.cpp   moves, pushes, undo, the solved test (no SDL)
+//   HaulixRecord.cpp  the completed-levels record in the settings store (no SDL)
+//   HaulixLevels.cpp  LoadLevels, themes and tile-set choice
+//   HaulixKeys.cpp    OnEvent, OnMouseDown, ShowAbout
+//   HaulixPointer.cpp OnMouseMove, the pointer work of OnUpdate, the distance search and path
+//   HaulixDraw.cpp    OnDraw: board, frame, highlights, path, keeper, panel, status, about
+#pragma once
+#include "Item.h"
+#include <vector>
+
+class CLevelList;
+class CLevelManager;
+class CTileSet;
+
+const int BOARD_SIZE = 128;
+const int DISTANCE_UNREACHED = 16384;
+const float WALK_STEP_SECONDS = 0.028f;
+const float PUSH_POSE_SECONDS = 0.25f;
+const int PANEL_WIDTH = 140;
+
+// Cell codes of m_Board. Bit 3 is the goal flag; walls carry their neighbour mask in the low bits
+// (1 wall above, 2 right, 4 below, 8 left).
+const unsigned char CELL_FLOOR = 0x01;
+const unsigned char CELL_GOAL = 0x09;
+const unsigned char CELL_WALL = 0x10;
+const unsigned char CELL_WALL_ALT = 0x25;
+const unsigned char CELL_CRATE = 0x27;
+const unsigned char CELL_CRATE_ON_GOAL = 0x2f;
+
+// Facings (m_nFacing): 0 none, 1 up, 2 right, 3 down, 4 left.
+
+struct UndoRecord {
+    bool m_bPush;
+    int m_nPlayerX;      // the player's position before the move
+    int m_nPlayerY;
+    int m_nCrateFromX;   // push only
+    int m_nCrateFromY;
+    int m_nCrateToX;
+    int m_nCrateToY;
+    int m_nFacing;       // the direction of the move
+};
+
+struct PathStep {
+    int m_nDX;
+    int m_nDY;
+};
+
+class CHaulix : public CmzItem {
+public:
+    CHaulix();
+    // Asserts that Destroy ran first.
+    ~CHaulix() override;
+
+    bool OnCreate() override;
+    bool Destroy() override;
+    bool OnEvent(SDL_Event* event, int modifiers) override;
+    bool OnUpdate(float seconds) override;
+    void OnDraw(SDL_Surface* surface, int x, int y) override;
+    bool OnMouseMove(int x, int y, int dx, int dy) override;
+    bool OnMouseDown(int button) override;
+
+    // Level lifecycle. n must be a valid index into m_pLevelList.
+    int StartLevel(int n);
+    void ClearPath();
+    static bool IsCrate(unsigned char code);
+    static bool IsWall(unsigned char code);
+    static bool IsWalkable(unsigned char code);
+
+    // Rules.
+    void Move(int dx, int dy);
+    void StepPlayer(int dx, int dy);
+    void SetFacing(int dx, int dy);
+    void Undo();
+    bool IsSolved() const;
+
+    // Completed-levels record, on the settings value "Haulix1.00-LevelsCompleted".
+    bool IsLevelCompleted(int level);
+    int GetRecordedMoves(int level);
+    void RecordCompletion(int level);
+
+    // Levels and themes.
+    bool LoadLevels(const char* path);
+    void LoadTheme(const char* name);
+    void FreeTileSets();
+    void ChooseTileSet();
+    int GetLevelCount() const;  // 0 while no level list is loaded
+
+    void ShowAbout(bool show);
+
+    // Pointer work.
+    // Steps 7 to 9 of the frame's work: start of a walk, due walk steps, the hovered cell, grabbing
+    // and dragging. tile is the chosen tile size; held tells whether the left button is down.
+    void UpdatePointer(float seconds, int tile, bool held);
+    void FloodDistances(int x, int y, int d);
+    void BuildPath();
+    // The board's top-left, relative to the item, for tile size tile.
+    void GetBoardOrigin(int tile, int* ox, int* oy) const;
+
+    int m_nBoardWidth;
+    int m_nBoardHeight;
+    int m_nPlayerX;
+    int m_nPlayerY;
+    bool m_bLevelFinished;
+    bool m_bAdvanceLevel;
+    int m_nLevel;
+    int m_nMoves;
+    int m_nPushes;
+    unsigned char m_Board[BOARD_SIZE][BOARD_SIZE];  // [column][row]
+    int m_nPointerX;
+    int m_nPointerY;
+    bool m_bShadows;
+    int m_nFacing;
+    int m_nBestMoves;
+    std::vector<CTileSet*> m_TileSets;  // owned, smallest first
+    CTileSet* m_pTileSet;               // one of m_TileSets, not owned; null when none is chosen
+    SDL_Surface* m_pPanelImage;         // owned; null when missing
+    SDL_Surface* m_pAboutImage;         // owned; null unless the about screen is shown
+    float m_fPushPoseTimer;
+    bool m_bAboutShown;
+    int m_nHoverX;
+    int m_nHoverY;
+    int m_Distance[BOARD_SIZE][BOARD_SIZE];  // [column][row]
+    std::vector<PathStep> m_Path;            // first step first
+    bool m_bWalking;
+    float m_fWalkTimer;
+    bool m_bGrabArmed;
+    int m_nGrabX;
+    int m_nGrabY;
+    CLevelList* m_pLevelList;        // owned; null while no level file is loaded
+    CLevelManager* m_pLevelManager;  // owned; set from OnCreate to Destroy
+    std::vector<UndoRecord> m_UndoStack;
+
+private:
+    void ShapeWalls();
+};

@@ -1,0 +1,7 @@
+// The program's entry point. The command line is ignored.
+#include "App.h"
+
+int main(int, char**)
+{
+    return RunApp();
+}

@@ -1,0 +1,55 @@
+// CmzItem: a rectangle in the screen's item tree, with the event, update, draw and pointer walks.
+#pragma once
+#include <SDL.h>
+#include <vector>
+
+class CmzItem {
+public:
+    CmzItem();
+    // Releases the name, then deletes the children in order.
+    virtual ~CmzItem();
+    CmzItem(const CmzItem&) = delete;
+    CmzItem& operator=(const CmzItem&) = delete;
+
+    virtual bool OnCreate();
+    virtual bool Destroy();
+    virtual bool OnEvent(SDL_Event* event, int modifiers);
+    // Children first; the first item that answers true ends the walk.
+    virtual bool DispatchEvent(SDL_Event* event, int modifiers);
+    virtual bool OnUpdate(float seconds);
+    virtual bool OnPostUpdate(float seconds);
+    // x, y: the item's absolute top-left.
+    virtual void OnDraw(SDL_Surface* surface, int x, int y);
+    // Pointer positions relative to the item's top-left.
+    virtual void OnMouseEnter(int x, int y);
+    virtual bool OnMouseMove(int x, int y, int dx, int dy);
+    virtual void OnMouseLeave();
+    virtual bool OnMouseDown(int button);
+    virtual bool OnMouseUp(int button);
+    // Takes ownership of child.
+    virtual void AddChild(CmzItem* child);
+
+    void SetRect(int x, int y, int width, int height);
+    void SetName(const char* name);
+    const char* GetName() const;
+    unsigned GetChildCount() const;
+    CmzItem* GetChild(int index) const;
+
+    void DestroyTree();
+    bool UpdateTree(float seconds);
+    // parentX, parentY: the parent's absolute top-left.
+    void DrawTree(SDL_Surface* surface, int parentX, int parentY);
+    // x, y: this item's own absolute top-left. The pointer position comes from g_pDesktop.
+    bool TrackMouse(int x, int y);
+    bool RouteMouseDown(int button, int x, int y);
+    void RouteMouseUp(int button, int x, int y);
+
+    int m_nX;
+    int m_nY;
+    int m_nWidth;
+    int m_nHeight;
+    bool m_bMouseInside;
+    CmzItem* m_pParent;               // not owned; null for the root
+    std::vector<CmzItem*> m_Children; // owned, in the order they were added
+    char* m_pName;                    // owned; null while unnamed
+};
