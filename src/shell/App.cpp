@@ -1,0 +1,120 @@
+// Start-up, frame loop and shutdown. This is the only place that initialises and shuts down SDL.
+#include "App.h"
+#include "Desktop.h"
+#include "Draw.h"
+#include "GameRegistry.h"
+#include "Settings.h"
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// The settings file: "$HOME/.zuphaulix1.00", or the bare name in the working directory when HOME
+// is unset. Any length of HOME works.
+static std::string SettingsPath()
+{
+    std::string path;
+    const char* home = getenv("HOME");
+    if (home) {
+        path = home;
+        path += "/";
+    }
+    path += ".zuphaulix1.00";
+    return path;
+}
+
+static float NowSeconds()
+{
+    return (float)SDL_GetTicks() / 1000.0f;
+}
+
+int RunMainLoop()
+{
+    float previous = NowSeconds();
+    while (g_pDesktop->m_bRunning) {
+        float now = NowSeconds();
+        int modifiers = SDL_GetModState();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            g_pDesktop->DispatchEvent(&event, modifiers);
+        g_pDesktop->UpdateTree(now - previous);
+        g_pDesktop->Render();
+        SDL_Surface* screen = g_pDesktop->GetScreen();
+        if (screen) {  // null only when the display was lost; the loop then ends this frame
+            if (g_pDesktop->m_bDrawCursor)
+                DrawImage(screen, g_pDesktop->m_pCursor, g_pDesktop->m_nMouseX, g_pDesktop->m_nMouseY);
+            SDL_Flip(screen);
+        }
+        previous = now;
+    }
+    return 0;
+}
+
+// Ends a run that failed after SDL came up: the tree goes, the settings file is left untouched.
+static int AbandonStartUp(CmzItem* game, int status, void (*unregisterGames)())
+{
+    if (game) {
+        game->DestroyTree();
+        delete game;
+    }
+    if (g_pDesktop) {
+        g_pDesktop->DestroyTree();
+        delete g_pDesktop;
+        g_pDesktop = nullptr;
+    }
+    SDL_Quit();
+    unregisterGames();
+    return status;
+}
+
+int RunApp(void (*registerGames)(), void (*unregisterGames)())
+{
+    if (!registerGames)
+        registerGames = RegisterGames;
+    if (!unregisterGames)
+        unregisterGames = UnregisterGames;
+
+    registerGames();
+    if (g_GameRegistry.GetCount() == 0) {
+        printf("No games registered\n");
+        return -2;
+    }
+
+    const std::string path = SettingsPath();
+
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        printf("SDL Initialization failed (%s)\n", SDL_GetError());
+        unregisterGames();
+        return -1;
+    }
+
+    g_Settings.Load(path.c_str());
+
+    g_pDesktop = new CmzDesktop;
+    // A desktop that cannot open the display or its cursor has printed the cause.
+    if (!g_pDesktop->OnCreate())
+        return AbandonStartUp(nullptr, -1, unregisterGames);
+
+    if (g_GameRegistry.GetCount() == 1) {
+        GameEntry entry = g_GameRegistry.GetEntry(0);
+        CmzItem* game = g_GameRegistry.CreateGame(entry.m_pClassName);
+        if (!game)
+            return AbandonStartUp(nullptr, -1, unregisterGames);
+        SDL_WM_SetCaption(entry.m_pTitle, nullptr);
+        game->SetRect(0, 0, g_pDesktop->m_nWidth, g_pDesktop->m_nHeight);
+        if (!game->OnCreate())
+            return AbandonStartUp(game, -1, unregisterGames);
+        g_pDesktop->AddChild(game);
+    }
+
+    RunMainLoop();
+    int status = g_pDesktop->m_nExitStatus;
+
+    g_pDesktop->DestroyTree();
+    delete g_pDesktop;
+    g_pDesktop = nullptr;
+    g_Settings.Save(path.c_str());
+    SDL_Quit();
+    unregisterGames();
+    return status;
+}
