@@ -1,0 +1,102 @@
+# Shared helpers of the end-to-end tests: the real program in a real X server, driven by xdotool.
+# Each test script sources this file with the program's path and the repository root as $1 and $2.
+set -euo pipefail
+
+HAULIX_BIN=$(readlink -f "$1")
+REPO=$(readlink -f "$2")
+XWDBOX=$(readlink -f "$3")
+WORK=$(mktemp -d /tmp/haulix-e2e-XXXXXX)
+export HOME="$WORK/home"
+mkdir -p "$HOME" "$WORK/run"
+GAME_PID=
+XVFB_PID=
+
+cleanup() {
+  [[ -n $GAME_PID ]] && kill "$GAME_PID" 2>/dev/null || true
+  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [[ -f $WORK/run/out.txt ]] && sed 's/^/  game: /' "$WORK/run/out.txt" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# Waits until the command succeeds, up to $1 seconds.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@" 2>/dev/null; do
+    (( SECONDS < end )) || return 1
+    sleep 0.05
+  done
+}
+
+start_x() {
+  local fd_file="$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  wait_for 20 grep -q '[0-9]' "$fd_file" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fd_file")"
+  unset SDL_VIDEODRIVER
+}
+
+# Fills the working directory with the shipped data; a test may then replace files in it.
+prepare_data() {
+  rm -rf "$WORK/run"
+  mkdir -p "$WORK/run"
+  cp -r "$REPO/data" "$WORK/run/data"
+}
+
+# Starts the game in the working directory and waits for its window.
+start_game() {
+  (cd "$WORK/run" && exec "$HAULIX_BIN" >"$WORK/run/out.txt" 2>&1) &
+  GAME_PID=$!
+  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Haulix$' | head -n1) || fail "no game window"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
+}
+
+# Waits for the game to end; sets STATUS to its exit status.
+wait_exit() {
+  local end=$((SECONDS + 30))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    (( SECONDS < end )) || fail "the game did not end"
+    sleep 0.05
+  done
+  set +e; wait "$GAME_PID"; STATUS=$?; set -e
+  GAME_PID=
+}
+
+keys() { xdotool key --delay 30 "$@"; }
+
+# Waits until the screen stops changing (a walk has ended, a frame shows a new state).
+screen_settles() {
+  local previous="" current
+  local end=$((SECONDS + 20))
+  while (( SECONDS < end )); do
+    current=$(xwd -root -silent | md5sum)
+    [[ $current == "$previous" ]] && return 0
+    previous=$current
+    sleep 0.15
+  done
+  return 1
+}
+
+settings_file() { echo "$HOME/.zuphaulix1.00"; }
+settings_value() { grep "^$1=" "$(settings_file)" | head -n1 | cut -d= -f2-; }
+
+# Plays a LURD solution with arrow keys.
+play_lurd() {
+  local lurd=$1 args=() i c
+  for (( i = 0; i < ${#lurd}; i++ )); do
+    c=${lurd:i:1}
+    case $c in
+      l|L) args+=(Left) ;; r|R) args+=(Right) ;; u|U) args+=(Up) ;; d|D) args+=(Down) ;;
+    esac
+  done
+  keys "${args[@]}"
+}
+
+# The LURD solution of the shipped level with index $1.
+shipped_solution() { awk -v n="$1" '$1 == n { print $4 }' "$REPO/data/haulix/levels/default.lurd"; }
+shipped_moves() { awk -v n="$1" '$1 == n { print $2 }' "$REPO/data/haulix/levels/default.lurd"; }

@@ -1,0 +1,34 @@
+# A click walks the keeper; a grabbed crate dragged three squares makes three pushes.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/levels.sh"
+start_x
+prepare_data
+write_mouse_level "$WORK/run/data/haulix/levels/default.txt"
+
+# The tile size the game chooses for the 9 by 3 level, and the board's origin.
+limit=$(( 644 / 9 < 568 / 3 ? 644 / 9 : 568 / 3 ))
+tile=0
+for f in "$WORK"/run/data/haulix/themes/default/sprites*.bmp; do
+  n=${f##*sprites}; n=${n%.bmp}
+  [[ -f "$WORK/run/data/haulix/themes/default/borders$n.bmp" ]] || continue
+  (( n <= limit && n > tile )) && tile=$n
+done
+(( tile > 0 )) || fail "no tile size fits"
+ox=$(( (800 - 140) / 2 - 9 * tile / 2 )); oy=$(( 600 / 2 - 3 * tile / 2 ))
+cell() { xdotool mousemove --window "$WINDOW" $(( ox + $1 * tile + tile / 2 )) $(( oy + $2 * tile + tile / 2 )); }
+
+start_game
+cell 2 1; screen_settles    # the path to the square is shown
+cell 3 1; screen_settles
+xdotool mousedown 1; screen_settles; xdotool mouseup 1
+screen_settles              # the walk of two steps has ended
+cell 4 1; screen_settles    # the crate next to the keeper
+xdotool mousedown 1; screen_settles
+cell 5 1; cell 6 1; cell 7 1; screen_settles
+xdotool mouseup 1; screen_settles
+keys Escape
+wait_exit
+[[ $STATUS -eq 0 ]] || fail "exit status $STATUS"
+[[ $(settings_value Haulix1.00-LevelsCompleted) == "0.5." ]] ||
+  fail "record: $(settings_value Haulix1.00-LevelsCompleted) (expected two steps and three pushes)"
+pass "walk by click and drag by mouse"
