@@ -1,0 +1,112 @@
+// The game's keys and mouse buttons, and the about screen they open and close. Keys become game
+// actions here; the rules never see an SDL event.
+#include "Haulix.h"
+
+#include "Settings.h"
+
+static const char* const ABOUT_IMAGE = "data/haulix/about.bmp";
+
+// Only key presses are looked at; the modifiers are ignored, so Shift+M acts as M. While the about
+// screen is shown only SPACE and A are taken (they close it); every other key goes on to the
+// desktop. Keys that change the level do nothing while no level list is loaded.
+bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
+{
+    (void)modifiers;
+    if (!event || event->type != SDL_KEYDOWN)
+        return false;
+    const SDLKey key = event->key.keysym.sym;
+
+    if (m_bAboutShown) {
+        if (key == SDLK_SPACE || key == SDLK_a) {
+            ShowAbout(false);
+            return true;
+        }
+        return false;
+    }
+
+    const bool haveLevels = GetLevelCount() > 0;
+    switch (key) {
+    case SDLK_UP:
+        if (!m_bWalking)
+            Move(0, -1);
+        return true;
+    case SDLK_DOWN:
+        if (!m_bWalking)
+            Move(0, 1);
+        return true;
+    case SDLK_RIGHT:
+        if (!m_bWalking)
+            Move(1, 0);
+        return true;
+    case SDLK_LEFT:
+        if (!m_bWalking)
+            Move(-1, 0);
+        return true;
+    case SDLK_m:
+        // A skipped level is finished but not solved, so it is not recorded.
+        if (haveLevels) {
+            m_bLevelFinished = true;
+            m_bAdvanceLevel = true;
+        }
+        return true;
+    case SDLK_n:
+        if (haveLevels && m_nLevel > 0)
+            StartLevel(m_nLevel - 1);
+        return true;
+    case SDLK_r:
+        if (haveLevels && m_nLevel >= 0)
+            StartLevel(m_nLevel);
+        return true;
+    case SDLK_u:
+        Undo();
+        return true;
+    case SDLK_s:
+        m_bShadows = !m_bShadows;
+        g_Settings.SetBool("Haulix1.00-Shadows", m_bShadows);
+        return true;
+    case SDLK_a:
+        ShowAbout(true);
+        return true;
+    case SDLK_SPACE:
+        if (haveLevels && m_bLevelFinished && !m_bAdvanceLevel)
+            m_bAdvanceLevel = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Walking and grabbing read the held button in OnUpdate; a press only closes the about screen or
+// goes on after a solved level. Every button counts as taken.
+bool CHaulix::OnMouseDown(int button)
+{
+    if (button == SDL_BUTTON_LEFT) {
+        if (m_bAboutShown)
+            ShowAbout(false);
+        else if (m_bLevelFinished && !m_bAdvanceLevel)
+            m_bAdvanceLevel = true;
+    }
+    return true;
+}
+
+// The picture is loaded anew each time the screen opens; without it the screen does not open.
+void CHaulix::ShowAbout(bool show)
+{
+    if (!show) {
+        m_bAboutShown = false;
+        if (m_pAboutImage) {
+            SDL_FreeSurface(m_pAboutImage);
+            m_pAboutImage = nullptr;
+        }
+        return;
+    }
+    SDL_RWops* rw = SDL_RWFromFile(ABOUT_IMAGE, "rb");
+    SDL_Surface* surface = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    if (!surface)
+        return;
+    if (m_pAboutImage)
+        SDL_FreeSurface(m_pAboutImage);
+    m_pAboutImage = SDL_DisplayFormat(surface);
+    SDL_FreeSurface(surface);
+    m_bAboutShown = true;
+}

@@ -1,0 +1,73 @@
+// Loading the level file and the theme, and choosing the tile size for the current level.
+#include "Haulix.h"
+
+#include "Level.h"
+#include "TileSet.h"
+
+// Reads the level file and starts the first level that the record does not hold (the last level
+// when it holds them all). A file that cannot be opened or yields no level leaves the game with no
+// level list and no level started.
+bool CHaulix::LoadLevels(const char* path)
+{
+    CLevelWarningPrinter printer;
+    CLevelList* list = ReadLevelFile(path, &printer);
+    if (!list)
+        return false;
+    if (list->m_Levels.empty()) {
+        delete list;
+        return false;
+    }
+    m_pLevelList = list;
+
+    const int count = GetLevelCount();
+    int n = 0;
+    while (IsLevelCompleted(n) && n < count - 1)
+        ++n;
+    StartLevel(n);
+    return true;
+}
+
+void CHaulix::LoadTheme(const char* name)
+{
+    FreeTileSets();
+    for (int size = 1; size <= MAX_TILE_SIZE; ++size) {
+        CTileSet* set = new CTileSet;
+        if (set->Load(name, size)) {
+            m_TileSets.push_back(set);
+        } else {
+            set->Free();
+            delete set;
+        }
+    }
+}
+
+void CHaulix::FreeTileSets()
+{
+    for (CTileSet*& set : m_TileSets) {
+        if (set) {
+            set->Free();
+            delete set;
+            set = nullptr;
+        }
+    }
+    m_TileSets.clear();
+    m_pTileSet = nullptr;
+}
+
+// The largest tile size with which the level fits beside the side panel and above the status bar;
+// the smallest size when none fits. A level with no rows or no columns is sized as if it had one.
+void CHaulix::ChooseTileSet()
+{
+    m_pTileSet = nullptr;
+    if (m_TileSets.empty())
+        return;
+    const int columns = m_nBoardWidth > 0 ? m_nBoardWidth : 1;
+    const int rows = m_nBoardHeight > 0 ? m_nBoardHeight : 1;
+    const int maxWidth = (m_nWidth - (PANEL_WIDTH + 16)) / columns;
+    const int maxHeight = (m_nHeight - 32) / rows;
+    for (CTileSet* set : m_TileSets)
+        if (set->m_nTileWidth <= maxWidth && set->m_nTileHeight <= maxHeight)
+            m_pTileSet = set;
+    if (!m_pTileSet)
+        m_pTileSet = m_TileSets.front();
+}
