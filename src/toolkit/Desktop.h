@@ -42,6 +42,9 @@ public:
     float m_fFps;
     // Non-zero when the run must end with this exit status (the display was lost).
     int m_nExitStatus;
+
+    // Every display (re-)opening goes through this; SDL_SetVideoMode unless a test puts in its own.
+    static SDL_Surface* (*m_pfnSetVideoMode)(int width, int height, int bitsPerPixel, Uint32 flags);
 };
 
 // The one desktop; set by the start-up right after construction, null again after deletion.

@@ -1,0 +1,247 @@
+// CmzDesktop: the display, the toolkit's fonts and cursor, the desktop keys and the debug overlay.
+#include "Desktop.h"
+
+#include <cstdio>
+
+#include "Draw.h"
+#include "Font.h"
+#include "Settings.h"
+
+CmzDesktop* g_pDesktop = nullptr;
+
+SDL_Surface* (*CmzDesktop::m_pfnSetVideoMode)(int, int, int, Uint32) = SDL_SetVideoMode;
+
+namespace {
+
+const char* const FULL_SCREEN_KEY = "DesktopFullScreenMode";
+const char* const DEBUG_INFO_KEY = "DesktopShowDebugInfo";
+const char* const CURSOR_PATH = "data/cursor.bmp";
+const int SCREEN_WIDTH = 800;
+const int SCREEN_HEIGHT = 600;
+const int SCREEN_BITS = 32;
+
+// The largest float below 1000: what a frame shorter than a millisecond reports.
+const float FPS_CEILING = 999.99994f;
+
+} // namespace
+
+CmzDesktop::CmzDesktop()
+    : m_bRunning(true), m_bDrawCursor(true), m_nMouseX(0), m_nMouseY(0),
+      m_nLastMouseX(0), m_nLastMouseY(0), m_bFullScreen(false), m_nMouseButtons(0),
+      m_pCursor(nullptr), m_pFont(nullptr), m_pBoldFont(nullptr), m_pScreen(nullptr),
+      m_bShowDebugInfo(false), m_fFps(0.0f), m_nExitStatus(0)
+{
+    // Registering the defaults puts both keys in the saved file even when never toggled.
+    g_Settings.SetDefaultBool(FULL_SCREEN_KEY, false);
+    m_bFullScreen = g_Settings.GetBool(FULL_SCREEN_KEY, false);
+    g_Settings.SetDefaultBool(DEBUG_INFO_KEY, false);
+    m_bShowDebugInfo = g_Settings.GetBool(DEBUG_INFO_KEY, false);
+}
+
+CmzDesktop::~CmzDesktop()
+{
+    CmzDesktop::Destroy();
+}
+
+bool CmzDesktop::OnCreate()
+{
+    SetVideoMode();
+    if (!m_pScreen) {
+        printf("Cannot open the display (%s)\n", SDL_GetError());
+        fflush(stdout);
+        return false;
+    }
+    m_pFont = new CmzFont;
+    m_pFont->Load("data/font.bmp", 8, 8);
+    m_pBoldFont = new CmzFont;
+    m_pBoldFont->Load("data/font8x13bold.bmp", 8, 13);
+    SDL_ShowCursor(SDL_DISABLE);
+    SetName("Desktop");
+    if (!LoadCursor(CURSOR_PATH)) {
+        printf("Cannot load the cursor picture %s (%s)\n", CURSOR_PATH, SDL_GetError());
+        fflush(stdout);
+        return false;
+    }
+    return true;
+}
+
+bool CmzDesktop::Destroy()
+{
+    if (m_pCursor) {
+        SDL_FreeSurface(m_pCursor);
+        m_pCursor = nullptr;
+    }
+    delete m_pBoldFont;
+    m_pBoldFont = nullptr;
+    delete m_pFont;
+    m_pFont = nullptr;
+    return true;
+}
+
+bool CmzDesktop::OnEvent(SDL_Event* event, int modifiers)
+{
+    switch (event->type) {
+    case SDL_QUIT:
+        m_bRunning = false;
+        return true;
+    case SDL_MOUSEMOTION:
+        SetMousePosition(event->motion.x, event->motion.y);
+        TrackMouse(0, 0);
+        return false;
+    case SDL_MOUSEBUTTONDOWN: {
+        const int button = event->button.button;
+        if (button >= 1 && button <= 3)
+            m_nMouseButtons |= 1 << (button - 1);
+        RouteMouseDown(button, 0, 0);
+        return false;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        // The bit stays set until every release handler has run.
+        const int button = event->button.button;
+        RouteMouseUp(button, 0, 0);
+        if (button >= 1 && button <= 3)
+            m_nMouseButtons &= ~(1 << (button - 1));
+        return false;
+    }
+    case SDL_KEYDOWN:
+        break;
+    default:
+        return false;
+    }
+
+    const SDLKey key = event->key.keysym.sym;
+    if (key == SDLK_TAB && (modifiers & (KMOD_LCTRL | KMOD_RCTRL))) {
+        m_bShowDebugInfo = !m_bShowDebugInfo;
+        g_Settings.SetBool(DEBUG_INFO_KEY, m_bShowDebugInfo);
+        SDL_ShowCursor(m_bShowDebugInfo ? 1 : 0);
+        return true;
+    }
+    if (key == SDLK_RETURN && (modifiers & (KMOD_LALT | KMOD_RALT))) {
+        const bool wasFullScreen = m_bFullScreen;
+        SetFullScreen(!wasFullScreen);
+        SetVideoMode();
+        if (!m_pScreen) {
+            // Never leave the frame loop a missing screen: fall back to the mode that worked.
+            SetFullScreen(wasFullScreen);
+            SetVideoMode();
+        }
+        if (!m_pScreen) {
+            printf("Cannot re-open the display (%s)\n", SDL_GetError());
+            fflush(stdout);
+            m_bRunning = false;
+            m_nExitStatus = -1;
+        }
+        return true;
+    }
+    if (key == SDLK_ESCAPE) {
+        m_bRunning = false;
+        return true;
+    }
+    return false;
+}
+
+bool CmzDesktop::OnUpdate(float)
+{
+    return true;
+}
+
+bool CmzDesktop::OnPostUpdate(float seconds)
+{
+    if (seconds < 0.001f)
+        m_fFps = FPS_CEILING;
+    else
+        m_fFps = 1.0f / seconds;
+    return true;
+}
+
+void CmzDesktop::OnDraw(SDL_Surface* surface, int x, int y)
+{
+    FillBox(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, 0, 0, 0));
+}
+
+void CmzDesktop::SetVideoMode()
+{
+    if (m_pScreen)
+        SDL_FreeSurface(m_pScreen);
+    if (m_bFullScreen) {
+        const Uint32 flags = SDL_FULLSCREEN | SDL_DOUBLEBUF;
+        m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, flags);
+        if (!m_pScreen)
+            m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, flags);
+        if (!m_pScreen) {
+            // Full screen refused: the next run starts windowed.
+            SetFullScreen(false);
+            m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, SDL_SWSURFACE);
+        }
+    } else {
+        const Uint32 flags = SDL_DOUBLEBUF;
+        m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, flags);
+        if (!m_pScreen)
+            m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, flags);
+    }
+    SetSize(SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+void CmzDesktop::SetFullScreen(bool on)
+{
+    m_bFullScreen = on;
+    g_Settings.SetBool(FULL_SCREEN_KEY, on);
+}
+
+void CmzDesktop::SetSize(int width, int height)
+{
+    m_nWidth = width;
+    m_nHeight = height;
+}
+
+void CmzDesktop::SetMousePosition(int x, int y)
+{
+    m_nLastMouseX = m_nMouseX;
+    m_nLastMouseY = m_nMouseY;
+    m_nMouseX = x;
+    m_nMouseY = y;
+}
+
+bool CmzDesktop::LoadCursor(const char* path)
+{
+    SDL_Surface* image = SDL_LoadBMP(path);
+    if (!image)
+        return false;
+    SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(image->format, 255, 0, 255));
+    if (m_pCursor)
+        SDL_FreeSurface(m_pCursor);
+    m_pCursor = SDL_DisplayFormat(image);
+    SDL_FreeSurface(image);
+    return true;
+}
+
+void CmzDesktop::Render()
+{
+    if (!m_pScreen)
+        return;
+    DrawTree(m_pScreen, 0, 0);
+    if (m_bShowDebugInfo) {
+        char text[64];
+        snprintf(text, sizeof(text), "%.2f", m_fFps);
+        if (m_pFont)
+            m_pFont->DrawText(m_pScreen, 2, 2, text);
+        DrawDebugOutlines(this, 0, 0);
+    }
+}
+
+void CmzDesktop::DrawDebugOutlines(CmzItem* item, int x, int y)
+{
+    if (!m_pScreen)
+        return;
+    if (item->m_nWidth > 0 && item->m_nHeight > 0) {
+        DrawFrame(m_pScreen, x, y, item->m_nWidth, item->m_nHeight,
+                  SDL_MapRGB(m_pScreen->format, 255, 255, 255));
+    }
+    for (CmzItem* child : item->m_Children)
+        DrawDebugOutlines(child, child->m_nX + x, child->m_nY + y);
+}
+
+SDL_Surface* CmzDesktop::GetScreen() const
+{
+    return m_pScreen;
+}

@@ -1,0 +1,76 @@
+// The drawing primitives: rectangle arithmetic and guards over SDL's blit and fill.
+#include "Draw.h"
+
+namespace {
+
+// SDL rectangles hold 16-bit positions and sizes: only the low 16 bits of each value take effect.
+SDL_Rect MakeRect(long long x, long long y, long long width, long long height)
+{
+    SDL_Rect rect;
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    rect.w = static_cast<Uint16>(width);
+    rect.h = static_cast<Uint16>(height);
+    return rect;
+}
+
+} // namespace
+
+int DrawImage(SDL_Surface* destination, SDL_Surface* image, int x, int y)
+{
+    if (!image || !destination)
+        return -1;
+    SDL_Rect target = MakeRect(x, y, image->w, image->h);
+    return SDL_BlitSurface(image, nullptr, destination, &target);
+}
+
+int DrawImagePart(SDL_Surface* destination, SDL_Surface* image, int x, int y,
+                  int sourceX, int sourceY, int width, int height)
+{
+    if (!image || !destination)
+        return -1;
+    SDL_Rect source = MakeRect(sourceX, sourceY, width, height);
+    SDL_Rect target = MakeRect(x, y, width, height);
+    return SDL_BlitSurface(image, &source, destination, &target);
+}
+
+int DrawCell(int index, SDL_Surface* destination, SDL_Surface* sheet, int x, int y,
+             int cellWidth, int cellHeight)
+{
+    if (!sheet || !destination)
+        return -1;
+    // A sheet narrower than one cell has no cells at all.
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return 0;
+    const int cellsPerRow = sheet->w / cellWidth;
+    if (cellsPerRow <= 0)
+        return 0;
+    const long long column = index % cellsPerRow;
+    const long long row = index / cellsPerRow;
+
+    SDL_Rect source = MakeRect(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
+    SDL_Rect target = MakeRect(x, y, cellWidth, cellHeight);
+    // Only the far edges are tested; SDL clips cells that start above or left of a surface.
+    if (source.y >= sheet->h || target.y >= destination->h || target.x >= destination->w ||
+        source.x >= sheet->w)
+        return 0;
+    return SDL_BlitSurface(sheet, &source, destination, &target);
+}
+
+void DrawFrame(SDL_Surface* destination, int x, int y, int width, int height, Uint32 colour)
+{
+    SDL_Rect top = MakeRect(x, y, width, 1);
+    SDL_FillRect(destination, &top, colour);
+    SDL_Rect left = MakeRect(x, y, 1, height);
+    SDL_FillRect(destination, &left, colour);
+    SDL_Rect right = MakeRect(static_cast<long long>(x) + width - 1, y, 1, height);
+    SDL_FillRect(destination, &right, colour);
+    SDL_Rect bottom = MakeRect(x, static_cast<long long>(y) + height - 1, width, 1);
+    SDL_FillRect(destination, &bottom, colour);
+}
+
+void FillBox(SDL_Surface* destination, int x, int y, int width, int height, Uint32 colour)
+{
+    SDL_Rect box = MakeRect(x, y, width, height);
+    SDL_FillRect(destination, &box, colour);
+}
