@@ -1,0 +1,447 @@
+// Tests of haulix-levels: its four commands through RunLevelTool, the solver on levels whose
+// optimum is known by hand, and the shipped level set replayed through the game's Move.
+#include "GameLevels.h"
+#include "Import.h"
+#include "Level.h"
+#include "LevelTool.h"
+#include "Solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct ToolRun {
+    int m_nStatus = -1;
+    std::string m_Out;
+    std::string m_Err;
+};
+
+std::string ReadBack(FILE* file)
+{
+    std::string text;
+    fflush(file);
+    rewind(file);
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, got);
+    fclose(file);
+    return text;
+}
+
+ToolRun RunTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "haulix-levels");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    FILE* out = tmpfile();
+    FILE* err = tmpfile();
+    ToolRun run;
+    run.m_nStatus = RunLevelTool(int(args.size()), argv.data(), out, err);
+    run.m_Out = ReadBack(out);
+    run.m_Err = ReadBack(err);
+    return run;
+}
+
+// A file in the test's own temporary folder, removed at the end of the test.
+class TempFile {
+public:
+    explicit TempFile(const std::string& contents)
+    {
+        char name[] = "/tmp/haulix_levels_XXXXXX";
+        int fd = mkstemp(name);
+        EXPECT_GE(fd, 0);
+        m_Path = name;
+        FILE* f = fdopen(fd, "wb");
+        fwrite(contents.data(), 1, contents.size(), f);
+        fclose(f);
+    }
+    ~TempFile() { unlink(m_Path.c_str()); }
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+const char* const PUSH_RIGHT_THRICE =
+    "1 Walk Around\n"
+    "#######\n"
+    "#     #\n"
+    "# $@ .#\n"
+    "#     #\n"
+    "#######\n"
+    "~\n";
+
+// ---- check ------------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* m_pName;
+    std::string m_File;
+    std::vector<std::string> m_Options;
+    int m_nStatus;
+    std::vector<std::string> m_Expected;  // parts of the standard output
+};
+
+TEST(LevelToolCheck, ReportsWhatTheGameMakesOfEachLevel)
+{
+    std::string tooTall = "1 Tall\n";
+    for (int i = 0; i < 129; i++)
+        tooTall += i == 1 ? "#@$.#\n" : "#####\n";
+    tooTall += "~\n";
+    const std::vector<CheckCase> cases = {
+        {"good level", PUSH_RIGHT_THRICE, {}, 0,
+         {"block 1 at line 1 (number 1, \"Walk Around\"): kept as level 1 (index 0), 7 by 5 cells, 1 crate",
+          ": 1 level kept, 0 left out"}},
+        {"crates and goals differ, next level moves up",
+         "1\n#####\n#@$$.#\n#####\n~\n2\n#####\n#@$.#\n#####\n~\n", {}, 1,
+         {"block 1 at line 1 (number 1): left out: 2 crates but 1 goal",
+          "block 2 at line 6 (number 2): kept as level 1 (index 0)"}},
+        {"larger than the board", tooTall, {}, 1,
+         {"left out: larger than 128 by 128 cells (129 rows, the longest 5 cells)"}},
+        {"last terminator without line feed", "1\n#####\n#@$.#\n#####\n~", {}, 1,
+         {"left out: the file ends before its \"~\" line",
+          "note: the last line has no line feed, so it is not read: \"~\""}},
+        {"unknown characters are warned with line and column",
+         "1\n#####\n#@$.#\n#+\t #\n#####\n~\n", {}, 0,
+         {"  line 4, column 2: Warn: unkown char 43", "  line 4, column 3: Warn: unkown char 9",
+          "kept as level 1"}},
+        {"no start square", "1\n#####\n# $.#\n#####\n~\n", {"--solve"}, 1,
+         {"  no start square (\"@\"): the keeper cannot move",
+          "  not solvable: the level has no start square"}},
+        {"not closed by walls", "1\n#####\n#@$. \n#####\n~\n", {}, 0,
+         {"  not closed by walls: the keeper can walk off the level"}},
+        {"solvable with --solve", PUSH_RIGHT_THRICE, {"--solve"}, 0,
+         {"  solvable: 7 moves, 3 pushes, move-optimal", "1 proven solvable"}},
+        {"unsolvable with --solve", "1\n#######\n# $@ .#\n#######\n~\n", {"--solve"}, 1,
+         {"  not solvable: no solution exists", "0 proven solvable"}},
+        {"carriage returns make floor", "1\r\n#####\r\n#@$.#\r\n#####\r\n~\r\n", {}, 0,
+         {"kept as level 1 (index 0), 6 by 3 cells"}},
+        {"empty file", "", {}, 1, {": 0 levels kept, 0 left out"}},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        TempFile file(c.m_File);
+        std::vector<std::string> args = {"check"};
+        args.insert(args.end(), c.m_Options.begin(), c.m_Options.end());
+        args.push_back(file.Path());
+        ToolRun run = RunTool(args);
+        EXPECT_EQ(run.m_nStatus, c.m_nStatus) << run.m_Out;
+        for (const std::string& part : c.m_Expected)
+            EXPECT_TRUE(Contains(run.m_Out, part)) << "missing: " << part << "\nin:\n" << run.m_Out;
+    }
+}
+
+// ---- import -----------------------------------------------------------------------------------
+
+const char* const COMMUNITY_COLLECTION =
+    "Collection: Made for this test\n"
+    "Author: The Haulix team\n"
+    "; a comment line before everything\n"
+    "\n"
+    "Two Steps\n"
+    "\n"
+    "-#####\n"
+    "-#@$.#\n"
+    "-#####\n"
+    "\n"
+    "Comment:\n"
+    "A comment block that looks like a title\n"
+    "Comment-End:\n"
+    "\n"
+    "#####\n"
+    "#+$ #\n"
+    "#####\n"
+    "Title: On the Goal\n"
+    "\n"
+    "; Ragged\n"
+    "#####\n"
+    "#@ $.###\n"
+    "#___$ .#\n"
+    "########\n"
+    "Title: Uneven Rows\n"
+    "\n"
+    "lurdLURD\n"
+    "\n"
+    "    ####\n"
+    "    #@ #\n"
+    "    #$.#\n"
+    "    ####\n";
+
+TEST(LevelToolImport, WritesCommunityLevelsAsALevelFileTheGameReads)
+{
+    TempFile input(COMMUNITY_COLLECTION);
+    TempFile output("");
+    ToolRun run = RunTool({"import", "-o", output.Path(), input.Path()});
+    ASSERT_EQ(run.m_nStatus, 0) << run.m_Err;
+    EXPECT_TRUE(Contains(run.m_Err, ":15: skipped \"On the Goal\": the keeper stands on a goal"))
+        << run.m_Err;
+    EXPECT_TRUE(Contains(run.m_Err, "3 levels written, 1 skipped")) << run.m_Err;
+
+    std::ifstream written(output.Path());
+    std::stringstream text;
+    text << written.rdbuf();
+    EXPECT_EQ(text.str(),
+              "1 Two Steps\n #####\n #@$.#\n #####\n~\n"
+              "2 Uneven Rows\n#####\n#@ $.###\n#   $ .#\n########\n~\n"
+              "3\n    ####\n    #@ #\n    #$.#\n    ####\n~\n");
+
+    // The game's reader keeps all three, with the keeper where the collection put him.
+    CLevelList* list = ReadLevelFile(output.Path().c_str(), nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->m_Levels.size(), 3u);
+    EXPECT_EQ(list->m_Levels[0]->m_nNumber, 1);
+    EXPECT_EQ(list->m_Levels[0]->m_nStartX, 2);
+    EXPECT_EQ(list->m_Levels[0]->m_nStartY, 1);
+    EXPECT_EQ(list->m_Levels[1]->m_Rows.size(), 4u);
+    EXPECT_EQ(list->m_Levels[2]->m_nStartX, 5);
+    delete list;
+}
+
+TEST(LevelToolImport, SkipsWhatTheGameCannotHoldWithOneLineEach)
+{
+    std::string wide(129, '#');
+    TempFile input("Too Wide\n" + wide + "\n#@$.#\n\nNo Keeper\n#####\n# $.#\n#####\n\n"
+                   "Two Keepers\n#####\n#@$.#\n#@  #\n#####\n\nUneven\n######\n#@$$.#\n######\n");
+    ToolRun run = RunTool({"import", input.Path()});
+    EXPECT_EQ(run.m_nStatus, 1);  // nothing written
+    EXPECT_EQ(run.m_Out, "");
+    const char* reasons[] = {"\"Too Wide\": larger than 128 by 128 cells", "\"No Keeper\": no keeper",
+                             "\"Two Keepers\": more than one keeper",
+                             "\"Uneven\": crates and goals differ in number",
+                             "0 levels written, 4 skipped"};
+    for (const char* reason : reasons)
+        EXPECT_TRUE(Contains(run.m_Err, reason)) << reason << "\n" << run.m_Err;
+}
+
+// ---- solve ------------------------------------------------------------------------------------
+
+struct SolveCase {
+    const char* m_pName;
+    std::string m_Level;  // rows, without number line and terminator
+    int m_nMoves;
+    int m_nPushes;
+};
+
+TEST(LevelToolSolve, ProvesTheFewestMovesOnLevelsKnownByHand)
+{
+    const std::vector<SolveCase> cases = {
+        {"one push", "#####\n#@$.#\n#####\n", 1, 1},
+        {"walk around the crate first", "#######\n#     #\n# $@ .#\n#     #\n#######\n", 7, 3},
+        {"order of crates matters", "########\n#@$ .  #\n#  $ . #\n########\n", 6, 4},
+        {"crate already on its goal, another to place", "######\n#@$.*#\n######\n", 1, 1},
+    };
+    for (const SolveCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        TempFile file("1 Hand\n" + c.m_Level + "~\n");
+        ToolRun run = RunTool({"solve", file.Path(), "1"});
+        EXPECT_EQ(run.m_nStatus, 0) << run.m_Out << run.m_Err;
+        char expected[96];
+        snprintf(expected, sizeof(expected), "level 1 \"Hand\": %d %s, %d %s, move-optimal", c.m_nMoves,
+                 c.m_nMoves == 1 ? "move" : "moves", c.m_nPushes, c.m_nPushes == 1 ? "push" : "pushes");
+        EXPECT_TRUE(Contains(run.m_Out, expected)) << run.m_Out;
+        // The printed solution is the second line; it must solve the level in the game.
+        std::string solution = run.m_Out.substr(run.m_Out.find('\n') + 1);
+        solution = solution.substr(0, solution.find('\n'));
+        EXPECT_EQ(int(solution.size()), c.m_nMoves);
+        ToolRun replay = RunTool({"replay", file.Path(), "1", solution});
+        EXPECT_EQ(replay.m_nStatus, 0) << replay.m_Out;
+    }
+}
+
+TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
+{
+    TempFile unsolvable("1\n#######\n# $@ .#\n#######\n~\n");
+    ToolRun run = RunTool({"solve", unsolvable.Path()});
+    EXPECT_EQ(run.m_nStatus, 1);
+    EXPECT_TRUE(Contains(run.m_Out, "level 1: not solvable: no solution exists")) << run.m_Out;
+
+    // A wide room with eight crates needs far more than one megabyte to prove anything.
+    std::string room = "1\n";
+    room += "######################\n";
+    for (int y = 0; y < 10; y++) {
+        std::string row = "#                    #";
+        if (y == 2 || y == 5) {
+            for (int x = 3; x < 19; x += 4)
+                row[x] = '$';
+        }
+        if (y == 9)
+            row = "#........ @         #";
+        room += row + "\n";
+    }
+    room += "######################\n~\n";
+    TempFile big(room);
+    run = RunTool({"solve", "--optimal", "--memory", "1", big.Path()});
+    EXPECT_EQ(run.m_nStatus, 1);
+    EXPECT_TRUE(Contains(run.m_Out, "gave up at the memory limit of 1 MB after")) << run.m_Out;
+    EXPECT_TRUE(Contains(run.m_Out, "no solution known")) << run.m_Out;
+}
+
+TEST(Solver, BestFirstSearchFindsALegalSolution)
+{
+    SolverPuzzle puzzle;
+    const char* rows[] = {"########", "#@ $ . #", "#  $ . #", "#      #", "########"};
+    puzzle.m_nWidth = 8;
+    puzzle.m_nHeight = 5;
+    for (int y = 0; y < 5; y++) {
+        for (int x = 0; x < 8; x++) {
+            char c = rows[y][x];
+            puzzle.m_Cells.push_back(c == '#' ? SOLVER_WALL : c == '.' ? SOLVER_GOAL : SOLVER_FLOOR);
+            if (c == '$')
+                puzzle.m_Crates.push_back(y * 8 + x);
+            if (c == '@')
+                puzzle.m_nStart = y * 8 + x;
+        }
+    }
+    SolverLimits limits;
+    limits.m_fOptimalShare = 0.0;
+    SolverResult result = SolvePuzzle(puzzle, limits);
+    ASSERT_EQ(result.m_eOutcome, SOLVE_FOUND);
+    int moves = 0, pushes = 0;
+    bool solved = false;
+    EXPECT_EQ(ReplayOnPuzzle(puzzle, result.m_Solution, &moves, &pushes, &solved), 0);
+    EXPECT_TRUE(solved);
+    EXPECT_EQ(moves, result.m_nMoves);
+    EXPECT_EQ(pushes, result.m_nPushes);
+
+    puzzle.m_nStart = -1;
+    EXPECT_EQ(SolvePuzzle(puzzle, limits).m_eOutcome, SOLVE_BAD_PUZZLE);
+}
+
+// ---- replay -----------------------------------------------------------------------------------
+
+TEST(LevelToolReplay, PlaysThroughTheGamesMove)
+{
+    TempFile file(PUSH_RIGHT_THRICE);
+    struct {
+        const char* m_pName;
+        const char* m_pLurd;
+        int m_nStatus;
+        const char* m_pExpected;
+    } cases[] = {
+        {"good", "ulldRRR", 0, "level 1 \"Walk Around\": 7 moves, 3 pushes, solved\n"},
+        {"good, walking on after solving", "ulldRRRl", 0,
+         "level 1 \"Walk Around\": 8 moves, 3 pushes, solved (solved at move 7)\n"},
+        {"short", "ulldRR", 1, "level 1 \"Walk Around\": 6 moves, 2 pushes, not solved\n"},
+        {"illegal: into a wall", "uu", 1,
+         "level 1 \"Walk Around\": step 2 'u' is refused; before it: 1 move, 0 pushes, not solved\n"},
+        {"illegal: push after solving", "ulldRRRR", 1,
+         "level 1 \"Walk Around\": step 8 'R' is refused; before it: 7 moves, 3 pushes, solved\n"},
+        {"push written as a move", "lr", 1,
+         "level 1 \"Walk Around\": step 1 'l' pushes a crate but is written as a move; after it: "
+         "1 move, 1 push, not solved\n"},
+        {"move written as a push", "U", 1,
+         "level 1 \"Walk Around\": step 1 'U' is written as a push but pushes nothing; after it: "
+         "1 move, 0 pushes, not solved\n"},
+        {"blanks are ignored", "ull dRRR", 0, "level 1 \"Walk Around\": 7 moves, 3 pushes, solved\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        ToolRun run = RunTool({"replay", file.Path(), "1", c.m_pLurd});
+        EXPECT_EQ(run.m_nStatus, c.m_nStatus);
+        EXPECT_EQ(run.m_Out, c.m_pExpected);
+    }
+}
+
+// ---- arguments and files ----------------------------------------------------------------------
+
+TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
+{
+    TempFile file(PUSH_RIGHT_THRICE);
+    const std::string missing = "/nonexistent/haulix/levels.txt";
+    struct {
+        const char* m_pName;
+        std::vector<std::string> m_Args;
+        const char* m_pMessage;
+    } cases[] = {
+        {"no command", {}, "usage: haulix-levels check"},
+        {"unknown command", {"fix", file.Path()}, "haulix-levels: unknown command fix"},
+        {"check without file", {"check"}, "check needs a file"},
+        {"check unknown option", {"check", "--fast-please", file.Path()}, "unknown option --fast-please"},
+        {"check unreadable", {"check", missing}, "cannot open /nonexistent/haulix/levels.txt"},
+        {"check a folder", {"check", "/tmp"}, "cannot read /tmp"},
+        {"import nothing", {"import"}, "import needs at least one file"},
+        {"import unreadable", {"import", file.Path(), missing}, "cannot open /nonexistent"},
+        {"import unwritable", {"import", "-o", "/nonexistent/out.txt", file.Path()}, "cannot write"},
+        {"solve unreadable", {"solve", missing}, "cannot open /nonexistent"},
+        {"solve level zero", {"solve", file.Path(), "0"}, "bad level number 0"},
+        {"solve level beyond", {"solve", file.Path(), "2"}, "has 1 level; there is no level 2"},
+        {"solve bad time", {"solve", "--time", "soon", file.Path()}, "bad value for --time: soon"},
+        {"solve time missing", {"solve", file.Path(), "--time"}, "--time needs a value"},
+        {"solve bad memory", {"solve", "--memory", "0", file.Path()}, "bad value for --memory: 0"},
+        {"replay too few", {"replay", file.Path(), "1"}, "replay takes a file, a level number"},
+        {"replay bad letter", {"replay", file.Path(), "1", "ulx"}, "'x' is not a LURD letter"},
+        {"replay bad number", {"replay", file.Path(), "one", "u"}, "bad level number one"},
+        {"replay unreadable", {"replay", missing, "1", "u"}, "cannot open /nonexistent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        ToolRun run = RunTool(c.m_Args);
+        EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
+        EXPECT_TRUE(Contains(run.m_Err, c.m_pMessage)) << run.m_Err;
+        EXPECT_EQ(run.m_Out, "");
+    }
+}
+
+// ---- the shipped level set --------------------------------------------------------------------
+
+TEST(ShippedLevels, EveryLevelIsKeptTitledAndSolvedByItsSolution)
+{
+    const std::string levels = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.txt";
+    const std::string solutions = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.lurd";
+
+    ToolRun check = RunTool({"check", levels});
+    EXPECT_EQ(check.m_nStatus, 0) << check.m_Out;
+    EXPECT_FALSE(Contains(check.m_Out, "Warn")) << check.m_Out;
+    EXPECT_FALSE(Contains(check.m_Out, "not closed")) << check.m_Out;
+
+    CLevelList* list = ReadLevelFile(levels.c_str(), nullptr);
+    ASSERT_NE(list, nullptr);
+    const int count = int(list->m_Levels.size());
+    for (int i = 0; i < count; i++) {
+        EXPECT_EQ(list->m_Levels[i]->m_nNumber, i + 1);
+        EXPECT_TRUE(Contains(check.m_Out, "(number " + std::to_string(i + 1) + ", \""))
+            << "level " << i + 1 << " has no title";
+    }
+    CLevelPlayer player(list);
+
+    std::ifstream in(solutions);
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int expectedIndex = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        int index = -1, moves = -1, pushes = -1;
+        std::string lurd;
+        fields >> index >> moves >> pushes >> lurd;
+        SCOPED_TRACE("level index " + std::to_string(index));
+        ASSERT_EQ(index, expectedIndex++);
+        ASSERT_LT(index, count);
+        player.Start(index);
+        ReplayReport report = ReplayLurd(&player, lurd);
+        EXPECT_EQ(report.m_nFailedStep, 0);
+        EXPECT_TRUE(report.m_bSolved);
+        EXPECT_EQ(report.m_nSolvedAtMove, moves);
+        EXPECT_EQ(report.m_nMoves, moves);
+        EXPECT_EQ(report.m_nPushes, pushes);
+    }
+    EXPECT_EQ(expectedIndex, count);
+}
+
+}  // namespace
