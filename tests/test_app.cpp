@@ -131,9 +131,9 @@ TEST_F(AppTest, StartUpFailuresPrintOneLineEndWithMinusOneAndKeepTheSettings)
         const char* outputStart;  // the one line starts with this
     } cases[] = {
         {"no video device", RegisterTestGame, "x11", false, true, "SDL Initialization failed ("},
-        {"cursor picture missing", RegisterTestGame, nullptr, true, true, nullptr},
         {"factory gives no game", RegisterBrokenGame, nullptr, false, true, ""},
         {"game creation fails", RegisterTestGame, nullptr, false, false, ""},
+        {"cursor picture missing", RegisterTestGame, nullptr, true, true, nullptr},  // last: removes it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

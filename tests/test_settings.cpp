@@ -72,7 +72,7 @@ TEST(Settings, TypedGettersFollowTheFirstCharacterOrConversion)
         {"empty value gives defaults", "", true, 7, 2.5f},
         {"zero", "0", false, 0, 0.0f},
         {"one", "1", true, 1, 1.0f},
-        {"0x1 is false by its first character", "0x1", false, 0, 0.0f},
+        {"0x1 is false by its first character, a hex float for atof", "0x1", false, 0, 1.0f},
         {"f, F, n, N are false", "no", false, 0, 0.0f},
         {"F", "False", false, 0, 0.0f},
         {"leading space is true", " 0", true, 0, 0.0f},
