@@ -1,0 +1,219 @@
+// CHaulix::OnDraw: the board (frame, cells with their shadows, pointer highlights, the walking path,
+// the keeper) and, over it, the side panel, help text, status bar, prompt and the about screen.
+// Everything is drawn again each frame from the game's fields; nothing here changes them.
+#include "Haulix.h"
+
+#include "Desktop.h"
+#include "Draw.h"
+#include "Font.h"
+#include "TileSet.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+CmzFont* BoldFont()
+{
+    return g_pDesktop ? g_pDesktop->m_pBoldFont : nullptr;
+}
+
+void Text(SDL_Surface* surface, int x, int y, const char* text)
+{
+    if (CmzFont* font = BoldFont())
+        font->DrawText(surface, x, y, text);
+}
+
+int TextWidth(const char* text)
+{
+    CmzFont* font = BoldFont();
+    return font ? font->GetTextWidth(text) : 0;
+}
+
+// Walls and crates cast shadows.
+bool IsTaken(unsigned char code)
+{
+    return CHaulix::IsWall(code) || CHaulix::IsCrate(code);
+}
+
+// Shadow mask of cell (c, r): 1 taken above, 4 taken to the left, 2 taken diagonally above-left
+// unless both of the others are.
+int ShadowMask(const CHaulix& game, int c, int r)
+{
+    int mask = 0;
+    if (r > 0 && IsTaken(game.m_Board[c][r - 1]))
+        mask += 1;
+    if (c > 0 && IsTaken(game.m_Board[c - 1][r]))
+        mask += 4;
+    if (mask != 5 && c > 0 && r > 0 && IsTaken(game.m_Board[c - 1][r - 1]))
+        mask += 2;
+    return mask;
+}
+
+int SpriteCell(const CHaulix& game, int c, int r)
+{
+    const unsigned char code = game.m_Board[c][r];
+    const int mask = game.m_bShadows ? ShadowMask(game, c, r) : 0;
+    if (code == CELL_FLOOR)
+        return 1 + mask;
+    if (code == CELL_GOAL)
+        return 9 + mask;
+    return code;
+}
+
+// The frame around the W by R board whose top-left is (left, top); H = T / 2 thick, outside the
+// board's rectangle.
+void DrawBoardFrame(SDL_Surface* surface, SDL_Surface* borders, int left, int top, int columns, int rows,
+                    int tile)
+{
+    const int half = tile / 2;
+    const int right = left + columns * tile, bottom = top + rows * tile;
+    DrawCell(0, surface, borders, left - half, top - half, half, half);
+    DrawCell(1, surface, borders, right, top - half, half, half);
+    DrawCell(5, surface, borders, right, bottom, half, half);
+    DrawCell(4, surface, borders, left - half, bottom, half, half);
+    for (int c = 0; c < columns; ++c) {
+        DrawCell(1, surface, borders, left + c * tile, top - half, tile, half);
+        DrawCell(3, surface, borders, left + c * tile, bottom, tile, half);
+    }
+    for (int r = 0; r < rows; ++r) {
+        DrawCell(4, surface, borders, left - half, top + r * tile, half, tile);
+        DrawCell(5, surface, borders, right, top + r * tile, half, tile);
+    }
+}
+
+void DrawPointerHighlight(const CHaulix& game, SDL_Surface* surface, int left, int top, int ox, int oy,
+                          int tile)
+{
+    const int width = game.m_nBoardWidth * tile, height = game.m_nBoardHeight * tile;
+    if (game.m_bLevelFinished || !game.m_bMouseInside)
+        return;
+    if (game.m_nPointerX < ox || game.m_nPointerX >= ox + width || game.m_nPointerY < oy ||
+        game.m_nPointerY >= oy + height)
+        return;
+    if (game.m_nGrabX != -1 && game.m_nGrabY != -1) {
+        DrawFrame(surface, left + game.m_nGrabX * tile, top + game.m_nGrabY * tile, tile, tile,
+                  SDL_MapRGB(surface->format, 120, 120, 255));
+        return;
+    }
+    const int cx = (game.m_nPointerX - ox) / tile, cy = (game.m_nPointerY - oy) / tile;
+    const int dx = cx - game.m_nPlayerX, dy = cy - game.m_nPlayerY;
+    const bool nextToPlayer = (dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1));
+    if (game.m_bGrabArmed && CHaulix::IsCrate(game.m_Board[cx][cy]) && nextToPlayer)
+        DrawFrame(surface, left + cx * tile, top + cy * tile, tile, tile, SDL_MapRGB(surface->format, 70, 70, 200));
+}
+
+// The hovered cell while no walk runs; during a walk of more than three steps, the rest of it as a
+// two-pixel line from centre to centre, running from green through yellow towards white.
+void DrawPath(const CHaulix& game, SDL_Surface* surface, int left, int top, int tile)
+{
+    if (game.m_Path.empty())
+        return;
+    if (!game.m_bWalking) {
+        DrawFrame(surface, left + game.m_nHoverX * tile, top + game.m_nHoverY * tile, tile, tile,
+                  SDL_MapRGB(surface->format, 80, 255, 80));
+        return;
+    }
+    if (game.m_Path.size() <= 3)
+        return;
+    const int half = tile / 2;
+    int px = game.m_nPlayerX, py = game.m_nPlayerY;
+    for (size_t i = 0; i < game.m_Path.size(); ++i) {
+        const PathStep& step = game.m_Path[i];
+        const int x0 = left + px * tile + half, y0 = top + py * tile + half;
+        px += step.m_nDX;
+        py += step.m_nDY;
+        const int x1 = left + px * tile + half, y1 = top + py * tile + half;
+        const long long shade = static_cast<long long>(i);
+        const Uint8 red = static_cast<Uint8>(std::min(100 + 25 * shade, 255LL));
+        const Uint8 blue = static_cast<Uint8>(std::min(60 + 10 * shade, 255LL));
+        DrawFrame(surface, std::min(x0, x1), std::min(y0, y1), step.m_nDX != 0 ? tile + 1 : 2,
+                  step.m_nDY != 0 ? tile + 1 : 2, SDL_MapRGB(surface->format, red, 255, blue));
+    }
+}
+
+void DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y)
+{
+    const CTileSet* set = game.m_pTileSet;
+    const int tile = set->m_nTileWidth;
+    int ox, oy;
+    game.GetBoardOrigin(tile, &ox, &oy);
+    const int left = x + ox, top = y + oy;
+
+    DrawBoardFrame(surface, set->m_pBorders, left, top, game.m_nBoardWidth, game.m_nBoardHeight, tile);
+    for (int r = 0; r < game.m_nBoardHeight; ++r)
+        for (int c = 0; c < game.m_nBoardWidth; ++c)
+            DrawCell(SpriteCell(game, c, r), surface, set->m_pSprites, left + c * tile, top + r * tile, tile, tile);
+    DrawPointerHighlight(game, surface, left, top, ox, oy, tile);
+    DrawPath(game, surface, left, top, tile);
+
+    int keeper;
+    if (game.m_bLevelFinished)
+        keeper = 40;
+    else if (game.m_fPushPoseTimer > 0)
+        keeper = 40 + game.m_nFacing;
+    else
+        keeper = 32 + game.m_nFacing;
+    DrawCell(keeper, surface, set->m_pSprites, left + game.m_nPlayerX * tile, top + game.m_nPlayerY * tile,
+             tile, tile);
+}
+
+// Side panel with its picture and help text, the status bar and the texts over the board.
+void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
+{
+    const int w = game.m_nWidth, h = game.m_nHeight;
+    CmzFont* font = BoldFont();
+    const int fh = font ? font->GetHeight() : 13;
+
+    if (game.m_pPanelImage)
+        DrawImage(surface, game.m_pPanelImage, x + w - PANEL_WIDTH, y);
+    FillBox(surface, x + w - PANEL_WIDTH, y, 1, h, SDL_MapRGB(surface->format, 60, 60, 60));
+
+    const int tx = x + w - 132, ty = y + h - 20 * fh;
+    static const struct {
+        const char* text;
+        int line;
+    } help[] = {{"Alt+Enter:", 0}, {"Fullscreen Mode", 1}, {"M: Next Level", 3}, {"N: Prev Level", 5},
+                {"R: Reset", 7},   {"U: Undo", 9},         {"S: Shadows", 11},   {"A: About", 13},
+                {"ESC: Exit", 15}};
+    for (const auto& entry : help)
+        Text(surface, tx, ty + entry.line * fh, entry.text);
+
+    const int bar = fh + 10;
+    FillBox(surface, x, y + h - bar, w, 1, SDL_MapRGB(surface->format, 182, 182, 182));
+    FillBox(surface, x, y + h - bar + 1, w, 1, SDL_MapRGB(surface->format, 162, 162, 162));
+    FillBox(surface, x, y + h - bar + 2, w, bar - 2, SDL_MapRGB(surface->format, 110, 110, 110));
+
+    char text[128];
+    if (game.m_pLevelList) {
+        snprintf(text, sizeof text, "Level: %d/%d  Moves: %d  Pushes: %d", game.m_nLevel + 1, game.GetLevelCount(),
+                 game.m_nMoves, game.m_nPushes);
+        Text(surface, x + w - TextWidth(text) - 8, y + h - fh - 4, text);
+        if (game.m_nBestMoves != -1) {
+            snprintf(text, sizeof text, "Completed (%d move%s)", game.m_nBestMoves, game.m_nBestMoves == 1 ? "" : "s");
+            Text(surface, x + 8, y + h - fh - 4, text);
+        }
+    }
+    if (game.m_bLevelFinished && !game.m_bAdvanceLevel) {
+        const char* prompt = "SPACE or mouse click to continue";
+        Text(surface, x + (w - PANEL_WIDTH) / 2 - TextWidth(prompt) / 2, y + h - fh - 24, prompt);
+    }
+}
+
+} // namespace
+
+void CHaulix::OnDraw(SDL_Surface* surface, int x, int y)
+{
+    if (m_bAboutShown) {
+        // Placed for a 320 by 240 picture; the picture's own size is not looked at.
+        DrawImage(surface, m_pAboutImage, x + m_nWidth / 2 - 160, y + m_nHeight / 2 - 120);
+        return;
+    }
+    if (!m_pTileSet) {
+        Text(surface, x, y, "ERROR: NO TILESET");
+        return;
+    }
+    if (m_pLevelList && m_nLevel >= 0)
+        DrawBoard(*this, surface, x, y);
+    DrawOverlays(*this, surface, x, y);
+}
