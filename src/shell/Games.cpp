@@ -1,10 +1,18 @@
 // The game list: the one place that names the games.
 #include "GameRegistry.h"
+#include "Haulix.h"
+
+static CmzItem* CreateHaulix()
+{
+    return new CHaulix;
+}
 
 void RegisterGames()
 {
+    g_GameRegistry.Register("CHaulix", "Haulix", "1.00", "Haulix", CreateHaulix);
 }
 
 void UnregisterGames()
 {
+    g_GameRegistry.Unregister("CHaulix");
 }
