@@ -43,6 +43,24 @@ int BlockTitleWidth(const char* text, int block) {
 // do: only the outer edges of a letter are bevelled and outlined.
 void DrawBlockTitle(CImage& image, int x, int y, const char* text, int block) {
     const int k = 4;
+    // A soft drop shadow first, towards the bottom right, so the letters stand off the background.
+    const int drop = std::max(2, block / 2);
+    for (int i = 0, sx = x; text[i]; i++) {
+        const char* const* rows = GlyphRows(text[i]);
+        int first, last;
+        InkColumns(rows, &first, &last);
+        for (int r = 0; r < 7; r++)
+            for (int c = first; c <= last; c++) {
+                if (rows[r][c] != '#') continue;
+                for (int py = 0; py < block; py++)
+                    for (int px = 0; px < block; px++) {
+                        int tx = sx + (c - first) * block + px + drop, ty = y + r * block + py + drop;
+                        if (tx < image.Width() && ty < image.Height())
+                            image.Set(tx, ty, Scale(image.Get(tx, ty), 0.45f));
+                    }
+            }
+        sx += (last - first + 2) * block;
+    }
     for (int i = 0; text[i]; i++) {
         const char* const* rows = GlyphRows(text[i]);
         int first, last;
@@ -184,7 +202,7 @@ CImage RenderPanel() {
     BrickBackground(image, 0.8f);
     const char* title = "HAULIX";
     const int block = 4;
-    DrawBlockTitle(image, (PANEL_PICTURE_WIDTH - BlockTitleWidth(title, block)) / 2 + 1, 14, title, block);
+    DrawBlockTitle(image, (PANEL_PICTURE_WIDTH - BlockTitleWidth(title, block)) / 2, 14, title, block);
     DrawCentred(image, 48, "push the crates", TEXT_LIGHT);
     DrawCentred(image, 59, "onto the goals", TEXT_LIGHT);
 
@@ -243,6 +261,6 @@ CImage RenderAbout() {
     const int rowX = (ABOUT_WIDTH - 6 * tile) / 2, rowY = 178;
     static const char* const strip[] = {"  $ .*"};
     DrawScene(image, rowX, rowY, tile, strip, 1, 1, 0, CELL_PIC_PUSHING + 2, 4);
-    DrawCentred(image, 214, "A or SPACE to return", TEXT_GOLD);
+    DrawCentred(image, 214, "A, SPACE or a click to return", TEXT_GOLD);
     return image;
 }

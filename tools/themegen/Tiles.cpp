@@ -409,9 +409,9 @@ Sample Keeper(int facing, bool pushing, float n, float px, float py) {
     } else if (leaning) {
         // The back leg stretched out behind, the front foot under the body.
         float hipX = bodyX - 0.06f * fx - 0.09f * sx, hipY = bodyY - 0.06f * fy - 0.09f * sy;
-        float footX = 0.5f - 0.28f * fx - 0.1f * sx, footY = 0.5f - 0.28f * fy - 0.1f * sy;
-        p.Tube(hipX, hipY, footX, footY, 0.07f, TROUSERS);
-        p.Ellipse(footX - 0.02f * fx, footY - 0.02f * fy, fx, fy, 0.075f, 0.06f, BOOTS);
+        float footX = 0.5f - 0.27f * fx - 0.1f * sx, footY = 0.5f - 0.27f * fy - 0.1f * sy;
+        p.Tube(hipX, hipY, footX, footY, 0.08f, TROUSERS);
+        p.Ellipse(footX - 0.03f * fx, footY - 0.03f * fy, fx, fy, 0.085f, 0.075f, BOOTS);
     }
     // Body: broad across the facing, narrow along it; seen from the front it is upright.
     if (facing == 0)
