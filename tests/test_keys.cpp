@@ -320,3 +320,28 @@ TEST_F(AboutScreen, DestroyReleasesAShownPicture)
     EXPECT_FALSE(game->m_bAboutShown);
     delete game;
 }
+
+TEST(Keys, ShadowsStartFromTheSetting)
+{
+    struct Case {
+        const char* name;
+        const char* stored;  // null: key missing
+        bool shadows;
+        const char* storedAfter;
+    } cases[] = {
+        {"MissingKeyAddedAsOn", nullptr, true, "1"},
+        {"StoredOff", "0", false, "0"},
+        {"EmptyValueReadsOff", "", false, ""},
+        {"OtherTextReadsOn", "yes", true, "yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Settings.Clear();
+        if (c.stored)
+            g_Settings.SetString("Haulix1.00-Shadows", c.stored);
+        TestGame game("#@$.#\n");
+        EXPECT_EQ(game->m_bShadows, c.shadows);
+        EXPECT_STREQ(g_Settings.GetString("Haulix1.00-Shadows"), c.storedAfter);
+    }
+    g_Settings.Clear();
+}
