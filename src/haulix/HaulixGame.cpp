@@ -5,6 +5,7 @@
 #include "Desktop.h"
 #include "Level.h"
 #include "Log.h"
+#include "Picture.h"
 #include "Settings.h"
 #include "TileSet.h"
 
@@ -48,8 +49,7 @@ bool CHaulix::OnCreate()
     if (m_TileSets.empty())
         return false;
 
-    SDL_RWops* rw = SDL_RWFromFile(PANEL_IMAGE, "rb");
-    SDL_Surface* panel = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    SDL_Surface* panel = LoadPicture(PANEL_IMAGE);
     if (panel) {
         m_pPanelImage = SDL_DisplayFormat(panel);
         SDL_FreeSurface(panel);

@@ -2,6 +2,7 @@
 // actions here; the rules never see an SDL event.
 #include "Haulix.h"
 
+#include "Picture.h"
 #include "Settings.h"
 
 static const char* const ABOUT_IMAGE = "data/haulix/about.bmp";
@@ -100,8 +101,7 @@ void CHaulix::ShowAbout(bool show)
         }
         return;
     }
-    SDL_RWops* rw = SDL_RWFromFile(ABOUT_IMAGE, "rb");
-    SDL_Surface* surface = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    SDL_Surface* surface = LoadPicture(ABOUT_IMAGE);
     if (!surface)
         return;
     if (m_pAboutImage)

@@ -1,6 +1,8 @@
 // CTileSet: the sprite sheet and the border sheet of one tile size of a theme.
 #include "TileSet.h"
 
+#include "Picture.h"
+
 #include <string>
 
 CTileSet::CTileSet() : m_pSprites(nullptr), m_pBorders(nullptr), m_nTileWidth(0), m_nTileHeight(0) {}
@@ -12,10 +14,7 @@ CTileSet::~CTileSet()
 
 static SDL_Surface* LoadSheet(const std::string& path)
 {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw)
-        return nullptr;
-    return SDL_LoadBMP_RW(rw, 1);
+    return LoadPicture(path.c_str());
 }
 
 bool CTileSet::Load(const char* theme, int size)

@@ -5,6 +5,7 @@
 
 #include "Draw.h"
 #include "Font.h"
+#include "Picture.h"
 #include "Settings.h"
 
 CmzDesktop* g_pDesktop = nullptr;
@@ -204,7 +205,7 @@ void CmzDesktop::SetMousePosition(int x, int y)
 
 bool CmzDesktop::LoadCursor(const char* path)
 {
-    SDL_Surface* image = SDL_LoadBMP(path);
+    SDL_Surface* image = LoadPicture(path);
     if (!image)
         return false;
     SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(image->format, 255, 0, 255));

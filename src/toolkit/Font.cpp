@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Draw.h"
+#include "Picture.h"
 
 CmzFont::CmzFont() : m_pSurface(nullptr), m_nCellWidth(0), m_nCellHeight(0)
 {
@@ -27,7 +28,7 @@ void CmzFont::Free()
 void CmzFont::Load(const char* path, int cellWidth, int cellHeight)
 {
     Free();
-    SDL_Surface* image = path ? SDL_LoadBMP(path) : nullptr;
+    SDL_Surface* image = LoadPicture(path);
     if (image) {
         SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL,
                         SDL_MapRGB(image->format, 255, 0, 255));

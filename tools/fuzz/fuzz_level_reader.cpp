@@ -1,0 +1,148 @@
+// The level reader on any bytes, and the game on every level it keeps: what the reader hands over
+// fits the board, and play on it keeps the board's rules (pushes never exceed moves, crates and
+// goals stay, the keeper stays on floor or goal, undoing every move gives back the start).
+#include "FuzzSupport.h"
+#include "Haulix.h"
+#include "Level.h"
+#include "Settings.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Checks every report of the reader against the level it describes.
+class CheckingObserver : public CLevelReadObserver {
+public:
+    void OnUnknownChar(int line, int column, int value) override
+    {
+        FUZZ_CHECK(line >= 1 && column >= 1);
+        FUZZ_CHECK(value >= 0 && value <= 255);
+    }
+    void OnLevelKept(int ordinal, int index, int firstLine, const CLevel& level, int crates,
+                     int goals) override
+    {
+        FUZZ_CHECK(ordinal == m_nOrdinals++);
+        FUZZ_CHECK(index == m_nKept++);
+        FUZZ_CHECK(firstLine >= 1);
+        FUZZ_CHECK(crates == goals);
+        FUZZ_CHECK(level.m_Rows.size() <= static_cast<size_t>(BOARD_SIZE));
+        for (const char* row : level.m_Rows)
+            FUZZ_CHECK(row && strlen(row) <= static_cast<size_t>(BOARD_SIZE));
+        const bool noStart = level.m_nStartX == -1 && level.m_nStartY == -1;
+        if (!noStart) {
+            FUZZ_CHECK(level.m_nStartY >= 0 && level.m_nStartY < static_cast<int>(level.m_Rows.size()));
+            const char* row = level.m_Rows[level.m_nStartY];
+            FUZZ_CHECK(level.m_nStartX >= 0 && level.m_nStartX < static_cast<int>(strlen(row)));
+            FUZZ_CHECK(row[level.m_nStartX] == CELL_FLOOR);
+        }
+    }
+    void OnLevelDropped(int ordinal, int firstLine, const CLevel& level, ELevelDrop reason,
+                        int crates, int goals) override
+    {
+        FUZZ_CHECK(ordinal == m_nOrdinals++);
+        FUZZ_CHECK(firstLine >= 1);
+        bool tooLarge = level.m_Rows.size() > static_cast<size_t>(BOARD_SIZE);
+        for (const char* row : level.m_Rows)
+            tooLarge = tooLarge || strlen(row) > static_cast<size_t>(BOARD_SIZE);
+        if (reason == LEVEL_DROP_TOO_LARGE)
+            FUZZ_CHECK(tooLarge);
+        if (reason == LEVEL_DROP_CRATES_GOALS)
+            FUZZ_CHECK(crates != goals && !tooLarge);
+    }
+
+    int m_nOrdinals = 0;
+    int m_nKept = 0;
+};
+
+struct Census {
+    int m_nCrates = 0;
+    int m_nGoals = 0;
+};
+
+Census Count(const CHaulix& game)
+{
+    Census census;
+    for (int x = 0; x < BOARD_SIZE; ++x)
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            const unsigned char c = game.m_Board[x][y];
+            census.m_nCrates += CHaulix::IsCrate(c);
+            census.m_nGoals += c == CELL_GOAL || c == CELL_CRATE_ON_GOAL;
+        }
+    return census;
+}
+
+void CheckPlayState(const CHaulix& game)
+{
+    FUZZ_CHECK(game.m_nPushes >= 0 && game.m_nPushes <= game.m_nMoves);
+    FUZZ_CHECK(static_cast<size_t>(game.m_nMoves) == game.m_UndoStack.size());
+    if (game.m_nPlayerX == -1 && game.m_nPlayerY == -1)
+        return;
+    // A level not closed by walls lets the keeper out onto the floor around it, never off the board.
+    FUZZ_CHECK(game.m_nPlayerX >= 0 && game.m_nPlayerX < BOARD_SIZE);
+    FUZZ_CHECK(game.m_nPlayerY >= 0 && game.m_nPlayerY < BOARD_SIZE);
+    FUZZ_CHECK(CHaulix::IsWalkable(game.m_Board[game.m_nPlayerX][game.m_nPlayerY]));
+}
+
+// The levels of one input are played by its own bytes, read backwards as moves.
+const int MAX_LEVELS_PLAYED = 3;
+const int MAX_MOVES = 40;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CHaulix* game = [] {
+        CHaulix* g = new CHaulix;
+        g->SetRect(0, 0, 800, 600);
+        return g;
+    }();
+
+    // Each input starts from an empty record, so that a finding replays alone.
+    g_Settings.SetString("Haulix1.00-LevelsCompleted", "");
+
+    // fmemopen refuses a buffer of no bytes; an empty file is then an empty stream of one.
+    std::vector<char> bytes(data, data + size);
+    FILE* stream = size ? fmemopen(bytes.data(), size, "r") : fmemopen(nullptr, 1, "w+");
+    FUZZ_CHECK(stream);
+    CheckingObserver observer;
+    CLevelList* list = ReadLevelStream(stream, &observer);
+    fclose(stream);
+    FUZZ_CHECK(list);
+    FUZZ_CHECK(static_cast<int>(list->m_Levels.size()) == observer.m_nKept);
+
+    game->m_pLevelList = list;
+    const int levels = static_cast<int>(list->m_Levels.size());
+    for (int n = 0; n < levels && n < MAX_LEVELS_PLAYED; ++n) {
+        game->StartLevel(n);
+        FUZZ_CHECK(game->m_nBoardWidth >= 0 && game->m_nBoardWidth <= BOARD_SIZE);
+        FUZZ_CHECK(game->m_nBoardHeight >= 0 && game->m_nBoardHeight <= BOARD_SIZE);
+        unsigned char board[BOARD_SIZE][BOARD_SIZE];
+        memcpy(board, game->m_Board, sizeof(board));
+        const Census start = Count(*game);
+        const int startX = game->m_nPlayerX;
+        const int startY = game->m_nPlayerY;
+        CheckPlayState(*game);
+
+        static const int steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        for (int i = 0; i < MAX_MOVES && static_cast<size_t>(i) < size; ++i) {
+            const uint8_t b = data[size - 1 - i];
+            if (b % 8 == 7)
+                game->Undo();
+            else
+                game->Move(steps[b % 4][0], steps[b % 4][1]);
+            CheckPlayState(*game);
+        }
+        const Census end = Count(*game);
+        FUZZ_CHECK(end.m_nCrates == start.m_nCrates && end.m_nGoals == start.m_nGoals);
+        while (!game->m_UndoStack.empty())
+            game->Undo();
+        FUZZ_CHECK(game->m_nMoves == 0 && game->m_nPushes == 0);
+        FUZZ_CHECK(game->m_nPlayerX == startX && game->m_nPlayerY == startY);
+        FUZZ_CHECK(memcmp(board, game->m_Board, sizeof(board)) == 0);
+    }
+    game->m_pLevelList = nullptr;
+    game->m_nLevel = -1;
+    delete list;
+    return 0;
+}
