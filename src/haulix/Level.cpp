@@ -67,7 +67,9 @@ bool ReadLine(FILE* file, std::string* line)
 {
     line->clear();
     for (;;) {
-        int c = getc(file);
+        // The stream's lock once per byte was half the reader's time; the game reads on one
+        // thread, and ReadLevelStream holds the lock for the whole file.
+        int c = getc_unlocked(file);
         if (c == EOF)
             return false;
         if (c == '\n')
@@ -125,6 +127,7 @@ CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
     int lineNumber = 0;
     std::string line;
 
+    flockfile(file);
     while (ReadLine(file, &line)) {
         ++lineNumber;
         if (!current.m_pLevel) {
@@ -205,6 +208,7 @@ CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
             current.m_bTooLarge = true;
     }
 
+    funlockfile(file);
     if (current.m_pLevel) {
         if (observer)
             observer->OnLevelDropped(current.m_nOrdinal, current.m_nFirstLine, *current.m_pLevel,

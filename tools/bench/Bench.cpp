@@ -1,0 +1,650 @@
+// haulix-bench: the game's hot paths, each beside a floor measured in the same run, and a table of
+// the ratios against their goals at the end.
+//
+//   build-bench/haulix-bench                       everything (about a minute)
+//   build-bench/haulix-bench --benchmark_filter=Frame
+//
+// - Frame/T: one frame of the game (update and draw through the desktop) on a level that gets tile
+//   size T, against FrameFloor/T, which only fills as many pixels as that frame covers.
+// - Search/open, Search/maze: the pointer's distance search and path on a 128 by 128 board (what
+//   a newly hovered cell costs), against MapPass, one pass over the 128 by 128 map; Recursive/...
+//   is the depth-first formulation of the same search, for scale.
+// - ReadLevels: the level reader on a 10,000-level file, against PlainRead of the same bytes.
+// - StartUp/full: a fresh process from main to the first frame drawn, every tile size of the
+//   shipped theme loaded, with its peak memory; StartUp/floor opens the display, reads the same
+//   data files plainly and fills the screen once.
+#include "Desktop.h"
+#include "GameRegistry.h"
+#include "Haulix.h"
+#include "Level.h"
+#include "Picture.h"
+#include "Settings.h"
+#include "TileSet.h"
+
+#include "App.h"
+#include "Raster.h"
+#include "Tiles.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string DATA = std::string(HAULIX_SOURCE_DIR) + "/data";
+const int FRAME_TILES[] = {5, 16, 32, 64};
+const int LEVELS_IN_FILE = 10000;
+
+std::string g_Self;     // this program, for the start-up children
+std::string g_WorkDir;  // the working folder with data/, made at start and removed at the end
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        fprintf(stderr, "haulix-bench: %s\n", what);
+        exit(1);
+    }
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::string bytes;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return bytes;
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.append(chunk, got);
+    fclose(file);
+    return bytes;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    Check(file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "cannot write a file");
+    fclose(file);
+}
+
+// ---- Levels made for the benchmarks ----
+
+// A room of width by height cells: walls around, pillars inside, crates and their goals spread
+// over it, the keeper near the top-left.
+std::string RoomLevel(int width, int height)
+{
+    std::vector<std::string> rows(height, std::string(width, ' '));
+    int crates = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x == 0 || y == 0 || x == width - 1 || y == height - 1 || (x % 4 == 2 && y % 3 == 1))
+                rows[y][x] = '#';
+            else if (x % 6 == 4 && y % 4 == 2)
+                rows[y][x] = '$', ++crates;
+        }
+    for (int y = height - 2; y > 0 && crates > 0; --y)
+        for (int x = width - 2; x > 0 && crates > 0; --x)
+            if (rows[y][x] == ' ' && (x + y) % 3 == 0)
+                rows[y][x] = '.', --crates;
+    rows[1][1] = '@';
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text;
+}
+
+// 128 by 128: walls around an open floor.
+std::string OpenBoard()
+{
+    std::string text;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        std::string row(BOARD_SIZE, ' ');
+        if (y == 0 || y == BOARD_SIZE - 1)
+            row.assign(BOARD_SIZE, '#');
+        row[0] = row[BOARD_SIZE - 1] = '#';
+        if (y == 1)
+            row[1] = '@';
+        text += row + "\n";
+    }
+    return text;
+}
+
+// 127 by 127: a maze with one way between any two of its squares (depth-first carving), the keeper
+// in one corner; its corridors run long, which is where a search pays for its nesting.
+std::string MazeBoard()
+{
+    const int size = BOARD_SIZE - 1;
+    std::vector<std::string> rows(size, std::string(size, '#'));
+    std::mt19937 rng(7);
+    std::vector<std::pair<int, int>> stack = {{1, 1}};
+    rows[1][1] = ' ';
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        std::vector<std::pair<int, int>> next;
+        for (const auto& [dx, dy] : {std::pair<int, int>{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+            if (x + dx > 0 && x + dx < size - 1 && y + dy > 0 && y + dy < size - 1 && rows[y + dy][x + dx] == '#')
+                next.push_back({x + dx, y + dy});
+        if (next.empty()) {
+            stack.pop_back();
+            continue;
+        }
+        const auto [nx, ny] = next[rng() % next.size()];
+        rows[(y + ny) / 2][(x + nx) / 2] = ' ';
+        rows[ny][nx] = ' ';
+        stack.push_back({nx, ny});
+    }
+    rows[1][1] = '@';
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text;
+}
+
+// A level file of count small rooms of varied sizes.
+std::string ManyLevels(int count)
+{
+    std::mt19937 rng(11);
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i + 1) + "\n" + RoomLevel(8 + static_cast<int>(rng() % 13), 6 + static_cast<int>(rng() % 9)) + "~\n";
+    return text;
+}
+
+CLevelList* ReadText(const std::string& text)
+{
+    std::string copy = text;
+    FILE* stream = fmemopen(&copy[0], copy.size(), "r");
+    CLevelList* list = ReadLevelStream(stream, nullptr);
+    fclose(stream);
+    return list;
+}
+
+// ---- The working folder ----
+
+void Link(const std::string& file)
+{
+    Check(symlink((DATA + "/" + file).c_str(), ("data/" + file).c_str()) == 0, "cannot link the shipped data");
+}
+
+// Shipped fonts, cursor, pictures, theme and levels by link; the tile sizes of the frame benchmarks
+// drawn by the theme generator's painter into theme "bench"; the level files of the benchmarks.
+void PrepareWorkDir()
+{
+    char pattern[] = "/tmp/haulix-bench-XXXXXX";
+    Check(mkdtemp(pattern), "cannot make a working folder");
+    g_WorkDir = pattern;
+    Check(chdir(g_WorkDir.c_str()) == 0, "cannot enter the working folder");
+    for (const char* dir : {"data", "data/haulix", "data/haulix/themes", "data/haulix/themes/bench",
+                            "data/haulix/levels", "home"})
+        mkdir(dir, 0755);
+    for (const char* file : {"font.bmp", "font8x13bold.bmp", "cursor.bmp", "haulix/about.bmp",
+                             "haulix/themes/default", "haulix/levels/default.txt"})
+        Link(file);
+    for (int size : FRAME_TILES) {
+        const std::string base = "data/haulix/themes/bench/";
+        Check(WriteBmp8(base + "sprites" + std::to_string(size) + ".bmp", RenderSprites(size)), "cannot draw sprites");
+        Check(WriteBmp8(base + "borders" + std::to_string(size) + ".bmp", RenderBorders(size)), "cannot draw borders");
+    }
+    // One level per frame tile size: as many cells as fit beside the panel and above the status bar.
+    std::string frames;
+    for (int tile : FRAME_TILES) {
+        const int columns = std::min(BOARD_SIZE, (800 - PANEL_WIDTH - 16) / tile);
+        const int rows = std::min(BOARD_SIZE, (600 - 32) / tile);
+        frames += std::to_string(tile) + "\n" + RoomLevel(columns, rows) + "~\n";
+    }
+    WriteAll("data/haulix/levels/frames.txt", frames);
+    WriteAll("data/haulix/levels/many.txt", ManyLevels(LEVELS_IN_FILE));
+    setenv("HOME", (g_WorkDir + "/home").c_str(), 1);
+}
+
+// ---- One frame ----
+
+// The desktop and a game item on theme "bench", its level list holding one level per frame tile
+// size; made at the first frame benchmark, kept to the end.
+CHaulix* FrameGame()
+{
+    static CHaulix* game = nullptr;
+    if (game)
+        return game;
+    Check(SDL_Init(SDL_INIT_VIDEO) == 0, "cannot start SDL");
+    g_pDesktop = new CmzDesktop;
+    Check(g_pDesktop->OnCreate(), "cannot open the display");
+    game = new CHaulix;
+    game->SetRect(0, 0, g_pDesktop->m_nWidth, g_pDesktop->m_nHeight);
+    game->m_pLevelManager = new CLevelManager;
+    game->LoadTheme("bench");
+    Check(game->m_TileSets.size() == 4, "the bench theme is incomplete");
+    if (SDL_Surface* panel = LoadPicture("data/haulix/themes/default/haulix.bmp")) {
+        game->m_pPanelImage = SDL_DisplayFormat(panel);
+        SDL_FreeSurface(panel);
+    }
+    game->m_pLevelList = ReadLevelFile("data/haulix/levels/frames.txt", nullptr);
+    Check(game->GetLevelCount() == 4, "the frame levels did not load");
+    g_pDesktop->AddChild(game);
+    return game;
+}
+
+// Pixels a frame covers: the desktop's clearing, the board's cells, the keeper, the frame around
+// the board, the panel picture and the status bar.
+long FramePixels(const CHaulix& game, int tile)
+{
+    const long width = static_cast<long>(game.m_nBoardWidth) * tile;
+    const long height = static_cast<long>(game.m_nBoardHeight) * tile;
+    const long frame = (width + tile) * (height + tile) - width * height;
+    return 800L * 600 + width * height + static_cast<long>(tile) * tile + frame + PANEL_WIDTH * 600L + 800L * 23;
+}
+
+void StartFrameLevel(benchmark::State& state, CHaulix* game, int tile)
+{
+    for (int n = 0; n < game->GetLevelCount(); ++n)
+        if (game->m_pLevelList->m_Levels[n]->m_nNumber == tile)
+            game->StartLevel(n);
+    if (!game->m_pTileSet || game->m_pTileSet->m_nTileWidth != tile)
+        state.SkipWithError("the level does not get its tile size");
+}
+
+void Frame(benchmark::State& state)
+{
+    const int tile = static_cast<int>(state.range(0));
+    CHaulix* game = FrameGame();
+    StartFrameLevel(state, game, tile);
+    // The pointer rests on a floor cell of the board: its path is searched once, then shown.
+    int ox, oy;
+    game->GetBoardOrigin(tile, &ox, &oy);
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = static_cast<Uint16>(ox + 3 * tile + tile / 2);
+    motion.motion.y = static_cast<Uint16>(oy + 2 * tile + tile / 2);
+    g_pDesktop->DispatchEvent(&motion, 0);
+    for (auto _ : state) {
+        g_pDesktop->UpdateTree(0.016f);
+        g_pDesktop->Render();
+    }
+    state.counters["pixels"] = static_cast<double>(FramePixels(*game, tile));
+}
+
+void FrameFloor(benchmark::State& state)
+{
+    const int tile = static_cast<int>(state.range(0));
+    CHaulix* game = FrameGame();
+    StartFrameLevel(state, game, tile);
+    SDL_Surface* screen = g_pDesktop->GetScreen();
+    const long pixels = FramePixels(*game, tile);
+    const Uint32 colour = SDL_MapRGB(screen->format, 40, 40, 40);
+    for (auto _ : state) {
+        long left = pixels;
+        while (left > 0) {
+            const long rows = std::min<long>(600, (left + 799) / 800);
+            SDL_Rect rect = {0, 0, 800, static_cast<Uint16>(rows)};
+            SDL_FillRect(screen, &rect, colour);
+            left -= rows * 800;
+        }
+    }
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
+
+// ---- The distance search ----
+
+CHaulix* SearchGame(const std::string& board)
+{
+    CHaulix* game = new CHaulix;
+    game->m_pLevelList = ReadText("1\n" + board + "~\n");
+    Check(game->GetLevelCount() == 1, "the search board did not load");
+    game->StartLevel(0);
+    return game;
+}
+
+CHaulix* OpenGame()
+{
+    static CHaulix* game = SearchGame(OpenBoard());
+    return game;
+}
+
+CHaulix* MazeGame()
+{
+    static CHaulix* game = SearchGame(MazeBoard());
+    return game;
+}
+
+// The far corner of the board from the keeper (who stands near the top-left).
+void FarCorner(const CHaulix& game, int* x, int* y)
+{
+    *x = game.m_nBoardWidth - 2;
+    *y = game.m_nBoardHeight - 2;
+    while (!CHaulix::IsWalkable(game.m_Board[*x][*y]))
+        --*x;
+}
+
+// What a newly hovered cell costs: the map cleared, the search, the path built.
+void Search(benchmark::State& state, CHaulix* game)
+{
+    int x, y;
+    FarCorner(*game, &x, &y);
+    for (auto _ : state) {
+        game->ClearPath();
+        game->FloodDistances(x, y, 0);
+        game->BuildPath();
+        benchmark::DoNotOptimize(game->m_Path.data());
+    }
+    state.counters["path"] = static_cast<double>(game->m_Path.size());
+}
+
+void SearchOpen(benchmark::State& state) { Search(state, OpenGame()); }
+void SearchMaze(benchmark::State& state) { Search(state, MazeGame()); }
+
+// The floor: one pass over the 128 by 128 map, reading every cell and writing its distance.
+void MapPass(benchmark::State& state)
+{
+    CHaulix* game = OpenGame();
+    for (auto _ : state) {
+        for (int x = 0; x < BOARD_SIZE; ++x)
+            for (int y = 0; y < BOARD_SIZE; ++y)
+                game->m_Distance[x][y] = CHaulix::IsWalkable(game->m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
+        benchmark::ClobberMemory();
+    }
+}
+
+// The depth-first formulation: a cell takes distance d when it is walkable and holds more, then
+// hands d + 1 to its neighbours, left, right, up, down; the keeper's cell is not searched beyond.
+void FloodRecursively(CHaulix* game, int x, int y, int d)
+{
+    if (x < 0 || y < 0 || x >= game->m_nBoardWidth || y >= game->m_nBoardHeight)
+        return;
+    if (!CHaulix::IsWalkable(game->m_Board[x][y]) || game->m_Distance[x][y] <= d)
+        return;
+    game->m_Distance[x][y] = d;
+    if (x == game->m_nPlayerX && y == game->m_nPlayerY)
+        return;
+    FloodRecursively(game, x - 1, y, d + 1);
+    FloodRecursively(game, x + 1, y, d + 1);
+    FloodRecursively(game, x, y - 1, d + 1);
+    FloodRecursively(game, x, y + 1, d + 1);
+}
+
+void Recursive(benchmark::State& state, CHaulix* game)
+{
+    int x, y;
+    FarCorner(*game, &x, &y);
+    for (auto _ : state) {
+        game->ClearPath();
+        FloodRecursively(game, x, y, 0);
+        game->BuildPath();
+        benchmark::DoNotOptimize(game->m_Path.data());
+    }
+    state.counters["path"] = static_cast<double>(game->m_Path.size());
+}
+
+void RecursiveOpen(benchmark::State& state) { Recursive(state, OpenGame()); }
+void RecursiveMaze(benchmark::State& state) { Recursive(state, MazeGame()); }
+
+// ---- Reading levels ----
+
+void ReadLevels(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CLevelList* list = ReadLevelFile("data/haulix/levels/many.txt", nullptr);
+        state.PauseTiming();
+        if (!list || list->m_Levels.size() != static_cast<size_t>(LEVELS_IN_FILE))
+            state.SkipWithError("the level file did not read whole");
+        delete list;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ReadAll("data/haulix/levels/many.txt").size()));
+}
+
+void PlainRead(benchmark::State& state)
+{
+    size_t total = 0;
+    for (auto _ : state) {
+        FILE* file = fopen("data/haulix/levels/many.txt", "r");
+        char chunk[65536];
+        size_t got;
+        total = 0;
+        while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0) {
+            benchmark::DoNotOptimize(chunk);
+            total += got;
+        }
+        fclose(file);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(total));
+}
+
+// The same bytes read as lines, the way a text reader takes them in.
+void PlainLines(benchmark::State& state)
+{
+    size_t total = 0;
+    for (auto _ : state) {
+        FILE* file = fopen("data/haulix/levels/many.txt", "r");
+        char line[1024];
+        total = 0;
+        while (fgets(line, sizeof(line), file)) {
+            benchmark::DoNotOptimize(line);
+            total += strlen(line);
+        }
+        fclose(file);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(total));
+}
+
+// ---- Start-up, in a fresh process each time ----
+
+// The child's part: prints the seconds from its start to the first frame drawn.
+Clock::time_point g_ChildStart;
+
+class FirstFrameGame : public CHaulix {
+public:
+    void OnDraw(SDL_Surface* surface, int x, int y) override
+    {
+        CHaulix::OnDraw(surface, x, y);
+        printf("%.9f\n", SecondsSince(g_ChildStart));
+        g_pDesktop->m_bRunning = false;
+    }
+};
+
+CmzItem* CreateFirstFrameGame() { return new FirstFrameGame; }
+void RegisterFirstFrameGame() { g_GameRegistry.Register("CHaulix", "Haulix", "1.00", "Haulix", CreateFirstFrameGame); }
+void UnregisterFirstFrameGame() { g_GameRegistry.Unregister("CHaulix"); }
+
+int StartUpChild(const std::string& kind)
+{
+    g_ChildStart = Clock::now();
+    if (kind == "full")
+        return RunApp(RegisterFirstFrameGame, UnregisterFirstFrameGame);
+    // The floor: the display opened, every file the start-up reads read plainly, one fill, a flip.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return 1;
+    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 32, 0);
+    if (!screen)
+        return 1;
+    size_t bytes = 0;
+    for (const char* file : {"data/font.bmp", "data/font8x13bold.bmp", "data/cursor.bmp",
+                             "data/haulix/themes/default/haulix.bmp", "data/haulix/levels/default.txt"})
+        bytes += ReadAll(file).size();
+    for (int size = 1; size <= MAX_TILE_SIZE; ++size)
+        for (const char* sheet : {"sprites", "borders"})
+            bytes += ReadAll("data/haulix/themes/default/" + std::string(sheet) + std::to_string(size) + ".bmp").size();
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, bytes & 1));
+    SDL_Flip(screen);
+    printf("%.9f\n", SecondsSince(g_ChildStart));
+    SDL_Quit();
+    return 0;
+}
+
+// Runs the child; false when it failed. seconds: what it printed; peakKiB: its peak resident set.
+bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        execl(g_Self.c_str(), g_Self.c_str(), "--start-up-child", kind.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    std::string output;
+    char chunk[256];
+    ssize_t got;
+    while ((got = read(ends[0], chunk, sizeof(chunk))) > 0)
+        output.append(chunk, static_cast<size_t>(got));
+    close(ends[0]);
+    int status = 0;
+    struct rusage usage = {};
+    wait4(pid, &status, 0, &usage);
+    *seconds = atof(output.c_str());
+    *peakKiB = usage.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && *seconds > 0;
+}
+
+void StartUp(benchmark::State& state, const char* kind)
+{
+    long peak = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        long kib = 0;
+        if (!RunStartUpChild(kind, &seconds, &kib)) {
+            state.SkipWithError("the start-up child failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        peak = std::max(peak, kib);
+    }
+    state.counters["peak_MiB"] = peak / 1024.0;
+}
+
+void StartUpFull(benchmark::State& state) { StartUp(state, "full"); }
+void StartUpFloor(benchmark::State& state) { StartUp(state, "floor"); }
+
+// ---- The table of ratios ----
+
+struct Figure {
+    double m_fSeconds = 0;
+    std::map<std::string, double> m_Counters;
+};
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            Figure figure;
+            figure.m_fSeconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const auto& [name, counter] : run.counters)
+                figure.m_Counters[name] = counter.value;
+            m_Figures[run.benchmark_name()] = figure;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, Figure> m_Figures;
+};
+
+std::string Duration(double seconds)
+{
+    char text[32];
+    if (seconds >= 1e-3)
+        snprintf(text, sizeof(text), "%.2f ms", seconds * 1e3);
+    else
+        snprintf(text, sizeof(text), "%.1f us", seconds * 1e6);
+    return text;
+}
+
+void PrintRatios(const std::map<std::string, Figure>& figures)
+{
+    auto find = [&figures](const std::string& prefix) -> const Figure* {
+        for (const auto& [name, figure] : figures)
+            if (name.rfind(prefix, 0) == 0)
+                return &figure;
+        return nullptr;
+    };
+    printf("\n%-26s %12s %-22s %12s %8s  %s\n", "figure", "time", "floor", "floor time", "ratio", "goal");
+    auto row = [&](const std::string& name, const std::string& floorName, const std::string& goal) {
+        const Figure* figure = find(name);
+        const Figure* floor = find(floorName);
+        if (!figure || !floor)
+            return;
+        printf("%-26s %12s %-22s %12s %8.2f  %s\n", name.c_str(), Duration(figure->m_fSeconds).c_str(),
+               floorName.c_str(), Duration(floor->m_fSeconds).c_str(), figure->m_fSeconds / floor->m_fSeconds,
+               goal.c_str());
+    };
+    for (int tile : FRAME_TILES)
+        row("Frame/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile),
+            tile >= 16 ? "at most 1.5" : "none");
+    row("Search/open", "MapPass", "well under 1 ms");
+    row("Search/maze", "MapPass", "well under 1 ms");
+    row("Recursive/open", "MapPass", "for scale");
+    row("Recursive/maze", "MapPass", "for scale");
+    row("ReadLevels", "PlainLines", "at most 2");
+    row("ReadLevels", "PlainRead", "for scale");
+    row("StartUp/full", "StartUp/floor", "about 60 ms");
+    const Figure* full = find("StartUp/full");
+    const Figure* floor = find("StartUp/floor");
+    if (full && floor)
+        printf("%-26s %9.1f MiB %-22s %8.1f MiB %8.2f  %s\n", "peak memory, full", full->m_Counters.at("peak_MiB"),
+               "peak memory, floor", floor->m_Counters.at("peak_MiB"),
+               full->m_Counters.at("peak_MiB") / floor->m_Counters.at("peak_MiB"), "well under 40 MiB");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (argc == 3 && strcmp(argv[1], "--start-up-child") == 0)
+        return StartUpChild(argv[2]);
+
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    Check(length > 0, "cannot find this program");
+    g_Self.assign(self, static_cast<size_t>(length));
+    PrepareWorkDir();
+
+    for (int tile : FRAME_TILES) {
+        benchmark::RegisterBenchmark("Frame", Frame)->Arg(tile)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("FrameFloor", FrameFloor)->Arg(tile)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("Search/open", SearchOpen)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Search/maze", SearchMaze)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("MapPass", MapPass)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Recursive/open", RecursiveOpen)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Recursive/maze", RecursiveMaze)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ReadLevels", ReadLevels)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PlainRead", PlainRead)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PlainLines", PlainLines)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/full", StartUpFull)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/floor", StartUpFloor)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(reporter.m_Figures);
+    benchmark::Shutdown();
+
+    const std::string command = "rm -rf '" + g_WorkDir + "'";
+    return system(command.c_str()) == 0 ? 0 : 1;
+}
