@@ -1,7 +1,8 @@
 // haulix-bench: the game's hot paths, each beside a floor measured in the same run, and a table of
 // the ratios against their goals at the end.
 //
-//   build-bench/haulix-bench                       everything (about a minute)
+//   build-bench/haulix-bench                           everything (about a minute)
+//   build-bench/haulix-bench --benchmark_repetitions=5  the table from medians
 //   build-bench/haulix-bench --benchmark_filter=Frame
 //
 // - Frame/T: one frame of the game (update and draw through the desktop) on a level that gets tile
@@ -9,11 +10,15 @@
 // - Search/open, Search/maze: the pointer's distance search and path on a 128 by 128 board (what
 //   a newly hovered cell costs), against MapPass, one pass over the 128 by 128 map; Recursive/...
 //   is the depth-first formulation of the same search, for scale.
-// - ReadLevels: the level reader on a 10,000-level file, against PlainRead of the same bytes.
+// - ReadLevels: the level reader on a 10,000-level file, against PlainLines, the same bytes read
+//   line by line with fgets, and PlainRead, the same bytes read in 64 KiB blocks, for scale.
+// - FrameOneBoardBlit/T: an experiment, not a figure of the game: the same frame with the board as
+//   one pre-drawn picture, to show what drawing the board cell by cell costs.
 // - StartUp/full: a fresh process from main to the first frame drawn, every tile size of the
 //   shipped theme loaded, with its peak memory; StartUp/floor opens the display, reads the same
 //   data files plainly and fills the screen once.
 #include "Desktop.h"
+#include "Draw.h"
 #include "GameRegistry.h"
 #include "Haulix.h"
 #include "Level.h"
@@ -34,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -302,6 +308,37 @@ void FrameFloor(benchmark::State& state)
     state.counters["pixels"] = static_cast<double>(pixels);
 }
 
+// What a frame would cost if the board were one picture: the previous frame's board with its frame
+// is copied once off screen; each pass clears the screen, blits that picture, the panel picture and
+// fills the status bar. Not a figure of the game: it shows what the blits of single cells cost.
+void FrameOneBoardBlit(benchmark::State& state)
+{
+    const int tile = static_cast<int>(state.range(0));
+    CHaulix* game = FrameGame();
+    StartFrameLevel(state, game, tile);
+    g_pDesktop->UpdateTree(0.016f);
+    g_pDesktop->Render();
+    SDL_Surface* screen = g_pDesktop->GetScreen();
+    int ox, oy;
+    game->GetBoardOrigin(tile, &ox, &oy);
+    const int half = tile / 2;
+    SDL_Rect area = {static_cast<Sint16>(std::max(0, ox - half)), static_cast<Sint16>(std::max(0, oy - half)),
+                     static_cast<Uint16>(game->m_nBoardWidth * tile + 2 * half),
+                     static_cast<Uint16>(game->m_nBoardHeight * tile + 2 * half)};
+    SDL_Surface* board = SDL_DisplayFormat(screen);
+    const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
+    const Uint32 grey = SDL_MapRGB(screen->format, 110, 110, 110);
+    for (auto _ : state) {
+        SDL_FillRect(screen, nullptr, black);
+        SDL_Rect target = area;
+        SDL_BlitSurface(board, &area, screen, &target);
+        DrawImage(screen, game->m_pPanelImage, 800 - PANEL_WIDTH, 0);
+        SDL_Rect bar = {0, 577, 800, 23};
+        SDL_FillRect(screen, &bar, grey);
+    }
+    SDL_FreeSurface(board);
+}
+
 // ---- The distance search ----
 
 CHaulix* SearchGame(const std::string& board)
@@ -546,21 +583,29 @@ struct Figure {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    CollectingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With repetitions the table takes each figure's median, otherwise its one run.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.str();
+            if (run.error_occurred || !(median || (run.run_type == Run::RT_Iteration && !m_Medians.count(name))))
                 continue;
             Figure figure;
             figure.m_fSeconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            for (const auto& [name, counter] : run.counters)
-                figure.m_Counters[name] = counter.value;
-            m_Figures[run.benchmark_name()] = figure;
+            for (const auto& [counter, value] : run.counters)
+                figure.m_Counters[counter] = value.value;
+            m_Figures[name] = figure;
+            if (median)
+                m_Medians.insert(name);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     std::map<std::string, Figure> m_Figures;
+    std::set<std::string> m_Medians;
 };
 
 std::string Duration(double seconds)
@@ -594,6 +639,8 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
     for (int tile : FRAME_TILES)
         row("Frame/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile),
             tile >= 16 ? "at most 1.5" : "none");
+    for (int tile : FRAME_TILES)
+        row("FrameOneBoardBlit/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile), "experiment");
     row("Search/open", "MapPass", "well under 1 ms");
     row("Search/maze", "MapPass", "well under 1 ms");
     row("Recursive/open", "MapPass", "for scale");
@@ -627,6 +674,7 @@ int main(int argc, char** argv)
     for (int tile : FRAME_TILES) {
         benchmark::RegisterBenchmark("Frame", Frame)->Arg(tile)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("FrameFloor", FrameFloor)->Arg(tile)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("FrameOneBoardBlit", FrameOneBoardBlit)->Arg(tile)->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("Search/open", SearchOpen)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Search/maze", SearchMaze)->Unit(benchmark::kMicrosecond);
