@@ -287,8 +287,12 @@ bool SolveStarted(CLevelPlayer* player, const SolverLimits& limits, const char* 
             fprintf(out, "%s\n", result.m_Solution.c_str());
         return true;
     case SOLVE_UNSOLVABLE:
-        fprintf(out, "%snot solvable: no solution exists (all %zu reachable positions searched)\n",
-                prefix, result.m_nPositions);
+        if (result.m_nPositions == 0)
+            fprintf(out, "%snot solvable: no solution exists (not every crate can reach a goal of "
+                         "its own)\n", prefix);
+        else
+            fprintf(out, "%snot solvable: no solution exists (all %zu reachable positions "
+                         "searched)\n", prefix, result.m_nPositions);
         return false;
     case SOLVE_OUT_OF_TIME:
         fprintf(out, "%sgave up at the time limit of %g s after %zu positions; no solution known\n",

@@ -268,7 +268,13 @@ TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
     TempFile unsolvable("1\n#######\n# $@ .#\n#######\n~\n");
     ToolRun run = RunTool({"solve", unsolvable.Path()});
     EXPECT_EQ(run.m_nStatus, 1);
-    EXPECT_TRUE(Contains(run.m_Out, "level 1: not solvable: no solution exists")) << run.m_Out;
+    EXPECT_TRUE(Contains(run.m_Out, "level 1: not solvable: no solution exists (all ")) << run.m_Out;
+
+    TempFile cornered("1\n#####\n#$ .#\n# @ #\n#####\n~\n");
+    run = RunTool({"solve", cornered.Path()});
+    EXPECT_EQ(run.m_nStatus, 1);
+    EXPECT_TRUE(Contains(run.m_Out, "level 1: not solvable: no solution exists (not every crate can "
+                                    "reach a goal of its own)")) << run.m_Out;
 
     // A wide room with eight crates needs far more than one megabyte to prove anything.
     std::string room = "1\n";
@@ -412,6 +418,7 @@ TEST(ShippedLevels, EveryLevelIsKeptTitledAndSolvedByItsSolution)
     CLevelList* list = ReadLevelFile(levels.c_str(), nullptr);
     ASSERT_NE(list, nullptr);
     const int count = int(list->m_Levels.size());
+    EXPECT_GE(count, 60);
     for (int i = 0; i < count; i++) {
         EXPECT_EQ(list->m_Levels[i]->m_nNumber, i + 1);
         EXPECT_TRUE(Contains(check.m_Out, "(number " + std::to_string(i + 1) + ", \""))
