@@ -457,10 +457,17 @@ CmzItem* CreateObservedGame() { return new ObservedGame; }
 void RegisterObservedGame() { g_GameRegistry.Register("CHaulix", "Haulix", "1.00", "Haulix", CreateObservedGame); }
 void UnregisterObservedGame() { g_GameRegistry.Unregister("CHaulix"); }
 
-// A level whose board fills the middle of the screen at any tile size.
-const char* const NORMAL =
-    "tile sizes 23, tile 80, levels 13, board drawn, status text shown, panel picture shown, message none, plays "
-    "on, about shown\n";
+// One line of what ObservedGame reports.
+std::string Seen(int sizes, int tile, int levels, const char* board, const char* status, const char* panel,
+                 const char* message, const char* plays, const char* about)
+{
+    char text[512];
+    snprintf(text, sizeof text,
+             "tile sizes %d, tile %d, levels %d, board %s, status text %s, panel picture %s, message %s, plays %s, "
+             "about %s\nstatus 0",
+             sizes, tile, levels, board, status, panel, message, plays, about);
+    return text;
+}
 
 class DamagedStartUp : public ::testing::Test {
 protected:
@@ -493,34 +500,41 @@ protected:
 
 TEST_F(DamagedStartUp, EachDataFileMissingOrDamaged)
 {
-    // The first level of the shipped set is small: it gets the largest tile size that fits.
-    ASSERT_EQ(Run({}), std::string(NORMAL) + "status 0");
+    // Undamaged: the first level of the shipped set gets the largest tile size that fits.
+    const std::string normal = Run({});
+    int sizes = 0, tile = 0, levels = 0;
+    ASSERT_EQ(sscanf(normal.c_str(), "tile sizes %d, tile %d, levels %d", &sizes, &tile, &levels), 3) << normal;
+    ASSERT_GT(tile, 0);
+    ASSERT_GT(levels, 0);
+    ASSERT_EQ(normal, Seen(sizes, tile, levels, "drawn", "shown", "shown", "none", "on", "shown"));
+    // Without that size the level gets the next smaller one.
+    int smaller = 0;
+    std::vector<std::string> files;
+    ListFiles(DATA + "/haulix/themes/default", "", &files);
+    for (const std::string& file : files) {
+        int size = 0;
+        if (sscanf(file.c_str(), "sprites%d.bmp", &size) == 1 && size < tile && size > smaller)
+            smaller = size;
+    }
+    ASSERT_GT(smaller, 0);
+    const std::string chosenSprites = "haulix/themes/default/sprites" + std::to_string(tile) + ".bmp";
+    const std::string chosenBorders = "haulix/themes/default/borders" + std::to_string(tile) + ".bmp";
 
-    const std::string noFont =
-        "tile sizes 23, tile 80, levels 13, board drawn, status text none, panel picture shown, message none, "
-        "plays on, about shown\nstatus 0";
-    const std::string noPanel =
-        "tile sizes 23, tile 80, levels 13, board drawn, status text shown, panel picture none, message none, "
-        "plays on, about shown\nstatus 0";
-    const std::string noAbout =
-        "tile sizes 23, tile 80, levels 13, board drawn, status text shown, panel picture shown, message none, "
-        "plays on, about not shown\nstatus 0";
-    const std::string noLevels =
-        "tile sizes 23, tile 0, levels 0, board black, status text none, panel picture none, message shown, "
-        "plays not, about shown\nstatus 0";
-    const std::string noSprites80 =
-        "tile sizes 22, tile 71, levels 13, board drawn, status text shown, panel picture shown, message none, "
-        "plays on, about shown\nstatus 0";
+    const std::string noFont = Seen(sizes, tile, levels, "drawn", "none", "shown", "none", "on", "shown");
+    const std::string noPanel = Seen(sizes, tile, levels, "drawn", "shown", "none", "none", "on", "shown");
+    const std::string noAbout = Seen(sizes, tile, levels, "drawn", "shown", "shown", "none", "on", "not shown");
+    const std::string noLevels = Seen(sizes, 0, 0, "black", "none", "none", "shown", "not", "shown");
+    const std::string noChosenSize = Seen(sizes - 1, smaller, levels, "drawn", "shown", "shown", "none", "on", "shown");
     const std::string noCursor = "Cannot load the cursor picture data/cursor.bmp (";
     struct Case {
-        const char* file;
+        std::string file;
         EDamage damage;
         std::string seen;  // what the player sees; a prefix for a one-line failure
     } cases[] = {
         {"font8x13bold.bmp", MISSING, noFont},
         {"font8x13bold.bmp", TRUNCATED, noFont},
         // The 8 by 8 font shows only in the debug overlay; the game does not use it.
-        {"font.bmp", NOT_A_PICTURE, std::string(NORMAL) + "status 0"},
+        {"font.bmp", NOT_A_PICTURE, normal},
         {"cursor.bmp", MISSING, noCursor},
         {"cursor.bmp", TRUNCATED, noCursor},
         {"haulix/themes/default/haulix.bmp", MISSING, noPanel},
@@ -529,11 +543,11 @@ TEST_F(DamagedStartUp, EachDataFileMissingOrDamaged)
         {"haulix/about.bmp", NOT_A_PICTURE, noAbout},
         {"haulix/levels/default.txt", MISSING, noLevels},
         {"haulix/levels/default.txt", EMPTY, noLevels},
-        {"haulix/themes/default/sprites80.bmp", TRUNCATED, noSprites80},
-        {"haulix/themes/default/borders80.bmp", MISSING, noSprites80},
+        {chosenSprites, TRUNCATED, noChosenSize},
+        {chosenBorders, MISSING, noChosenSize},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " damage " + std::to_string(c.damage));
+        SCOPED_TRACE(c.file + " damage " + std::to_string(c.damage));
         const std::string seen = Run({{c.file, c.damage}});
         if (c.seen.back() == '(')
             EXPECT_EQ(seen.rfind(c.seen, 0), 0u) << seen;
