@@ -3,6 +3,7 @@
 #include "BoardFixture.h"
 #include "Haulix.h"
 #include "Level.h"
+#include "SdlFixture.h"
 #include "TestSupport.h"
 #include "TileSet.h"
 
@@ -83,17 +84,8 @@ TEST(ChooseTileSet, StartLevelChoosesAgain)
 
 // ---- Sheets on disk: a real display for SDL_DisplayFormat ----
 
-class ThemeFiles : public ::testing::Test {
+class ThemeFiles : public SdlFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        m_pScreen = SDL_SetVideoMode(800, 600, 32, 0);
-        ASSERT_NE(m_pScreen, nullptr) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
-
     // A 24-bit sheet of the given size, filled with one colour.
     static void WriteSheet(const std::string& path, int w, int h, Uint8 r = 200, Uint8 g = 100, Uint8 b = 50)
     {
@@ -115,7 +107,6 @@ protected:
     }
 
     TempDir m_Dir;
-    SDL_Surface* m_pScreen = nullptr;
 };
 
 TEST_F(ThemeFiles, EverySizeFromOneTo127IsTried)
