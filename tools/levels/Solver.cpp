@@ -30,6 +30,7 @@ namespace {
 const uint16_t DIST_INF = 0xffff;
 const int COST_INF = 1 << 20;
 const uint32_t NO_STATE = 0xffffffffu;
+const uint64_t WORK_BETWEEN_CHECKS = uint64_t(1) << 22;
 const char MOVE_LETTERS[] = "lurd";
 const char PUSH_LETTERS[] = "LURD";
 
@@ -410,6 +411,7 @@ private:
     Marks m_ChildRegion;  // the keeper's region after one push
     std::vector<uint32_t> m_Dist;
     std::vector<int> m_Queue;
+    uint64_t m_nWork = 0;  // a rough count of steps since the budgets were last looked at
 };
 
 int Search::Flood(int from, bool distances, Marks* marks)
@@ -510,7 +512,11 @@ ESolveOutcome Search::Run(const Budget& budget, std::vector<uint32_t>* chain, si
             std::reverse(chain->begin(), chain->end());
             return m_bExactKeeper ? SOLVE_OPTIMAL : SOLVE_FOUND;
         }
-        if ((++expanded & 255) == 0) {
+        // The budgets are looked at every 256 expansions, or sooner when levels with many crates
+        // make each expansion slow.
+        m_nWork += uint64_t(n) * n + 64;
+        if ((++expanded & 255) == 0 || m_nWork > WORK_BETWEEN_CHECKS) {
+            m_nWork = 0;
             size_t bytes = m_Store.Bytes() + m_Open.Bytes();
             *peakBytes = std::max(*peakBytes, bytes);
             if (bytes > budget.m_nBytes)
@@ -567,6 +573,13 @@ ESolveOutcome Search::Run(const Budget& budget, std::vector<uint32_t>* chain, si
                 if (dead)
                     continue;
                 int bound = m_Assigner.Solve(m_Grid, child.data());
+                // The assignment takes about n * n * goals steps.
+                m_nWork += uint64_t(n) * n * m_Grid.m_Goals.size() / 16 + n;
+                if (m_nWork > WORK_BETWEEN_CHECKS) {
+                    m_nWork = 0;
+                    if (Clock::now() > budget.m_Deadline)
+                        return SOLVE_OUT_OF_TIME;
+                }
                 if (bound >= COST_INF)
                     continue;
                 uint32_t added = m_Store.Add(child.data(), id, childCost);
