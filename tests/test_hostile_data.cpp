@@ -51,34 +51,34 @@ struct BmpSpec {
     bool bitFields565 = false;  // 16 bits with red 5, green 6, blue 5 bit fields
 };
 
-std::string MakeBmp(const BmpSpec& spec)
+std::string MakeBmp(const BmpSpec& shape)
 {
-    const int stride = (spec.width * spec.bits + 31) / 32 * 4;
+    const int stride = (shape.width * shape.bits + 31) / 32 * 4;
     std::string pixels;
-    for (int i = 0; i < spec.height; ++i) {
-        const int y = spec.topDown ? i : spec.height - 1 - i;
+    for (int i = 0; i < shape.height; ++i) {
+        const int y = shape.topDown ? i : shape.height - 1 - i;
         std::string row(stride, '\0');
-        for (int x = 0; x < spec.width; ++x) {
-            const Uint32 v = spec.pixel(x, y);
-            if (spec.bits < 8) {
-                const int bit = x * spec.bits;
-                row[bit / 8] = static_cast<char>(row[bit / 8] | v << (8 - spec.bits - bit % 8));
+        for (int x = 0; x < shape.width; ++x) {
+            const Uint32 v = shape.pixel(x, y);
+            if (shape.bits < 8) {
+                const int bit = x * shape.bits;
+                row[bit / 8] = static_cast<char>(row[bit / 8] | v << (8 - shape.bits - bit % 8));
             } else {
-                for (int b = 0; b < spec.bits / 8; ++b)
-                    row[x * spec.bits / 8 + b] = static_cast<char>(v >> (8 * b) & 0xff);
+                for (int b = 0; b < shape.bits / 8; ++b)
+                    row[x * shape.bits / 8 + b] = static_cast<char>(v >> (8 * b) & 0xff);
             }
         }
         pixels += row;
     }
     std::string palette;
-    for (const Rgb8& c : spec.palette) {
+    for (const Rgb8& c : shape.palette) {
         palette.push_back(static_cast<char>(c.b));
         palette.push_back(static_cast<char>(c.g));
         palette.push_back(static_cast<char>(c.r));
         palette.push_back('\0');
     }
     std::string masks;
-    if (spec.bitFields565) {
+    if (shape.bitFields565) {
         Put32(&masks, 0xf800);
         Put32(&masks, 0x07e0);
         Put32(&masks, 0x001f);
@@ -89,15 +89,15 @@ std::string MakeBmp(const BmpSpec& spec)
     Put32(&out, 0);
     Put32(&out, offset);
     Put32(&out, 40);
-    Put32(&out, static_cast<Uint32>(spec.width));
-    Put32(&out, static_cast<Uint32>(spec.topDown ? -spec.height : spec.height));
+    Put32(&out, static_cast<Uint32>(shape.width));
+    Put32(&out, static_cast<Uint32>(shape.topDown ? -shape.height : shape.height));
     Put16(&out, 1);
-    Put16(&out, static_cast<unsigned>(spec.bits));
-    Put32(&out, spec.bitFields565 ? 3 : 0);
+    Put16(&out, static_cast<unsigned>(shape.bits));
+    Put32(&out, shape.bitFields565 ? 3 : 0);
     Put32(&out, static_cast<Uint32>(pixels.size()));
     Put32(&out, 2835);
     Put32(&out, 2835);
-    Put32(&out, static_cast<Uint32>(spec.palette.size()));
+    Put32(&out, static_cast<Uint32>(shape.palette.size()));
     Put32(&out, 0);
     return out + masks + palette + pixels;
 }
@@ -106,15 +106,15 @@ std::string MakeBmp(const BmpSpec& spec)
 // of its own (CellColour with tint 7).
 std::string CellSheetBmp(int columns, int rows, int size)
 {
-    BmpSpec spec;
-    spec.width = columns * size;
-    spec.height = rows * size;
-    spec.pixel = [columns, size](int x, int y) {
+    BmpSpec shape;
+    shape.width = columns * size;
+    shape.height = rows * size;
+    shape.pixel = [columns, size](int x, int y) {
         Uint8 r, g, b;
         CellColour(y / size * columns + x / size, 7, &r, &g, &b);
         return static_cast<Uint32>(r << 16 | g << 8 | b);
     };
-    return MakeBmp(spec);
+    return MakeBmp(shape);
 }
 
 // Overwrites the 16-bit or 32-bit little-endian field at offset of a BMP.
@@ -156,7 +156,7 @@ TEST_F(HostilePictures, EveryDepthLoadsAndDrawsItsCells)
     auto half = [](int x, int) { return static_cast<Uint32>(x / 4); };
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec shape;
     } cases[] = {
         {"1 bit", {8, 4, 1, {red, blue}, half}},
         {"4 bits", {8, 4, 4, {{1, 2, 3}, red, blue}, [](int x, int) { return x / 4 + 1u; }}},
@@ -169,7 +169,7 @@ TEST_F(HostilePictures, EveryDepthLoadsAndDrawsItsCells)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string bmp = MakeBmp(c.spec);
+        const std::string bmp = MakeBmp(c.shape);
         WriteTileSet(4, bmp, bmp);
         CTileSet set;
         ASSERT_TRUE(set.Load("t", 4));
