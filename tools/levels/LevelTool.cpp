@@ -456,7 +456,10 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
 
 // Reads path into a player, with what the reader reported in observer; complains and returns
 // null when the file cannot be read.
-CLevelPlayer* OpenPlayer(const char* path, LoadedFile* loaded, CCheckObserver* observer, FILE* err)
+// A player of the file's kept levels; null, with the reason on err, when the file cannot be read or
+// holds no level with the given number (from 1; 0 asks for none in particular).
+CLevelPlayer* OpenPlayer(const char* path, int number, LoadedFile* loaded, CCheckObserver* observer,
+                         FILE* err)
 {
     if (!LoadForReport(path, loaded, err))
         return nullptr;
@@ -465,7 +468,15 @@ CLevelPlayer* OpenPlayer(const char* path, LoadedFile* loaded, CCheckObserver* o
         fprintf(err, "haulix-levels: cannot open %s: %s\n", path, strerror(errno));
         return nullptr;
     }
-    return new CLevelPlayer(list);
+    CLevelPlayer* player = new CLevelPlayer(list);
+    const int count = player->LevelCount();
+    if (number > count) {
+        fprintf(err, "haulix-levels: %s has %d %s; there is no level %d\n", path, count,
+                Plural(count, "level", "levels"), number);
+        delete player;
+        return nullptr;
+    }
+    return player;
 }
 
 // " \"title\"" of the kept level at index, or nothing when its number line has no title.
@@ -506,16 +517,10 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
 
     LoadedFile loaded;
     CCheckObserver observer;
-    CLevelPlayer* player = OpenPlayer(args[0], &loaded, &observer, err);
+    CLevelPlayer* player = OpenPlayer(args[0], number, &loaded, &observer, err);
     if (!player)
         return TOOL_USAGE;
     const int count = player->LevelCount();
-    if (number > count) {
-        fprintf(err, "haulix-levels: %s has %d %s; there is no level %d\n", args[0], count,
-                Plural(count, "level", "levels"), number);
-        delete player;
-        return TOOL_USAGE;
-    }
     int first = number ? number - 1 : 0, last = number ? number - 1 : count - 1;
     bool all = count > 0;
     for (int index = first; index <= last; index++) {
@@ -553,16 +558,9 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
 
     LoadedFile loaded;
     CCheckObserver observer;
-    CLevelPlayer* player = OpenPlayer(argv[2], &loaded, &observer, err);
+    CLevelPlayer* player = OpenPlayer(argv[2], number, &loaded, &observer, err);
     if (!player)
         return TOOL_USAGE;
-    const int count = player->LevelCount();
-    if (number > count) {
-        fprintf(err, "haulix-levels: %s has %d %s; there is no level %d\n", argv[2], count,
-                Plural(count, "level", "levels"), number);
-        delete player;
-        return TOOL_USAGE;
-    }
     player->Start(number - 1);
     ReplayReport report = ReplayLurd(player, lurd);
     delete player;
