@@ -32,9 +32,12 @@ wait_for() {
   done
 }
 
+# -noreset: by default the server resets when its last client leaves, and a connection made during
+# the reset fails. SDL opens the display twice at start-up (a probe, then the real connection), so
+# without it a game started while no other client is connected can fail to open the display.
 start_x() {
   local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   wait_for 20 grep -q '[0-9]' "$fd_file" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fd_file")"
@@ -52,7 +55,13 @@ prepare_data() {
 start_game() {
   (cd "$WORK/run" && exec "$HAULIX_BIN" >"$WORK/run/out.txt" 2>&1) &
   GAME_PID=$!
-  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Haulix$' | head -n1) || fail "no game window"
+  local end=$((SECONDS + 20))
+  WINDOW=
+  until WINDOW=$(xdotool search --onlyvisible --name '^Haulix$' 2>/dev/null | head -n1) && [[ -n $WINDOW ]]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
+    (( SECONDS < end )) || fail "no game window"
+    sleep 0.05
+  done
   xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
 }
 
