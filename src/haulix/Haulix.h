@@ -1,48 +1,31 @@
 // CHaulix: the game item. Holds the board of the current level and all state of a game in progress.
 //
 // The class is split over several source files, one job each:
-//   HaulixGame.cpp    construction, creation, destruction, level start, wall shaping, OnUpdate
-//   HaulixRules.cpp   moves, pushes, undo, the solved test (no SDL)
-//   HaulixRecord.cpp  the completed-levels record in the settings store (no SDL)
+//   HaulixGame.cpp    construction, creation, destruction, level start, OnUpdate
+//   HaulixRules.cpp   moves, pushes, undo, the solved test: counting and the record around the
+//                     board rules of core/Board.h
+//   HaulixRecord.cpp  the completed-levels record in the settings store (text: core/Record.h)
 //   HaulixLevels.cpp  LoadLevels, themes and tile-set choice
 //   HaulixKeys.cpp    OnEvent, OnMouseDown, ShowAbout
 //   HaulixPointer.cpp OnMouseMove, the pointer work of OnUpdate, the distance search and path
 //   HaulixDraw.cpp    OnDraw: board, frame, highlights, path, keeper, panel, status, about
 #pragma once
-#include "Item.h"
+#include "core/Board.h"
+#include "core/Cells.h"
+#include "toolkit/Item.h"
+
 #include <vector>
 
 class CLevelList;
 class CLevelManager;
 class CTileSet;
 
-const int BOARD_SIZE = 128;
 const int DISTANCE_UNREACHED = 16384;
 const float WALK_STEP_SECONDS = 0.028f;
 const float PUSH_POSE_SECONDS = 0.25f;
 const int PANEL_WIDTH = 140;
 
-// Cell codes of m_Board. Bit 3 is the goal flag; walls carry their neighbour mask in the low bits
-// (1 wall above, 2 right, 4 below, 8 left).
-const unsigned char CELL_FLOOR = 0x01;
-const unsigned char CELL_GOAL = 0x09;
-const unsigned char CELL_WALL = 0x10;
-const unsigned char CELL_WALL_ALT = 0x25;
-const unsigned char CELL_CRATE = 0x27;
-const unsigned char CELL_CRATE_ON_GOAL = 0x2f;
-
-// Facings (m_nFacing): 0 none, 1 up, 2 right, 3 down, 4 left.
-
-struct UndoRecord {
-    bool m_bPush;
-    int m_nPlayerX;      // the player's position before the move
-    int m_nPlayerY;
-    int m_nCrateFromX;   // push only
-    int m_nCrateFromY;
-    int m_nCrateToX;
-    int m_nCrateToY;
-    int m_nFacing;       // the direction of the move
-};
+// Cell codes, BOARD_SIZE and facings: core/Cells.h. UndoRecord: core/Board.h.
 
 struct PathStep {
     int m_nDX;
@@ -133,7 +116,4 @@ public:
     CLevelList* m_pLevelList;        // owned; null while no level file is loaded
     CLevelManager* m_pLevelManager;  // owned; set from OnCreate to Destroy
     std::vector<UndoRecord> m_UndoStack;
-
-private:
-    void ShapeWalls();
 };

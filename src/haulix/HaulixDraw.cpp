@@ -1,22 +1,19 @@
-// CHaulix::OnDraw: the board (frame, cells with their shadows, pointer highlights, the walking path,
-// the keeper) and, over it, the side panel, help text, status bar, prompt and the about screen.
-// Everything is drawn again each frame from the game's fields; nothing here changes them.
-#include "Haulix.h"
+// CHaulix::OnDraw: the board (frame, cells with their shadows, pointer highlights, the walking
+// path, the keeper) and, over it, the side panel, help text, status bar, prompt and the about
+// screen. Everything is drawn again each frame from the game's fields; nothing here changes them.
+#include "haulix/Haulix.h"
 
-#include "Desktop.h"
-#include "Draw.h"
-#include "Font.h"
-#include "TileSet.h"
+#include "toolkit/Desktop.h"
+#include "toolkit/Draw.h"
+#include "toolkit/Font.h"
+#include "haulix/TileSet.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-CmzFont* BoldFont()
-{
-    return g_pDesktop ? g_pDesktop->m_pBoldFont : nullptr;
-}
+CmzFont* BoldFont() { return g_pDesktop ? g_pDesktop->m_pBoldFont : nullptr; }
 
 void Text(SDL_Surface* surface, int x, int y, const char* text)
 {
@@ -31,10 +28,7 @@ int TextWidth(const char* text)
 }
 
 // Walls and crates cast shadows.
-bool IsTaken(unsigned char code)
-{
-    return CHaulix::IsWall(code) || CHaulix::IsCrate(code);
-}
+bool IsTaken(unsigned char code) { return CHaulix::IsWall(code) || CHaulix::IsCrate(code); }
 
 // Shadow mask of cell (c, r): 1 taken above, 4 taken to the left, 2 taken diagonally above-left
 // unless both of the others are.
@@ -63,8 +57,8 @@ int SpriteCell(const CHaulix& game, int c, int r)
 
 // The frame around the W by R board whose top-left is (left, top); H = T / 2 thick, outside the
 // board's rectangle.
-void DrawBoardFrame(SDL_Surface* surface, SDL_Surface* borders, int left, int top, int columns, int rows,
-                    int tile)
+void DrawBoardFrame(SDL_Surface* surface, SDL_Surface* borders, int left, int top, int columns,
+                    int rows, int tile)
 {
     const int half = tile / 2;
     const int right = left + columns * tile, bottom = top + rows * tile;
@@ -82,8 +76,8 @@ void DrawBoardFrame(SDL_Surface* surface, SDL_Surface* borders, int left, int to
     }
 }
 
-void DrawPointerHighlight(const CHaulix& game, SDL_Surface* surface, int left, int top, int ox, int oy,
-                          int tile)
+void DrawPointerHighlight(const CHaulix& game, SDL_Surface* surface, int left, int top, int ox,
+                          int oy, int tile)
 {
     const int width = game.m_nBoardWidth * tile, height = game.m_nBoardHeight * tile;
     if (game.m_bLevelFinished || !game.m_bMouseInside)
@@ -98,9 +92,11 @@ void DrawPointerHighlight(const CHaulix& game, SDL_Surface* surface, int left, i
     }
     const int cx = (game.m_nPointerX - ox) / tile, cy = (game.m_nPointerY - oy) / tile;
     const int dx = cx - game.m_nPlayerX, dy = cy - game.m_nPlayerY;
-    const bool nextToPlayer = (dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1));
+    const bool nextToPlayer =
+        (dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1));
     if (game.m_bGrabArmed && CHaulix::IsCrate(game.m_Board[cx][cy]) && nextToPlayer)
-        DrawFrame(surface, left + cx * tile, top + cy * tile, tile, tile, SDL_MapRGB(surface->format, 70, 70, 200));
+        DrawFrame(surface, left + cx * tile, top + cy * tile, tile, tile,
+                  SDL_MapRGB(surface->format, 70, 70, 200));
 }
 
 // The hovered cell while no walk runs; during a walk of more than three steps, the rest of it as a
@@ -140,10 +136,12 @@ void DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y)
     game.GetBoardOrigin(tile, &ox, &oy);
     const int left = x + ox, top = y + oy;
 
-    DrawBoardFrame(surface, set->m_pBorders, left, top, game.m_nBoardWidth, game.m_nBoardHeight, tile);
+    DrawBoardFrame(surface, set->m_pBorders, left, top, game.m_nBoardWidth, game.m_nBoardHeight,
+                   tile);
     for (int r = 0; r < game.m_nBoardHeight; ++r)
         for (int c = 0; c < game.m_nBoardWidth; ++c)
-            DrawCell(SpriteCell(game, c, r), surface, set->m_pSprites, left + c * tile, top + r * tile, tile, tile);
+            DrawCell(SpriteCell(game, c, r), surface, set->m_pSprites, left + c * tile,
+                     top + r * tile, tile, tile);
     DrawPointerHighlight(game, surface, left, top, ox, oy, tile);
     DrawPath(game, surface, left, top, tile);
 
@@ -154,8 +152,8 @@ void DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y)
         keeper = 40 + game.m_nFacing;
     else
         keeper = 32 + game.m_nFacing;
-    DrawCell(keeper, surface, set->m_pSprites, left + game.m_nPlayerX * tile, top + game.m_nPlayerY * tile,
-             tile, tile);
+    DrawCell(keeper, surface, set->m_pSprites, left + game.m_nPlayerX * tile,
+             top + game.m_nPlayerY * tile, tile, tile);
 }
 
 // Side panel with its picture and help text, the status bar and the texts over the board.
@@ -173,9 +171,9 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
     static const struct {
         const char* text;
         int line;
-    } help[] = {{"Alt+Enter:", 0}, {"Fullscreen Mode", 1}, {"M: Next Level", 3}, {"N: Prev Level", 5},
-                {"R: Reset", 7},   {"U: Undo", 9},         {"S: Shadows", 11},   {"A: About", 13},
-                {"ESC: Exit", 15}};
+    } help[] = {{"Alt+Enter:", 0},    {"Fullscreen Mode", 1}, {"M: Next Level", 3},
+                {"N: Prev Level", 5}, {"R: Reset", 7},        {"U: Undo", 9},
+                {"S: Shadows", 11},   {"A: About", 13},       {"ESC: Exit", 15}};
     for (const auto& entry : help)
         Text(surface, tx, ty + entry.line * fh, entry.text);
 
@@ -186,11 +184,12 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
 
     char text[128];
     if (game.m_pLevelList) {
-        snprintf(text, sizeof text, "Level: %d/%d  Moves: %d  Pushes: %d", game.m_nLevel + 1, game.GetLevelCount(),
-                 game.m_nMoves, game.m_nPushes);
+        snprintf(text, sizeof text, "Level: %d/%d  Moves: %d  Pushes: %d", game.m_nLevel + 1,
+                 game.GetLevelCount(), game.m_nMoves, game.m_nPushes);
         Text(surface, x + w - TextWidth(text) - 8, y + h - fh - 4, text);
         if (game.m_nBestMoves != -1) {
-            snprintf(text, sizeof text, "Completed (%d move%s)", game.m_nBestMoves, game.m_nBestMoves == 1 ? "" : "s");
+            snprintf(text, sizeof text, "Completed (%d move%s)", game.m_nBestMoves,
+                     game.m_nBestMoves == 1 ? "" : "s");
             Text(surface, x + 8, y + h - fh - 4, text);
         }
     }
@@ -200,7 +199,7 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
     }
 }
 
-} // namespace
+}  // namespace
 
 void CHaulix::OnDraw(SDL_Surface* surface, int x, int y)
 {

@@ -1,13 +1,13 @@
 // CHaulix's life: construction, creation, release, the start of a level with its wall shaping,
 // and the order of work in every frame.
-#include "Haulix.h"
+#include "haulix/Haulix.h"
 
-#include "Desktop.h"
-#include "Level.h"
-#include "Log.h"
-#include "Picture.h"
-#include "Settings.h"
-#include "TileSet.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "core/Level.h"
+#include "haulix/TileSet.h"
+#include "toolkit/Desktop.h"
+#include "toolkit/Picture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +20,10 @@ CHaulix::CHaulix()
     : m_nBoardWidth(-1), m_nBoardHeight(-1), m_nPlayerX(-1), m_nPlayerY(-1),
       m_bLevelFinished(false), m_bAdvanceLevel(false), m_nLevel(-1), m_nMoves(0), m_nPushes(0),
       m_nPointerX(0), m_nPointerY(0), m_bShadows(true), m_nFacing(0), m_nBestMoves(-1),
-      m_pTileSet(nullptr), m_pPanelImage(nullptr), m_pAboutImage(nullptr),
-      m_fPushPoseTimer(0), m_bAboutShown(false), m_nHoverX(-1), m_nHoverY(-1),
-      m_bWalking(false), m_fWalkTimer(0), m_bGrabArmed(true), m_nGrabX(-1), m_nGrabY(-1),
-      m_pLevelList(nullptr), m_pLevelManager(nullptr)
+      m_pTileSet(nullptr), m_pPanelImage(nullptr), m_pAboutImage(nullptr), m_fPushPoseTimer(0),
+      m_bAboutShown(false), m_nHoverX(-1), m_nHoverY(-1), m_bWalking(false), m_fWalkTimer(0),
+      m_bGrabArmed(true), m_nGrabX(-1), m_nGrabY(-1), m_pLevelList(nullptr),
+      m_pLevelManager(nullptr)
 {
     memset(m_Board, CELL_FLOOR, sizeof(m_Board));
     g_Settings.SetDefault("Haulix1.00-LevelsCompleted", "");
@@ -92,20 +92,11 @@ int CHaulix::GetLevelCount() const
     return m_pLevelList ? static_cast<int>(m_pLevelList->m_Levels.size()) : 0;
 }
 
-bool CHaulix::IsCrate(unsigned char code)
-{
-    return code == CELL_CRATE || code == CELL_CRATE_ON_GOAL;
-}
+bool CHaulix::IsCrate(unsigned char code) { return IsCrateCell(code); }
 
-bool CHaulix::IsWall(unsigned char code)
-{
-    return (code >= CELL_WALL && code <= CELL_WALL + 0x0f) || code == CELL_WALL_ALT;
-}
+bool CHaulix::IsWall(unsigned char code) { return IsWallCell(code); }
 
-bool CHaulix::IsWalkable(unsigned char code)
-{
-    return code == CELL_FLOOR || code == CELL_GOAL;
-}
+bool CHaulix::IsWalkable(unsigned char code) { return IsWalkableCell(code); }
 
 void CHaulix::ClearPath()
 {
@@ -127,26 +118,8 @@ int CHaulix::StartLevel(int n)
     m_nLevel = n;
 
     const CLevel* level = m_pLevelList->m_Levels[n];
-    memset(m_Board, CELL_FLOOR, sizeof(m_Board));
-
-    // The reader keeps only levels that fit the board; a list made otherwise is cut to it.
-    int rows = static_cast<int>(level->m_Rows.size());
-    if (rows > BOARD_SIZE)
-        rows = BOARD_SIZE;
-    int width = 0;
-    for (int r = 0; r < rows; ++r) {
-        int length = static_cast<int>(strlen(level->m_Rows[r]));
-        if (length > BOARD_SIZE)
-            length = BOARD_SIZE;
-        for (int c = 0; c < length; ++c)
-            m_Board[c][r] = static_cast<unsigned char>(level->m_Rows[r][c]);
-        if (length > width)
-            width = length;
-    }
-    m_nBoardHeight = rows;
-    m_nBoardWidth = width;
-
-    ShapeWalls();
+    LayLevel(m_Board, *level, &m_nBoardWidth, &m_nBoardHeight);
+    ShapeWalls(m_Board);
 
     ClearPath();
     m_bGrabArmed = true;
@@ -160,34 +133,6 @@ int CHaulix::StartLevel(int n)
     m_bAdvanceLevel = false;
     ChooseTileSet();
     return 0;
-}
-
-// Wall shaping: each wall gets a mask of its wall neighbours (1 above, 2 right, 4 below, 8 left)
-// added to its code, so that the drawing can pick a piece that joins its neighbours. Shaped codes
-// are still walls, so the scan order changes no mask. A straight vertical piece (0x15) is now and
-// then swapped for the decorated one; rand() is called once per such piece, in scan order, and is
-// never seeded, so the decoration differs from one start of a level to the next.
-void CHaulix::ShapeWalls()
-{
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            if (!IsWall(m_Board[x][y]))
-                continue;
-            int mask = 0;
-            if (y > 0 && IsWall(m_Board[x][y - 1]))
-                mask += 1;
-            if (x < BOARD_SIZE - 1 && IsWall(m_Board[x + 1][y]))
-                mask += 2;
-            if (y < BOARD_SIZE - 1 && IsWall(m_Board[x][y + 1]))
-                mask += 4;
-            if (x > 0 && IsWall(m_Board[x - 1][y]))
-                mask += 8;
-            const int code = m_Board[x][y] + mask;
-            m_Board[x][y] = static_cast<unsigned char>(code);
-            if (code == 0x15 && rand() % 35 == 0)
-                m_Board[x][y] = CELL_WALL_ALT;
-        }
-    }
 }
 
 bool CHaulix::OnUpdate(float seconds)

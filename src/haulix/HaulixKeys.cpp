@@ -1,9 +1,9 @@
 // The game's keys and mouse buttons, and the about screen they open and close. Keys become game
 // actions here; the rules never see an SDL event.
-#include "Haulix.h"
+#include "haulix/Haulix.h"
 
-#include "Picture.h"
-#include "Settings.h"
+#include "toolkit/Picture.h"
+#include "base/Settings.h"
 
 static const char* const ABOUT_IMAGE = "data/haulix/about.bmp";
 
@@ -58,22 +58,17 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         if (haveLevels && m_nLevel >= 0)
             StartLevel(m_nLevel);
         return true;
-    case SDLK_u:
-        Undo();
-        return true;
+    case SDLK_u: Undo(); return true;
     case SDLK_s:
         m_bShadows = !m_bShadows;
         g_Settings.SetBool("Haulix1.00-Shadows", m_bShadows);
         return true;
-    case SDLK_a:
-        ShowAbout(true);
-        return true;
+    case SDLK_a: ShowAbout(true); return true;
     case SDLK_SPACE:
         if (haveLevels && m_bLevelFinished && !m_bAdvanceLevel)
             m_bAdvanceLevel = true;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

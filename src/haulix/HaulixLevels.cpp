@@ -1,8 +1,8 @@
 // Loading the level file and the theme, and choosing the tile size for the current level.
-#include "Haulix.h"
+#include "haulix/Haulix.h"
 
-#include "Level.h"
-#include "TileSet.h"
+#include "core/Level.h"
+#include "haulix/TileSet.h"
 
 // Reads the level file and starts the first level that the record does not hold (the last level
 // when it holds them all). A file that cannot be opened or yields no level leaves the game with no

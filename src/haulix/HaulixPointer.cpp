@@ -1,7 +1,7 @@
 // CHaulix's pointer work: the pointer position, walking along a path, the hovered cell, grabbing
 // and dragging a crate, the distance search and the path built from it.
-#include "Haulix.h"
-#include "Log.h"
+#include "haulix/Haulix.h"
+#include "base/Log.h"
 
 bool CHaulix::OnMouseMove(int x, int y, int dx, int dy)
 {
@@ -79,8 +79,8 @@ void CHaulix::UpdatePointer(float seconds, int tile, bool held)
         ClearPath();
         int ddx = cx - m_nPlayerX;
         int ddy = cy - m_nPlayerY;
-        bool nextToPlayer = (ddx == 0 && (ddy == 1 || ddy == -1)) ||
-                            (ddy == 0 && (ddx == 1 || ddx == -1));
+        bool nextToPlayer =
+            (ddx == 0 && (ddy == 1 || ddy == -1)) || (ddy == 0 && (ddx == 1 || ddx == -1));
         if (nextToPlayer && held && m_nGrabX == -1 && m_nGrabY == -1) {
             m_nGrabX = cx;
             m_nGrabY = cy;

@@ -1,21 +1,16 @@
 // CTileSet: the sprite sheet and the border sheet of one tile size of a theme.
-#include "TileSet.h"
+#include "haulix/TileSet.h"
 
-#include "Picture.h"
+#include "toolkit/Picture.h"
 
 #include <string>
 
-CTileSet::CTileSet() : m_pSprites(nullptr), m_pBorders(nullptr), m_nTileWidth(0), m_nTileHeight(0) {}
+CTileSet::CTileSet() : m_pSprites(nullptr), m_pBorders(nullptr), m_nTileWidth(0), m_nTileHeight(0)
+{}
 
-CTileSet::~CTileSet()
-{
-    Free();
-}
+CTileSet::~CTileSet() { Free(); }
 
-static SDL_Surface* LoadSheet(const std::string& path)
-{
-    return LoadPicture(path.c_str());
-}
+static SDL_Surface* LoadSheet(const std::string& path) { return LoadPicture(path.c_str()); }
 
 bool CTileSet::Load(const char* theme, int size)
 {
@@ -31,7 +26,8 @@ bool CTileSet::Load(const char* theme, int size)
         return false;
     }
     // Pure green is the sprites' transparent colour.
-    SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(surface->format, 0, 255, 0));
+    SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                    SDL_MapRGB(surface->format, 0, 255, 0));
     m_pSprites = SDL_DisplayFormat(surface);
     SDL_FreeSurface(surface);
 

@@ -1,9 +1,9 @@
 // Start-up, frame loop and shutdown. This is the only place that initialises and shuts down SDL.
-#include "App.h"
-#include "Desktop.h"
-#include "Draw.h"
-#include "GameRegistry.h"
-#include "Settings.h"
+#include "shell/App.h"
+#include "toolkit/Desktop.h"
+#include "toolkit/Draw.h"
+#include "shell/GameRegistry.h"
+#include "base/Settings.h"
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +23,7 @@ static std::string SettingsPath()
     return path;
 }
 
-static float NowSeconds()
-{
-    return (float)SDL_GetTicks() / 1000.0f;
-}
+static float NowSeconds() { return (float)SDL_GetTicks() / 1000.0f; }
 
 int RunMainLoop()
 {
@@ -42,7 +39,8 @@ int RunMainLoop()
         SDL_Surface* screen = g_pDesktop->GetScreen();
         if (screen) {  // null only when the display was lost; the loop then ends this frame
             if (g_pDesktop->m_bDrawCursor)
-                DrawImage(screen, g_pDesktop->m_pCursor, g_pDesktop->m_nMouseX, g_pDesktop->m_nMouseY);
+                DrawImage(screen, g_pDesktop->m_pCursor, g_pDesktop->m_nMouseX,
+                          g_pDesktop->m_nMouseY);
             SDL_Flip(screen);
         }
         previous = now;

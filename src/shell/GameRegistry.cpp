@@ -1,7 +1,7 @@
 // The registry of playable games.
-#include "GameRegistry.h"
-#include "Log.h"
-#include "Util.h"
+#include "shell/GameRegistry.h"
+#include "base/Log.h"
+#include "base/Util.h"
 #include <cstring>
 
 CGameRegistry g_GameRegistry;
@@ -52,15 +52,9 @@ void CGameRegistry::Unregister(const char* className)
     ASSERT(0);
 }
 
-int CGameRegistry::GetCount() const
-{
-    return (int)m_Games.size();
-}
+int CGameRegistry::GetCount() const { return (int)m_Games.size(); }
 
-GameEntry CGameRegistry::GetEntry(int index) const
-{
-    return m_Games[index];
-}
+GameEntry CGameRegistry::GetEntry(int index) const { return m_Games[index]; }
 
 CmzItem* CGameRegistry::CreateGame(const char* className)
 {

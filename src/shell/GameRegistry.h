@@ -5,10 +5,10 @@
 class CmzItem;
 
 struct GameEntry {
-    char* m_pClassName;   // owned copy; null after Unregister
-    char* m_pGameName;    // owned copy
-    char* m_pVersion;     // owned copy
-    char* m_pTitle;       // owned copy; the window caption
+    char* m_pClassName;         // owned copy; null after Unregister
+    char* m_pGameName;          // owned copy
+    char* m_pVersion;           // owned copy
+    char* m_pTitle;             // owned copy; the window caption
     CmzItem* (*m_pfnCreate)();  // returns a new item owned by the caller
 };
 

@@ -1,7 +1,4 @@
 // The program's entry point. The command line is ignored.
-#include "App.h"
+#include "shell/App.h"
 
-int main(int, char**)
-{
-    return RunApp();
-}
+int main(int, char**) { return RunApp(); }

@@ -1,12 +1,12 @@
 // CmzDesktop: the display, the toolkit's fonts and cursor, the desktop keys and the debug overlay.
-#include "Desktop.h"
+#include "toolkit/Desktop.h"
 
 #include <cstdio>
 
-#include "Draw.h"
-#include "Font.h"
-#include "Picture.h"
-#include "Settings.h"
+#include "toolkit/Draw.h"
+#include "toolkit/Font.h"
+#include "toolkit/Picture.h"
+#include "base/Settings.h"
 
 CmzDesktop* g_pDesktop = nullptr;
 
@@ -24,13 +24,13 @@ const int SCREEN_BITS = 32;
 // The largest float below 1000: what a frame shorter than a millisecond reports.
 const float FPS_CEILING = 999.99994f;
 
-} // namespace
+}  // namespace
 
 CmzDesktop::CmzDesktop()
-    : m_bRunning(true), m_bDrawCursor(true), m_nMouseX(0), m_nMouseY(0),
-      m_nLastMouseX(0), m_nLastMouseY(0), m_bFullScreen(false), m_nMouseButtons(0),
-      m_pCursor(nullptr), m_pFont(nullptr), m_pBoldFont(nullptr), m_pScreen(nullptr),
-      m_bShowDebugInfo(false), m_fFps(0.0f), m_nExitStatus(0)
+    : m_bRunning(true), m_bDrawCursor(true), m_nMouseX(0), m_nMouseY(0), m_nLastMouseX(0),
+      m_nLastMouseY(0), m_bFullScreen(false), m_nMouseButtons(0), m_pCursor(nullptr),
+      m_pFont(nullptr), m_pBoldFont(nullptr), m_pScreen(nullptr), m_bShowDebugInfo(false),
+      m_fFps(0.0f), m_nExitStatus(0)
 {
     // Registering the defaults puts both keys in the saved file even when never toggled.
     g_Settings.SetDefaultBool(FULL_SCREEN_KEY, false);
@@ -39,10 +39,7 @@ CmzDesktop::CmzDesktop()
     m_bShowDebugInfo = g_Settings.GetBool(DEBUG_INFO_KEY, false);
 }
 
-CmzDesktop::~CmzDesktop()
-{
-    CmzDesktop::Destroy();
-}
+CmzDesktop::~CmzDesktop() { CmzDesktop::Destroy(); }
 
 bool CmzDesktop::OnCreate()
 {
@@ -82,9 +79,7 @@ bool CmzDesktop::Destroy()
 bool CmzDesktop::OnEvent(SDL_Event* event, int modifiers)
 {
     switch (event->type) {
-    case SDL_QUIT:
-        m_bRunning = false;
-        return true;
+    case SDL_QUIT: m_bRunning = false; return true;
     case SDL_MOUSEMOTION:
         SetMousePosition(event->motion.x, event->motion.y);
         TrackMouse(0, 0);
@@ -104,10 +99,8 @@ bool CmzDesktop::OnEvent(SDL_Event* event, int modifiers)
             m_nMouseButtons &= ~(1 << (button - 1));
         return false;
     }
-    case SDL_KEYDOWN:
-        break;
-    default:
-        return false;
+    case SDL_KEYDOWN: break;
+    default: return false;
     }
 
     const SDLKey key = event->key.keysym.sym;
@@ -141,10 +134,7 @@ bool CmzDesktop::OnEvent(SDL_Event* event, int modifiers)
     return false;
 }
 
-bool CmzDesktop::OnUpdate(float)
-{
-    return true;
-}
+bool CmzDesktop::OnUpdate(float) { return true; }
 
 bool CmzDesktop::OnPostUpdate(float seconds)
 {
@@ -242,7 +232,4 @@ void CmzDesktop::DrawDebugOutlines(CmzItem* item, int x, int y)
         DrawDebugOutlines(child, child->m_nX + x, child->m_nY + y);
 }
 
-SDL_Surface* CmzDesktop::GetScreen() const
-{
-    return m_pScreen;
-}
+SDL_Surface* CmzDesktop::GetScreen() const { return m_pScreen; }

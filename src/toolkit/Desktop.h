@@ -1,6 +1,7 @@
-// CmzDesktop: the root item. Owns the display, the two fonts and the cursor; handles the desktop keys.
+// CmzDesktop: the root item. Owns the display, the two fonts and the cursor; handles the desktop
+// keys.
 #pragma once
-#include "Item.h"
+#include "toolkit/Item.h"
 
 class CmzFont;
 
@@ -33,11 +34,11 @@ public:
     int m_nLastMouseX;
     int m_nLastMouseY;
     bool m_bFullScreen;
-    int m_nMouseButtons;        // bit value 1 left, 2 middle, 4 right
-    SDL_Surface* m_pCursor;     // owned
-    CmzFont* m_pFont;           // owned, 8 by 8
-    CmzFont* m_pBoldFont;       // owned, 8 by 13
-    SDL_Surface* m_pScreen;     // the display surface; released by SDL_Quit
+    int m_nMouseButtons;     // bit value 1 left, 2 middle, 4 right
+    SDL_Surface* m_pCursor;  // owned
+    CmzFont* m_pFont;        // owned, 8 by 8
+    CmzFont* m_pBoldFont;    // owned, 8 by 13
+    SDL_Surface* m_pScreen;  // the display surface; released by SDL_Quit
     bool m_bShowDebugInfo;
     float m_fFps;
     // Non-zero when the run must end with this exit status (the display was lost).

@@ -1,5 +1,5 @@
 // The drawing primitives: rectangle arithmetic and guards over SDL's blit and fill.
-#include "Draw.h"
+#include "toolkit/Draw.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ SDL_Rect MakeRect(long long x, long long y, long long width, long long height)
     return rect;
 }
 
-} // namespace
+}  // namespace
 
 int DrawImage(SDL_Surface* destination, SDL_Surface* image, int x, int y)
 {
@@ -24,8 +24,8 @@ int DrawImage(SDL_Surface* destination, SDL_Surface* image, int x, int y)
     return SDL_BlitSurface(image, nullptr, destination, &target);
 }
 
-int DrawImagePart(SDL_Surface* destination, SDL_Surface* image, int x, int y,
-                  int sourceX, int sourceY, int width, int height)
+int DrawImagePart(SDL_Surface* destination, SDL_Surface* image, int x, int y, int sourceX,
+                  int sourceY, int width, int height)
 {
     if (!image || !destination)
         return -1;
@@ -34,8 +34,8 @@ int DrawImagePart(SDL_Surface* destination, SDL_Surface* image, int x, int y,
     return SDL_BlitSurface(image, &source, destination, &target);
 }
 
-int DrawCell(int index, SDL_Surface* destination, SDL_Surface* sheet, int x, int y,
-             int cellWidth, int cellHeight)
+int DrawCell(int index, SDL_Surface* destination, SDL_Surface* sheet, int x, int y, int cellWidth,
+             int cellHeight)
 {
     if (!sheet || !destination)
         return -1;

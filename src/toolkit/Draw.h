@@ -4,11 +4,11 @@
 
 // -1 when either surface is null, otherwise the blit's result.
 int DrawImage(SDL_Surface* destination, SDL_Surface* image, int x, int y);
-int DrawImagePart(SDL_Surface* destination, SDL_Surface* image, int x, int y,
-                  int sourceX, int sourceY, int width, int height);
+int DrawImagePart(SDL_Surface* destination, SDL_Surface* image, int x, int y, int sourceX,
+                  int sourceY, int width, int height);
 // Cell index of a sheet of equal cells in reading order. -1 for a null surface, 0 when skipped.
-int DrawCell(int index, SDL_Surface* destination, SDL_Surface* sheet, int x, int y,
-             int cellWidth, int cellHeight);
+int DrawCell(int index, SDL_Surface* destination, SDL_Surface* sheet, int x, int y, int cellWidth,
+             int cellHeight);
 // One-pixel outline inside (x, y, width, height).
 void DrawFrame(SDL_Surface* destination, int x, int y, int width, int height, Uint32 colour);
 void FillBox(SDL_Surface* destination, int x, int y, int width, int height, Uint32 colour);

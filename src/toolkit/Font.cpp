@@ -1,20 +1,15 @@
 // CmzFont: fixed-pitch text from a glyph sheet, one cell per byte value.
-#include "Font.h"
+#include "toolkit/Font.h"
 
 #include <climits>
 #include <cstring>
 
-#include "Draw.h"
-#include "Picture.h"
+#include "toolkit/Draw.h"
+#include "toolkit/Picture.h"
 
-CmzFont::CmzFont() : m_pSurface(nullptr), m_nCellWidth(0), m_nCellHeight(0)
-{
-}
+CmzFont::CmzFont() : m_pSurface(nullptr), m_nCellWidth(0), m_nCellHeight(0) {}
 
-CmzFont::~CmzFont()
-{
-    Free();
-}
+CmzFont::~CmzFont() { Free(); }
 
 void CmzFont::Free()
 {
@@ -33,8 +28,7 @@ void CmzFont::Load(const char* path, int cellWidth, int cellHeight)
         // A plain colour key, not a run-length one: to start a glyph below the top of an encoded
         // sheet SDL walks every run of every row above it, which made the text of a frame cost
         // about a third of the frame. A glyph is small enough to test pixel by pixel.
-        SDL_SetColorKey(image, SDL_SRCCOLORKEY,
-                        SDL_MapRGB(image->format, 255, 0, 255));
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
         m_pSurface = SDL_DisplayFormat(image);
         SDL_FreeSurface(image);
     }
@@ -72,7 +66,4 @@ int CmzFont::GetTextWidth(const char* text) const
     return static_cast<int>(width);
 }
 
-int CmzFont::GetHeight() const
-{
-    return m_nCellHeight;
-}
+int CmzFont::GetHeight() const { return m_nCellHeight; }

@@ -1,9 +1,9 @@
 // CmzItem: the tree walks that carry events, updates, drawing and the pointer to every item.
-#include "Item.h"
+#include "toolkit/Item.h"
 
-#include "Desktop.h"
-#include "Log.h"
-#include "Util.h"
+#include "toolkit/Desktop.h"
+#include "base/Log.h"
+#include "base/Util.h"
 
 namespace {
 
@@ -19,13 +19,12 @@ bool IsUnderButton(long long px, long long py, long long x, long long y, int wid
     return x <= px && px <= x + width && y <= py && py <= y + height;
 }
 
-} // namespace
+}  // namespace
 
 CmzItem::CmzItem()
-    : m_nX(0), m_nY(0), m_nWidth(0), m_nHeight(0), m_bMouseInside(false),
-      m_pParent(nullptr), m_pName(nullptr)
-{
-}
+    : m_nX(0), m_nY(0), m_nWidth(0), m_nHeight(0), m_bMouseInside(false), m_pParent(nullptr),
+      m_pName(nullptr)
+{}
 
 CmzItem::~CmzItem()
 {

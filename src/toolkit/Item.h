@@ -49,7 +49,7 @@ public:
     int m_nWidth;
     int m_nHeight;
     bool m_bMouseInside;
-    CmzItem* m_pParent;               // not owned; null for the root
-    std::vector<CmzItem*> m_Children; // owned, in the order they were added
-    char* m_pName;                    // owned; null while unnamed
+    CmzItem* m_pParent;                // not owned; null for the root
+    std::vector<CmzItem*> m_Children;  // owned, in the order they were added
+    char* m_pName;                     // owned; null while unnamed
 };

@@ -1,5 +1,5 @@
 // LoadPicture: a BMP header check in front of SDL's reader.
-#include "Picture.h"
+#include "toolkit/Picture.h"
 
 namespace {
 
@@ -12,10 +12,7 @@ Uint32 Read32(const Uint8* p)
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<Uint32>(p[3]) << 24;
 }
 
-Uint16 Read16(const Uint8* p)
-{
-    return static_cast<Uint16>(p[0] | p[1] << 8);
-}
+Uint16 Read16(const Uint8* p) { return static_cast<Uint16>(p[0] | p[1] << 8); }
 
 // True when the header at the start of rw describes a picture the program accepts and the
 // stream, size bytes long, holds all of its pixel rows.
@@ -24,8 +21,9 @@ bool IsAcceptable(SDL_RWops* rw, long long size)
     Uint8 header[FILE_HEADER_SIZE + INFO_HEADER_SIZE] = {};
     if (size < FILE_HEADER_SIZE + CORE_HEADER_SIZE)
         return false;
-    const int wanted = size < static_cast<long long>(sizeof(header)) ? static_cast<int>(size)
-                                                                     : static_cast<int>(sizeof(header));
+    const int wanted = size < static_cast<long long>(sizeof(header))
+                           ? static_cast<int>(size)
+                           : static_cast<int>(sizeof(header));
     if (SDL_RWread(rw, header, 1, wanted) != wanted)
         return false;
     if (header[0] != 'B' || header[1] != 'M')

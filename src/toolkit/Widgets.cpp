@@ -1,12 +1,12 @@
 // CmzWindow, CmzButton and CmzMenu: the toolkit's ready-made items.
-#include "Widgets.h"
+#include "toolkit/Widgets.h"
 
 #include <cstring>
 
-#include "Desktop.h"
-#include "Draw.h"
-#include "Font.h"
-#include "Util.h"
+#include "toolkit/Desktop.h"
+#include "toolkit/Draw.h"
+#include "toolkit/Font.h"
+#include "base/Util.h"
 
 namespace {
 
@@ -15,16 +15,11 @@ const int TITLE_BAR_HEIGHT = 18;
 // Buttons centre their captions at a fixed 8 pixels per byte, whatever the font.
 const int CAPTION_CELL = 8;
 
-int FloorHalf(int value)
-{
-    return value >= 0 ? value / 2 : -((1 - value) / 2);
-}
+int FloorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
-} // namespace
+}  // namespace
 
-CmzWindow::CmzWindow() : m_bDragging(false)
-{
-}
+CmzWindow::CmzWindow() : m_bDragging(false) {}
 
 void CmzWindow::AddChild(CmzItem* child)
 {
@@ -47,10 +42,7 @@ void CmzWindow::OnDraw(SDL_Surface* surface, int x, int y)
         g_pDesktop->m_pBoldFont->DrawText(surface, x + 16, y + 6, m_pName);
 }
 
-void CmzWindow::OnMouseEnter(int, int)
-{
-    m_bDragging = false;
-}
+void CmzWindow::OnMouseEnter(int, int) { m_bDragging = false; }
 
 bool CmzWindow::OnMouseMove(int, int, int dx, int dy)
 {
@@ -61,10 +53,7 @@ bool CmzWindow::OnMouseMove(int, int, int dx, int dy)
     return true;
 }
 
-void CmzWindow::OnMouseLeave()
-{
-    m_bDragging = false;
-}
+void CmzWindow::OnMouseLeave() { m_bDragging = false; }
 
 bool CmzWindow::OnMouseDown(int)
 {
@@ -84,8 +73,7 @@ bool CmzWindow::OnMouseUp(int)
 
 CmzButton::CmzButton()
     : m_pCaptionNormal(nullptr), m_pCaptionHover(nullptr), m_pCaptionPressed(nullptr), m_nState(0)
-{
-}
+{}
 
 CmzButton::~CmzButton()
 {
@@ -125,15 +113,9 @@ void CmzButton::OnDraw(SDL_Surface* surface, int x, int y)
     }
 }
 
-void CmzButton::OnMouseEnter(int, int)
-{
-    m_nState = 1;
-}
+void CmzButton::OnMouseEnter(int, int) { m_nState = 1; }
 
-void CmzButton::OnMouseLeave()
-{
-    m_nState = 0;
-}
+void CmzButton::OnMouseLeave() { m_nState = 0; }
 
 bool CmzButton::OnMouseDown(int)
 {
@@ -147,10 +129,6 @@ bool CmzButton::OnMouseUp(int)
     return true;
 }
 
-CmzMenu::CmzMenu()
-{
-}
+CmzMenu::CmzMenu() {}
 
-CmzMenu::~CmzMenu()
-{
-}
+CmzMenu::~CmzMenu() {}

@@ -1,6 +1,6 @@
 // Ready-made items: a draggable window, a three-state button and a plain menu container.
 #pragma once
-#include "Item.h"
+#include "toolkit/Item.h"
 
 class CmzWindow : public CmzItem {
 public:

@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     const unsigned char* h = data.data();
     uint32_t headerSize = BigEndian(h), width = BigEndian(h + 16), height = BigEndian(h + 20);
     uint32_t byteOrder = BigEndian(h + 28), bitsPerPixel = BigEndian(h + 44);
-    uint32_t bytesPerLine = BigEndian(h + 48), colourMask = BigEndian(h + 60) | BigEndian(h + 64) | BigEndian(h + 68);
+    uint32_t bytesPerLine = BigEndian(h + 48),
+             colourMask = BigEndian(h + 60) | BigEndian(h + 64) | BigEndian(h + 68);
     uint32_t colours = BigEndian(h + 76);
     size_t offset = (size_t)headerSize + (size_t)colours * 12;
     if (bitsPerPixel != 32 || offset + (size_t)bytesPerLine * height > data.size()) {
@@ -40,12 +41,16 @@ int main(int argc, char** argv)
             if ((long)x >= ignoreX && (long)y >= ignoreY)
                 continue;
             const unsigned char* p = h + offset + (size_t)y * bytesPerLine + x * 4;
-            uint32_t pixel = byteOrder ? BigEndian(p) : (uint32_t)p[3] << 24 | p[2] << 16 | p[1] << 8 | p[0];
+            uint32_t pixel =
+                byteOrder ? BigEndian(p) : (uint32_t)p[3] << 24 | p[2] << 16 | p[1] << 8 | p[0];
             if (!(pixel & colourMask))
                 continue;
-            if (x0 < 0 || (long)x < x0) x0 = x;
-            if (y0 < 0) y0 = y;
-            if ((long)x > x1) x1 = x;
+            if (x0 < 0 || (long)x < x0)
+                x0 = x;
+            if (y0 < 0)
+                y0 = y;
+            if ((long)x > x1)
+                x1 = x;
             y1 = y;
         }
     }

@@ -17,16 +17,16 @@
 // - StartUp/full: a fresh process from main to the first frame drawn, every tile size of the
 //   shipped theme loaded, with its peak memory; StartUp/floor opens the display, reads the same
 //   data files plainly and fills the screen once.
-#include "Desktop.h"
-#include "Draw.h"
-#include "GameRegistry.h"
-#include "Haulix.h"
-#include "Level.h"
-#include "Picture.h"
-#include "Settings.h"
-#include "TileSet.h"
+#include "toolkit/Desktop.h"
+#include "toolkit/Draw.h"
+#include "shell/GameRegistry.h"
+#include "haulix/Haulix.h"
+#include "core/Level.h"
+#include "toolkit/Picture.h"
+#include "base/Settings.h"
+#include "haulix/TileSet.h"
 
-#include "App.h"
+#include "shell/App.h"
 #include "Raster.h"
 #include "Tiles.h"
 
@@ -88,7 +88,8 @@ std::string ReadAll(const std::string& path)
 void WriteAll(const std::string& path, const std::string& bytes)
 {
     FILE* file = fopen(path.c_str(), "wb");
-    Check(file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "cannot write a file");
+    Check(file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(),
+          "cannot write a file");
     fclose(file);
 }
 
@@ -147,7 +148,8 @@ std::string MazeBoard()
         const auto [x, y] = stack.back();
         std::vector<std::pair<int, int>> next;
         for (const auto& [dx, dy] : {std::pair<int, int>{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
-            if (x + dx > 0 && x + dx < size - 1 && y + dy > 0 && y + dy < size - 1 && rows[y + dy][x + dx] == '#')
+            if (x + dx > 0 && x + dx < size - 1 && y + dy > 0 && y + dy < size - 1 &&
+                rows[y + dy][x + dx] == '#')
                 next.push_back({x + dx, y + dy});
         if (next.empty()) {
             stack.pop_back();
@@ -171,7 +173,9 @@ std::string ManyLevels(int count)
     std::mt19937 rng(11);
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += std::to_string(i + 1) + "\n" + RoomLevel(8 + static_cast<int>(rng() % 13), 6 + static_cast<int>(rng() % 9)) + "~\n";
+        text += std::to_string(i + 1) + "\n" +
+                RoomLevel(8 + static_cast<int>(rng() % 13), 6 + static_cast<int>(rng() % 9)) +
+                "~\n";
     return text;
 }
 
@@ -188,7 +192,8 @@ CLevelList* ReadText(const std::string& text)
 
 void Link(const std::string& file)
 {
-    Check(symlink((DATA + "/" + file).c_str(), ("data/" + file).c_str()) == 0, "cannot link the shipped data");
+    Check(symlink((DATA + "/" + file).c_str(), ("data/" + file).c_str()) == 0,
+          "cannot link the shipped data");
 }
 
 // Shipped fonts, cursor, pictures, theme and levels by link; the tile sizes of the frame benchmarks
@@ -207,10 +212,13 @@ void PrepareWorkDir()
         Link(file);
     for (int size : FRAME_TILES) {
         const std::string base = "data/haulix/themes/bench/";
-        Check(WriteBmp8(base + "sprites" + std::to_string(size) + ".bmp", RenderSprites(size)), "cannot draw sprites");
-        Check(WriteBmp8(base + "borders" + std::to_string(size) + ".bmp", RenderBorders(size)), "cannot draw borders");
+        Check(WriteBmp8(base + "sprites" + std::to_string(size) + ".bmp", RenderSprites(size)),
+              "cannot draw sprites");
+        Check(WriteBmp8(base + "borders" + std::to_string(size) + ".bmp", RenderBorders(size)),
+              "cannot draw borders");
     }
-    // One level per frame tile size: as many cells as fit beside the panel and above the status bar.
+    // One level per frame tile size: as many cells as fit beside the panel and above the status
+    // bar.
     std::string frames;
     for (int tile : FRAME_TILES) {
         const int columns = std::min(BOARD_SIZE, (800 - PANEL_WIDTH - 16) / tile);
@@ -256,7 +264,8 @@ long FramePixels(const CHaulix& game, int tile)
     const long width = static_cast<long>(game.m_nBoardWidth) * tile;
     const long height = static_cast<long>(game.m_nBoardHeight) * tile;
     const long frame = (width + tile) * (height + tile) - width * height;
-    return 800L * 600 + width * height + static_cast<long>(tile) * tile + frame + PANEL_WIDTH * 600L + 800L * 23;
+    return 800L * 600 + width * height + static_cast<long>(tile) * tile + frame +
+           PANEL_WIDTH * 600L + 800L * 23;
 }
 
 void StartFrameLevel(benchmark::State& state, CHaulix* game, int tile)
@@ -322,7 +331,8 @@ void FrameOneBoardBlit(benchmark::State& state)
     int ox, oy;
     game->GetBoardOrigin(tile, &ox, &oy);
     const int half = tile / 2;
-    SDL_Rect area = {static_cast<Sint16>(std::max(0, ox - half)), static_cast<Sint16>(std::max(0, oy - half)),
+    SDL_Rect area = {static_cast<Sint16>(std::max(0, ox - half)),
+                     static_cast<Sint16>(std::max(0, oy - half)),
                      static_cast<Uint16>(game->m_nBoardWidth * tile + 2 * half),
                      static_cast<Uint16>(game->m_nBoardHeight * tile + 2 * half)};
     SDL_Surface* board = SDL_DisplayFormat(screen);
@@ -395,7 +405,8 @@ void MapPass(benchmark::State& state)
     for (auto _ : state) {
         for (int x = 0; x < BOARD_SIZE; ++x)
             for (int y = 0; y < BOARD_SIZE; ++y)
-                game->m_Distance[x][y] = CHaulix::IsWalkable(game->m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
+                game->m_Distance[x][y] =
+                    CHaulix::IsWalkable(game->m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
         benchmark::ClobberMemory();
     }
 }
@@ -445,7 +456,8 @@ void ReadLevels(benchmark::State& state)
         delete list;
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ReadAll("data/haulix/levels/many.txt").size()));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(ReadAll("data/haulix/levels/many.txt").size()));
 }
 
 void PlainRead(benchmark::State& state)
@@ -498,7 +510,10 @@ public:
 };
 
 CmzItem* CreateFirstFrameGame() { return new FirstFrameGame; }
-void RegisterFirstFrameGame() { g_GameRegistry.Register("CHaulix", "Haulix", "1.00", "Haulix", CreateFirstFrameGame); }
+void RegisterFirstFrameGame()
+{
+    g_GameRegistry.Register("CHaulix", "Haulix", "1.00", "Haulix", CreateFirstFrameGame);
+}
 void UnregisterFirstFrameGame() { g_GameRegistry.Unregister("CHaulix"); }
 
 int StartUpChild(const std::string& kind)
@@ -513,12 +528,15 @@ int StartUpChild(const std::string& kind)
     if (!screen)
         return 1;
     size_t bytes = 0;
-    for (const char* file : {"data/font.bmp", "data/font8x13bold.bmp", "data/cursor.bmp",
-                             "data/haulix/themes/default/haulix.bmp", "data/haulix/levels/default.txt"})
+    for (const char* file :
+         {"data/font.bmp", "data/font8x13bold.bmp", "data/cursor.bmp",
+          "data/haulix/themes/default/haulix.bmp", "data/haulix/levels/default.txt"})
         bytes += ReadAll(file).size();
     for (int size = 1; size <= MAX_TILE_SIZE; ++size)
         for (const char* sheet : {"sprites", "borders"})
-            bytes += ReadAll("data/haulix/themes/default/" + std::string(sheet) + std::to_string(size) + ".bmp").size();
+            bytes += ReadAll("data/haulix/themes/default/" + std::string(sheet) +
+                             std::to_string(size) + ".bmp")
+                         .size();
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, bytes & 1));
     SDL_Flip(screen);
     printf("%.9f\n", SecondsSince(g_ChildStart));
@@ -537,7 +555,8 @@ bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB)
         dup2(ends[1], STDOUT_FILENO);
         close(ends[0]);
         close(ends[1]);
-        execl(g_Self.c_str(), g_Self.c_str(), "--start-up-child", kind.c_str(), static_cast<char*>(nullptr));
+        execl(g_Self.c_str(), g_Self.c_str(), "--start-up-child", kind.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ends[1]);
@@ -591,10 +610,12 @@ public:
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const std::string name = run.run_name.str();
-            if (run.error_occurred || !(median || (run.run_type == Run::RT_Iteration && !m_Medians.count(name))))
+            if (run.error_occurred ||
+                !(median || (run.run_type == Run::RT_Iteration && !m_Medians.count(name))))
                 continue;
             Figure figure;
-            figure.m_fSeconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            figure.m_fSeconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto& [counter, value] : run.counters)
                 figure.m_Counters[counter] = value.value;
             m_Figures[name] = figure;
@@ -626,21 +647,24 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
                 return &figure;
         return nullptr;
     };
-    printf("\n%-26s %12s %-22s %12s %8s  %s\n", "figure", "time", "floor", "floor time", "ratio", "goal");
+    printf("\n%-26s %12s %-22s %12s %8s  %s\n", "figure", "time", "floor", "floor time", "ratio",
+           "goal");
     auto row = [&](const std::string& name, const std::string& floorName, const std::string& goal) {
         const Figure* figure = find(name);
         const Figure* floor = find(floorName);
         if (!figure || !floor)
             return;
-        printf("%-26s %12s %-22s %12s %8.2f  %s\n", name.c_str(), Duration(figure->m_fSeconds).c_str(),
-               floorName.c_str(), Duration(floor->m_fSeconds).c_str(), figure->m_fSeconds / floor->m_fSeconds,
+        printf("%-26s %12s %-22s %12s %8.2f  %s\n", name.c_str(),
+               Duration(figure->m_fSeconds).c_str(), floorName.c_str(),
+               Duration(floor->m_fSeconds).c_str(), figure->m_fSeconds / floor->m_fSeconds,
                goal.c_str());
     };
     for (int tile : FRAME_TILES)
         row("Frame/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile),
             tile >= 16 ? "at most 1.5" : "none");
     for (int tile : FRAME_TILES)
-        row("FrameOneBoardBlit/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile), "experiment");
+        row("FrameOneBoardBlit/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile),
+            "experiment");
     row("Search/open", "MapPass", "well under 1 ms");
     row("Search/maze", "MapPass", "well under 1 ms");
     row("Recursive/open", "MapPass", "for scale");
@@ -651,9 +675,11 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
     const Figure* full = find("StartUp/full");
     const Figure* floor = find("StartUp/floor");
     if (full && floor)
-        printf("%-26s %9.1f MiB %-22s %8.1f MiB %8.2f  %s\n", "peak memory, full", full->m_Counters.at("peak_MiB"),
-               "peak memory, floor", floor->m_Counters.at("peak_MiB"),
-               full->m_Counters.at("peak_MiB") / floor->m_Counters.at("peak_MiB"), "well under 40 MiB");
+        printf("%-26s %9.1f MiB %-22s %8.1f MiB %8.2f  %s\n", "peak memory, full",
+               full->m_Counters.at("peak_MiB"), "peak memory, floor",
+               floor->m_Counters.at("peak_MiB"),
+               full->m_Counters.at("peak_MiB") / floor->m_Counters.at("peak_MiB"),
+               "well under 40 MiB");
 }
 
 }  // namespace
@@ -673,8 +699,12 @@ int main(int argc, char** argv)
 
     for (int tile : FRAME_TILES) {
         benchmark::RegisterBenchmark("Frame", Frame)->Arg(tile)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("FrameFloor", FrameFloor)->Arg(tile)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("FrameOneBoardBlit", FrameOneBoardBlit)->Arg(tile)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("FrameFloor", FrameFloor)
+            ->Arg(tile)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("FrameOneBoardBlit", FrameOneBoardBlit)
+            ->Arg(tile)
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("Search/open", SearchOpen)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Search/maze", SearchMaze)->Unit(benchmark::kMicrosecond);
@@ -684,8 +714,14 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ReadLevels", ReadLevels)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainRead", PlainRead)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainLines", PlainLines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("StartUp/full", StartUpFull)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("StartUp/floor", StartUpFloor)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/full", StartUpFull)
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/floor", StartUpFloor)
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;

@@ -32,8 +32,10 @@ const Rgb GLYPH = {255, 255, 255};
 const Rgb SHADOW = {0, 0, 0};
 
 struct Image {
-    Image(int width, int height) : m_nWidth(width), m_nHeight(height),
-        m_Pixels(static_cast<size_t>(width) * height, TRANSPARENT) {}
+    Image(int width, int height)
+        : m_nWidth(width), m_nHeight(height),
+          m_Pixels(static_cast<size_t>(width) * height, TRANSPARENT)
+    {}
     void Set(int x, int y, Rgb colour) { m_Pixels[static_cast<size_t>(y) * m_nWidth + x] = colour; }
     Rgb Get(int x, int y) const { return m_Pixels[static_cast<size_t>(y) * m_nWidth + x]; }
 
@@ -54,14 +56,19 @@ struct SheetLayout {
 bool IsAscii(int byte) { return byte >= 32 && byte <= 126; }
 bool IsLatin1(int byte) { return byte >= 161 && byte <= 255; }
 
-bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
+bool ReadFile(const char* path, std::vector<uint8_t>* bytes)
+{
     FILE* file = fopen(path, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     bytes->clear();
     uint8_t buffer[65536];
     size_t got;
     while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (bytes->size() + got > MAX_FONT_FILE) { fclose(file); return false; }
+        if (bytes->size() + got > MAX_FONT_FILE) {
+            fclose(file);
+            return false;
+        }
         bytes->insert(bytes->end(), buffer, buffer + got);
     }
     bool ok = !ferror(file);
@@ -69,12 +76,15 @@ bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
     return ok;
 }
 
-void PutLe(std::vector<uint8_t>* out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
+void PutLe(std::vector<uint8_t>* out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out->push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 // Uncompressed 24-bit Windows BMP, rows bottom-up and padded to four bytes.
-bool WriteBmp(const std::string& path, const Image& image) {
+bool WriteBmp(const std::string& path, const Image& image)
+{
     uint32_t rowBytes = (static_cast<uint32_t>(image.m_nWidth) * 3 + 3) & ~3u;
     uint32_t dataSize = rowBytes * image.m_nHeight;
     std::vector<uint8_t> out;
@@ -86,9 +96,9 @@ bool WriteBmp(const std::string& path, const Image& image) {
     PutLe(&out, 40, 4);
     PutLe(&out, image.m_nWidth, 4);
     PutLe(&out, image.m_nHeight, 4);
-    PutLe(&out, 1, 2);     // planes
-    PutLe(&out, 24, 2);    // bits per pixel
-    PutLe(&out, 0, 4);     // no compression
+    PutLe(&out, 1, 2);   // planes
+    PutLe(&out, 24, 2);  // bits per pixel
+    PutLe(&out, 0, 4);   // no compression
     PutLe(&out, dataSize, 4);
     PutLe(&out, 2835, 4);  // 72 dots per inch
     PutLe(&out, 2835, 4);
@@ -106,19 +116,23 @@ bool WriteBmp(const std::string& path, const Image& image) {
     }
 
     FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     bool ok = fwrite(out.data(), 1, out.size(), file) == out.size();
     return fclose(file) == 0 && ok;
 }
 
 // Draws every printable byte's glyph into its cell. Ink outside the cell is an error: the layout
 // was chosen for this font and a glyph that does not fit means the wrong font was given.
-bool DrawSheet(const PcfFont& font, const SheetLayout& layout, Image* sheet, std::string* error) {
+bool DrawSheet(const PcfFont& font, const SheetLayout& layout, Image* sheet, std::string* error)
+{
     for (int byte = 0; byte < CELL_COUNT; ++byte) {
-        if (!IsAscii(byte) && !IsLatin1(byte)) continue;
+        if (!IsAscii(byte) && !IsLatin1(byte))
+            continue;
         PcfGlyph glyph;
         if (!font.GetGlyph(static_cast<unsigned>(byte), &glyph)) {
-            if (IsLatin1(byte)) continue;
+            if (IsLatin1(byte))
+                continue;
             *error = "the font has no glyph for byte " + std::to_string(byte);
             return false;
         }
@@ -128,7 +142,8 @@ bool DrawSheet(const PcfFont& font, const SheetLayout& layout, Image* sheet, std
         int top = layout.m_nBaseline - glyph.m_nAscent;
         for (int y = 0; y < glyph.m_nHeight; ++y) {
             for (int x = 0; x < glyph.m_nWidth; ++x) {
-                if (!glyph.IsInk(x, y)) continue;
+                if (!glyph.IsInk(x, y))
+                    continue;
                 int cx = left + x, cy = top + y;
                 if (cx < 0 || cy < 0 || cx >= layout.m_nCellWidth || cy >= layout.m_nCellHeight) {
                     *error = "the glyph of byte " + std::to_string(byte) + " does not fit its cell";
@@ -150,7 +165,8 @@ bool DrawSheet(const PcfFont& font, const SheetLayout& layout, Image* sheet, std
     return true;
 }
 
-bool MakeSheet(const char* fontPath, const SheetLayout& layout, const std::string& outPath) {
+bool MakeSheet(const char* fontPath, const SheetLayout& layout, const std::string& outPath)
+{
     std::vector<uint8_t> bytes;
     if (!ReadFile(fontPath, &bytes)) {
         fprintf(stderr, "haulix-fontgen: cannot read %s\n", fontPath);
@@ -178,36 +194,24 @@ bool MakeSheet(const char* fontPath, const SheetLayout& layout, const std::strin
 // The pointer arrow: '#' dark outline, '.' light fill, ' ' transparent. Its tip is the top-left
 // pixel, which is the hot spot: the desktop draws the image's corner at the pointer position.
 const char* const CURSOR_ROWS[] = {
-    "#",
-    "##",
-    "#.#",
-    "#..#",
-    "#...#",
-    "#....#",
-    "#.....#",
-    "#......#",
-    "#.......#",
-    "#........#",
-    "#.........#",
-    "#......#####",
-    "#...#..#",
-    "#..##..#",
-    "#.#  #..#",
-    "##   #..#",
-    "#     #..#",
-    "      #..#",
-    "       ##",
+    "#",         "##",        "#.#",        "#..#",        "#...#",        "#....#",   "#.....#",
+    "#......#",  "#.......#", "#........#", "#.........#", "#......#####", "#...#..#", "#..##..#",
+    "#.#  #..#", "##   #..#", "#     #..#", "      #..#",  "       ##",
 };
 
-bool MakeCursor(const std::string& outPath) {
+bool MakeCursor(const std::string& outPath)
+{
     const int rows = static_cast<int>(sizeof CURSOR_ROWS / sizeof CURSOR_ROWS[0]);
     int width = 0;
-    for (int y = 0; y < rows; ++y) width = std::max(width, static_cast<int>(strlen(CURSOR_ROWS[y])));
+    for (int y = 0; y < rows; ++y)
+        width = std::max(width, static_cast<int>(strlen(CURSOR_ROWS[y])));
     Image cursor(width, rows);
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; CURSOR_ROWS[y][x]; ++x) {
-            if (CURSOR_ROWS[y][x] == '#') cursor.Set(x, y, SHADOW);
-            if (CURSOR_ROWS[y][x] == '.') cursor.Set(x, y, GLYPH);
+            if (CURSOR_ROWS[y][x] == '#')
+                cursor.Set(x, y, SHADOW);
+            if (CURSOR_ROWS[y][x] == '.')
+                cursor.Set(x, y, GLYPH);
         }
     }
     if (!WriteBmp(outPath, cursor)) {
@@ -219,7 +223,8 @@ bool MakeCursor(const std::string& outPath) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         fprintf(stderr, "usage: haulix-fontgen SMALL.pcf BOLD.pcf OUTDIR\n");
         return 2;

@@ -25,7 +25,8 @@ const int MAX_GLYPH_SIDE = 256;
 class Reader {
 public:
     Reader(const std::vector<uint8_t>& bytes, size_t start, size_t size)
-        : m_Bytes(bytes), m_nPos(start), m_nEnd(start + size) {}
+        : m_Bytes(bytes), m_nPos(start), m_nEnd(start + size)
+    {}
 
     void SetMsbFirst(bool msbFirst) { m_bMsbFirst = msbFirst; }
     bool Failed() const { return m_bFailed; }
@@ -36,14 +37,22 @@ public:
     int32_t I32() { return static_cast<int32_t>(U32()); }
     int16_t I16() { return static_cast<int16_t>(static_cast<uint16_t>(Number(2))); }
     uint8_t U8() { return static_cast<uint8_t>(Number(1)); }
-    void Skip(size_t count) {
-        if (Remaining() < count) { m_bFailed = true; return; }
+    void Skip(size_t count)
+    {
+        if (Remaining() < count) {
+            m_bFailed = true;
+            return;
+        }
         m_nPos += count;
     }
 
 private:
-    uint32_t Number(size_t count) {
-        if (Remaining() < count) { m_bFailed = true; return 0; }
+    uint32_t Number(size_t count)
+    {
+        if (Remaining() < count) {
+            m_bFailed = true;
+            return 0;
+        }
         uint32_t value = 0;
         for (size_t i = 0; i < count; ++i) {
             size_t at = m_bMsbFirst ? i : count - 1 - i;
@@ -66,15 +75,18 @@ struct Table {
     size_t m_nSize;
 };
 
-const Table* FindTable(const std::vector<Table>& tables, uint32_t type) {
+const Table* FindTable(const std::vector<Table>& tables, uint32_t type)
+{
     for (const Table& t : tables)
-        if (t.m_nType == type) return &t;
+        if (t.m_nType == type)
+            return &t;
     return nullptr;
 }
 
 // Opens a table: reads its format word (always least significant byte first) and sets the
 // byte order of the rest.
-Reader OpenTable(const std::vector<uint8_t>& bytes, const Table& table, uint32_t* format) {
+Reader OpenTable(const std::vector<uint8_t>& bytes, const Table& table, uint32_t* format)
+{
     Reader reader(bytes, table.m_nOffset, table.m_nSize);
     *format = reader.U32();
     reader.SetMsbFirst((*format & PCF_BYTE_MSB_FIRST) != 0);
@@ -83,12 +95,16 @@ Reader OpenTable(const std::vector<uint8_t>& bytes, const Table& table, uint32_t
 
 }  // namespace
 
-bool PcfFont::Parse(const std::vector<uint8_t>& bytes, std::string* error) {
+bool PcfFont::Parse(const std::vector<uint8_t>& bytes, std::string* error)
+{
     *this = PcfFont();
     m_Bytes = bytes;
 
     Reader header(m_Bytes, 0, m_Bytes.size());
-    if (header.U32() != 0x70636601u) { *error = "not a PCF font (bad magic)"; return false; }
+    if (header.U32() != 0x70636601u) {
+        *error = "not a PCF font (bad magic)";
+        return false;
+    }
     int32_t tableCount = header.I32();
     if (header.Failed() || tableCount < 0 || tableCount > MAX_TABLES) {
         *error = "bad table count";
@@ -100,8 +116,14 @@ bool PcfFont::Parse(const std::vector<uint8_t>& bytes, std::string* error) {
         header.U32();  // the directory's copy of the format; the table's own word counts
         uint32_t size = header.U32();
         uint32_t offset = header.U32();
-        if (header.Failed()) { *error = "truncated table directory"; return false; }
-        if (offset > m_Bytes.size()) { *error = "table outside the file"; return false; }
+        if (header.Failed()) {
+            *error = "truncated table directory";
+            return false;
+        }
+        if (offset > m_Bytes.size()) {
+            *error = "table outside the file";
+            return false;
+        }
         // The packaged fonts' last table claims padding past the end of the file: the claim is
         // cut to the bytes there are, and each read inside the table is checked anyway.
         size_t available = m_Bytes.size() - offset;
@@ -109,7 +131,8 @@ bool PcfFont::Parse(const std::vector<uint8_t>& bytes, std::string* error) {
     }
 
     const Table* accel = FindTable(tables, PCF_BDF_ACCELERATORS);
-    if (!accel) accel = FindTable(tables, PCF_ACCELERATORS);
+    if (!accel)
+        accel = FindTable(tables, PCF_ACCELERATORS);
     const Table* metrics = FindTable(tables, PCF_METRICS);
     const Table* bitmaps = FindTable(tables, PCF_BITMAPS);
     const Table* encodings = FindTable(tables, PCF_BDF_ENCODINGS);
@@ -175,9 +198,11 @@ bool PcfFont::Parse(const std::vector<uint8_t>& bytes, std::string* error) {
             return false;
         }
         m_BitmapOffsets.resize(count);
-        for (uint32_t& offset : m_BitmapOffsets) offset = r.U32();
+        for (uint32_t& offset : m_BitmapOffsets)
+            offset = r.U32();
         uint32_t sizes[4];
-        for (uint32_t& size : sizes) size = r.U32();
+        for (uint32_t& size : sizes)
+            size = r.U32();
         m_nBitmapSize = sizes[format & 3];
         m_nBitmapStart = r.Position();
         if (r.Failed() || m_nBitmapSize > r.Remaining()) {
@@ -203,14 +228,19 @@ bool PcfFont::Parse(const std::vector<uint8_t>& bytes, std::string* error) {
         }
         size_t count = static_cast<size_t>(m_nMaxByte2 - m_nMinByte2 + 1) *
                        static_cast<size_t>(m_nMaxByte1 - m_nMinByte1 + 1);
-        if (count > r.Remaining() / 2) { *error = "truncated encoding table"; return false; }
+        if (count > r.Remaining() / 2) {
+            *error = "truncated encoding table";
+            return false;
+        }
         m_Encoding.resize(count);
-        for (uint16_t& index : m_Encoding) index = static_cast<uint16_t>(r.I16());
+        for (uint16_t& index : m_Encoding)
+            index = static_cast<uint16_t>(r.I16());
     }
     return true;
 }
 
-bool PcfFont::GetGlyph(unsigned codePoint, PcfGlyph* glyph) const {
+bool PcfFont::GetGlyph(unsigned codePoint, PcfGlyph* glyph) const
+{
     int byte1 = static_cast<int>(codePoint >> 8);
     int byte2 = static_cast<int>(codePoint & 0xFF);
     if (codePoint > 0xFFFF || byte1 < m_nMinByte1 || byte1 > m_nMaxByte1 || byte2 < m_nMinByte2 ||
@@ -219,23 +249,27 @@ bool PcfFont::GetGlyph(unsigned codePoint, PcfGlyph* glyph) const {
     size_t slot = static_cast<size_t>(byte1 - m_nMinByte1) * (m_nMaxByte2 - m_nMinByte2 + 1) +
                   static_cast<size_t>(byte2 - m_nMinByte2);
     uint16_t index = m_Encoding[slot];
-    if (index == 0xFFFF || index >= m_Metrics.size()) return false;
+    if (index == 0xFFFF || index >= m_Metrics.size())
+        return false;
 
     const Metrics& m = m_Metrics[index];
     int width = m.m_nRight - m.m_nLeft;
     int height = m.m_nAscent + m.m_nDescent;
-    if (width < 0 || height < 0 || width > MAX_GLYPH_SIDE || height > MAX_GLYPH_SIDE) return false;
+    if (width < 0 || height < 0 || width > MAX_GLYPH_SIDE || height > MAX_GLYPH_SIDE)
+        return false;
 
     // Rows are padded to the pad unit; with byte order differing from bit order the bytes are
     // swapped within each scan unit.
     size_t pad = size_t{1} << (m_nBitmapFormat & 3);
     size_t unit = size_t{1} << ((m_nBitmapFormat >> 4) & 3);
-    if (unit > pad) return false;
+    if (unit > pad)
+        return false;
     bool bitMsbFirst = (m_nBitmapFormat & PCF_BIT_MSB_FIRST) != 0;
     bool swap = bitMsbFirst != ((m_nBitmapFormat & PCF_BYTE_MSB_FIRST) != 0) && unit > 1;
     size_t rowBytes = (static_cast<size_t>(width) + 8 * pad - 1) / (8 * pad) * pad;
     size_t offset = m_BitmapOffsets[index];
-    if (offset > m_nBitmapSize || rowBytes * height > m_nBitmapSize - offset) return false;
+    if (offset > m_nBitmapSize || rowBytes * height > m_nBitmapSize - offset)
+        return false;
 
     glyph->m_nLeftBearing = m.m_nLeft;
     glyph->m_nAscent = m.m_nAscent;
@@ -246,7 +280,8 @@ bool PcfFont::GetGlyph(unsigned codePoint, PcfGlyph* glyph) const {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             size_t b = static_cast<size_t>(x) / 8;
-            if (swap) b = b / unit * unit + (unit - 1 - b % unit);
+            if (swap)
+                b = b / unit * unit + (unit - 1 - b % unit);
             uint8_t mask = bitMsbFirst ? static_cast<uint8_t>(0x80 >> (x % 8))
                                        : static_cast<uint8_t>(1 << (x % 8));
             glyph->m_Ink[y * width + x] = (rows[y * rowBytes + b] & mask) ? 1 : 0;

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct PcfGlyph {
-    int m_nLeftBearing;   // pen x of the bitmap's first column
-    int m_nAscent;        // rows above the baseline
-    int m_nWidth;         // bitmap columns
-    int m_nHeight;        // bitmap rows
+    int m_nLeftBearing;          // pen x of the bitmap's first column
+    int m_nAscent;               // rows above the baseline
+    int m_nWidth;                // bitmap columns
+    int m_nHeight;               // bitmap rows
     std::vector<uint8_t> m_Ink;  // m_nWidth * m_nHeight, row by row; 1 = ink
 
     bool IsInk(int x, int y) const { return m_Ink[y * m_nWidth + x] != 0; }
@@ -35,7 +35,7 @@ private:
     std::vector<uint8_t> m_Bytes;
     std::vector<Metrics> m_Metrics;
     std::vector<uint32_t> m_BitmapOffsets;
-    size_t m_nBitmapStart = 0;   // byte position of the glyph bitmaps in m_Bytes
+    size_t m_nBitmapStart = 0;  // byte position of the glyph bitmaps in m_Bytes
     size_t m_nBitmapSize = 0;
     uint32_t m_nBitmapFormat = 0;
     int m_nMinByte2 = 0, m_nMaxByte2 = -1, m_nMinByte1 = 0, m_nMaxByte1 = -1;

@@ -2,9 +2,9 @@
 // fits the board, and play on it keeps the board's rules (pushes never exceed moves, crates and
 // goals stay, the keeper stays on floor or goal, undoing every move gives back the start).
 #include "FuzzSupport.h"
-#include "Haulix.h"
-#include "Level.h"
-#include "Settings.h"
+#include "haulix/Haulix.h"
+#include "core/Level.h"
+#include "base/Settings.h"
 
 #include <cstring>
 #include <vector>
@@ -31,7 +31,8 @@ public:
             FUZZ_CHECK(row && strlen(row) <= static_cast<size_t>(BOARD_SIZE));
         const bool noStart = level.m_nStartX == -1 && level.m_nStartY == -1;
         if (!noStart) {
-            FUZZ_CHECK(level.m_nStartY >= 0 && level.m_nStartY < static_cast<int>(level.m_Rows.size()));
+            FUZZ_CHECK(level.m_nStartY >= 0 &&
+                       level.m_nStartY < static_cast<int>(level.m_Rows.size()));
             const char* row = level.m_Rows[level.m_nStartY];
             FUZZ_CHECK(level.m_nStartX >= 0 && level.m_nStartX < static_cast<int>(strlen(row)));
             FUZZ_CHECK(row[level.m_nStartX] == CELL_FLOOR);
@@ -78,7 +79,8 @@ void CheckPlayState(const CHaulix& game)
     FUZZ_CHECK(static_cast<size_t>(game.m_nMoves) == game.m_UndoStack.size());
     if (game.m_nPlayerX == -1 && game.m_nPlayerY == -1)
         return;
-    // A level not closed by walls lets the keeper out onto the floor around it, never off the board.
+    // A level not closed by walls lets the keeper out onto the floor around it, never off the
+    // board.
     FUZZ_CHECK(game.m_nPlayerX >= 0 && game.m_nPlayerX < BOARD_SIZE);
     FUZZ_CHECK(game.m_nPlayerY >= 0 && game.m_nPlayerY < BOARD_SIZE);
     FUZZ_CHECK(CHaulix::IsWalkable(game.m_Board[game.m_nPlayerX][game.m_nPlayerY]));

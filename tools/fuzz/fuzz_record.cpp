@@ -4,9 +4,9 @@
 // Input: the level, the move count and the best count of the current level as three
 // little-endian 32-bit numbers, then the record's text (up to its first zero byte).
 #include "FuzzSupport.h"
-#include "Haulix.h"
-#include "Record.h"
-#include "Settings.h"
+#include "haulix/Haulix.h"
+#include "core/Record.h"
+#include "base/Settings.h"
 
 #include <cstring>
 #include <map>

@@ -1,7 +1,7 @@
 // The settings reader on any file content: every pair it keeps is one that the file format can
 // hold, the typed getters read any value, and a save followed by a load gives back the same pairs.
 #include "FuzzSupport.h"
-#include "Settings.h"
+#include "base/Settings.h"
 
 #include <cstring>
 #include <string>

@@ -5,10 +5,10 @@
 // Input: the tile size (first byte, 1 to 127), the font's cell width and height (second and third
 // bytes, 1 to 16 each), then the bytes of the picture, used for the sprite sheet, the border
 // sheet and the glyph sheet alike.
-#include "Draw.h"
-#include "Font.h"
+#include "toolkit/Draw.h"
+#include "toolkit/Font.h"
 #include "FuzzSupport.h"
-#include "TileSet.h"
+#include "haulix/TileSet.h"
 
 #include <SDL.h>
 #include <string>
@@ -33,7 +33,8 @@ void MakeTheme()
     g_PicturePath = g_pPicture->Fill(nullptr, 0);
     for (int size = 1; size <= MAX_TILE_SIZE; ++size)
         for (const char* kind : {"sprites", "borders"}) {
-            const std::string link = "data/haulix/themes/fuzz/" + std::string(kind) + std::to_string(size) + ".bmp";
+            const std::string link =
+                "data/haulix/themes/fuzz/" + std::string(kind) + std::to_string(size) + ".bmp";
             FUZZ_CHECK(symlink(g_PicturePath.c_str(), link.c_str()) == 0);
         }
 }
@@ -64,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(set.m_pSprites && set.m_pBorders);
         FUZZ_CHECK(set.m_nTileWidth == tile && set.m_nTileHeight == tile);
         for (int cell = 0; cell < 64; ++cell)
-            DrawCell(cell, g_pScreen, set.m_pSprites, (cell % 16) * tile - tile / 2, (cell / 16) * tile, tile, tile);
+            DrawCell(cell, g_pScreen, set.m_pSprites, (cell % 16) * tile - tile / 2,
+                     (cell / 16) * tile, tile, tile);
         const int half = tile / 2;
-        // The border pieces: corners on a half by half grid, edges on tile by half and half by tile.
+        // The border pieces: corners on a half by half grid, edges on tile by half and half by
+        // tile.
         for (int cell : {0, 1, 4, 5})
             DrawCell(cell, g_pScreen, set.m_pBorders, 700, 10 * cell, half, half);
         for (int cell : {1, 3})

@@ -1,43 +1,54 @@
-// The game object as a level player for the tool.
+// The level player of the tool: the game's reader and board rules without the game item.
 #include "GameLevels.h"
 
-#include "Haulix.h"
-#include "Level.h"
+#include "core/Level.h"
+#include "core/Lurd.h"
 
-#include <cstring>
+CLevelPlayer::CLevelPlayer(CLevelList* list) : m_pLevelList(list) {}
 
-CLevelPlayer::CLevelPlayer(CLevelList* list) : m_pGame(new CHaulix)
-{
-    m_pGame->m_pLevelList = list;
-}
-
-CLevelPlayer::~CLevelPlayer()
-{
-    // The game object normally drops its list in Destroy, which also wants its catalogue and
-    // tile sets; here the list is taken back and the destructor finds no catalogue.
-    CLevelList* list = m_pGame->m_pLevelList;
-    m_pGame->m_pLevelList = nullptr;
-    delete list;
-    delete m_pGame;
-}
+CLevelPlayer::~CLevelPlayer() { delete m_pLevelList; }
 
 int CLevelPlayer::LevelCount() const
 {
-    return m_pGame->GetLevelCount();
+    return m_pLevelList ? static_cast<int>(m_pLevelList->m_Levels.size()) : 0;
 }
 
 void CLevelPlayer::Start(int index)
 {
-    m_pGame->StartLevel(index);
+    const CLevel& level = *m_pLevelList->m_Levels.at(index);
+    LayLevel(m_Board, level, &m_nBoardWidth, &m_nBoardHeight);
+    ShapeWalls(m_Board);
+    m_nPlayerX = level.m_nStartX;
+    m_nPlayerY = level.m_nStartY;
+    m_nMoves = 0;
+    m_nPushes = 0;
+    m_bLevelFinished = false;
+}
+
+void CLevelPlayer::Move(int dx, int dy)
+{
+    UndoRecord record;
+    const EMoveResult result =
+        ApplyMove(m_Board, m_nPlayerX, m_nPlayerY, dx, dy, !m_bLevelFinished, &record);
+    if (result == MOVE_OFF_BOARD)
+        return;
+    if (result == MOVE_STEP || result == MOVE_PUSH) {
+        m_nPlayerX += dx;
+        m_nPlayerY += dy;
+        m_nMoves += 1;
+        if (result == MOVE_PUSH)
+            m_nPushes += 1;
+    }
+    if (IsBoardSolved(m_Board, m_nBoardWidth, m_nBoardHeight))
+        m_bLevelFinished = true;
 }
 
 EPuzzleMaking CLevelPlayer::MakePuzzle(SolverPuzzle* puzzle) const
 {
-    const CHaulix& game = *m_pGame;
-    const int sx = game.m_nPlayerX, sy = game.m_nPlayerY;
+    const int sx = m_nPlayerX, sy = m_nPlayerY;
     if (sx < 0 || sy < 0 || sx >= BOARD_SIZE || sy >= BOARD_SIZE)
         return PUZZLE_NO_START;
-    const int w = game.m_nBoardWidth, h = game.m_nBoardHeight;
+    const int w = m_nBoardWidth, h = m_nBoardHeight;
     if (sx >= w || sy >= h)
         return PUZZLE_OPEN;
 
@@ -58,8 +69,8 @@ EPuzzleMaking CLevelPlayer::MakePuzzle(SolverPuzzle* puzzle) const
             if (nx < 0 || ny < 0 || nx >= BOARD_SIZE || ny >= BOARD_SIZE ||
                 reached[nx * BOARD_SIZE + ny])
                 continue;
-            const unsigned char c = game.m_Board[nx][ny];
-            if (!CHaulix::IsWalkable(c) && !CHaulix::IsCrate(c))
+            const unsigned char c = m_Board[nx][ny];
+            if (!IsWalkableCell(c) && !IsCrateCell(c))
                 continue;
             reached[nx * BOARD_SIZE + ny] = 1;
             stack.push_back(nx * BOARD_SIZE + ny);
@@ -72,7 +83,7 @@ EPuzzleMaking CLevelPlayer::MakePuzzle(SolverPuzzle* puzzle) const
     puzzle->m_Crates.clear();
     for (int y = 0; y < h; y++) {
         for (int x = 0; x < w; x++) {
-            const unsigned char c = game.m_Board[x][y];
+            const unsigned char c = m_Board[x][y];
             const int i = y * w + x;
             if (c == CELL_FLOOR || c == CELL_CRATE)
                 puzzle->m_Cells[i] = SOLVER_FLOOR;
@@ -88,42 +99,35 @@ EPuzzleMaking CLevelPlayer::MakePuzzle(SolverPuzzle* puzzle) const
 
 ReplayReport ReplayLurd(CLevelPlayer* player, const std::string& lurd)
 {
-    CHaulix& game = player->Game();
     ReplayReport report;
     for (size_t i = 0; i < lurd.size(); i++) {
-        const char letter = lurd[i];
-        const char* moves = "lurd";
-        const char* pushes = "LURD";
-        const char* m = letter ? std::strchr(moves, letter) : nullptr;
-        const char* p = letter ? std::strchr(pushes, letter) : nullptr;
-        if (!m && !p) {
+        LurdStep step;
+        if (!ReadLurdLetter(lurd[i], &step)) {
             report.m_nFailedStep = int(i) + 1;
-            report.m_nFailedLetter = letter;
+            report.m_nFailedLetter = lurd[i];
             report.m_bRefused = true;
             break;
         }
-        const int dir = m ? int(m - moves) : int(p - pushes);
-        static const int DX[4] = {-1, 0, 1, 0}, DY[4] = {0, -1, 0, 1};
-        const int movesBefore = game.m_nMoves, pushesBefore = game.m_nPushes;
-        const bool finishedBefore = game.m_bLevelFinished;
-        game.Move(DX[dir], DY[dir]);
-        if (!finishedBefore && game.m_bLevelFinished && report.m_nSolvedAtMove < 0)
-            report.m_nSolvedAtMove = game.m_nMoves;
-        if (game.m_nMoves == movesBefore) {
+        const int movesBefore = player->m_nMoves, pushesBefore = player->m_nPushes;
+        const bool finishedBefore = player->m_bLevelFinished;
+        player->Move(step.m_nDX, step.m_nDY);
+        if (!finishedBefore && player->m_bLevelFinished && report.m_nSolvedAtMove < 0)
+            report.m_nSolvedAtMove = player->m_nMoves;
+        if (player->m_nMoves == movesBefore) {
             report.m_nFailedStep = int(i) + 1;
-            report.m_nFailedLetter = letter;
+            report.m_nFailedLetter = lurd[i];
             report.m_bRefused = true;
             break;
         }
-        if ((game.m_nPushes != pushesBefore) != (p != nullptr)) {
+        if ((player->m_nPushes != pushesBefore) != step.m_bPush) {
             report.m_nFailedStep = int(i) + 1;
-            report.m_nFailedLetter = letter;
+            report.m_nFailedLetter = lurd[i];
             report.m_bWrongCase = true;
             break;
         }
     }
-    report.m_nMoves = game.m_nMoves;
-    report.m_nPushes = game.m_nPushes;
-    report.m_bSolved = game.m_bLevelFinished;
+    report.m_nMoves = player->m_nMoves;
+    report.m_nPushes = player->m_nPushes;
+    report.m_bSolved = player->m_bLevelFinished;
     return report;
 }

@@ -58,10 +58,15 @@ bool StartsWithKey(const std::string& trimmed, const char* key)
 bool IsProperty(const std::string& trimmed)
 {
     static const char* const KEYS[] = {
-        "author", "collection", "comment", "comment-end", "comment_end", "copyright", "date",
-        "date created", "date of last change", "description", "difficulty", "email", "e-mail",
-        "homepage", "url", "licence", "license", "set", "solver", "solver time", "solver date",
-        "solution", "moves", "pushes", "size", "version", "title",
+        "author",      "collection",   "comment",
+        "comment-end", "comment_end",  "copyright",
+        "date",        "date created", "date of last change",
+        "description", "difficulty",   "email",
+        "e-mail",      "homepage",     "url",
+        "licence",     "license",      "set",
+        "solver",      "solver time",  "solver date",
+        "solution",    "moves",        "pushes",
+        "size",        "version",      "title",
     };
     for (const char* key : KEYS) {
         if (StartsWithKey(trimmed, key))
@@ -121,9 +126,16 @@ void Convert(const Block& block, std::vector<ImportedLevel>* levels,
             case '_': c = ' '; break;
             case '$': crates++; break;
             case '.': goals++; break;
-            case '*': crates++; goals++; break;
+            case '*':
+                crates++;
+                goals++;
+                break;
             case '@': keepers++; break;
-            case '+': keepers++; keeperOnGoal++; goals++; break;
+            case '+':
+                keepers++;
+                keeperOnGoal++;
+                goals++;
+                break;
             default: break;
             }
         }
@@ -169,11 +181,11 @@ void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels
         start = end + 1;
     }
 
-    Block current;                  // the board being read, or the text before the next one
+    Block current;  // the board being read, or the text before the next one
     bool inBoard = false;
-    bool haveBlock = false;         // a finished board waits for the text after it
+    bool haveBlock = false;  // a finished board waits for the text after it
     Block finished;
-    bool inCommentBlock = false;    // between "Comment:" and "Comment-End:"
+    bool inCommentBlock = false;  // between "Comment:" and "Comment-End:"
     for (size_t i = 0; i < lines.size(); i++) {
         const std::string& line = lines[i];
         if (!inCommentBlock && IsBoardLine(line)) {

@@ -3,7 +3,7 @@
 
 #include "GameLevels.h"
 #include "Import.h"
-#include "Level.h"
+#include "core/Level.h"
 #include "Solver.h"
 
 #include <algorithm>
@@ -23,8 +23,8 @@ const char USAGE[] =
     "       haulix-levels replay FILE N LURD\n"
     "N is a level's number as the game shows it, from 1. LURD: l u r d a move, L U R D a push.\n";
 
-const double CHECK_SECONDS = 10.0;   // per level, for check --solve
-const double SOLVE_SECONDS = 60.0;   // per level, for solve
+const double CHECK_SECONDS = 10.0;  // per level, for check --solve
+const double SOLVE_SECONDS = 60.0;  // per level, for solve
 const double DEFAULT_MEGABYTES = 1024.0;
 
 int Usage(FILE* err, const char* complaint)
@@ -98,10 +98,7 @@ std::string TitleOf(const std::string& numberLine)
     return Printable(numberLine.substr(i, end - i));
 }
 
-const char* Plural(int n, const char* one, const char* many)
-{
-    return n == 1 ? one : many;
-}
+const char* Plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
 
 bool ParseNumber(const char* text, double low, double high, double* value)
 {
@@ -130,8 +127,7 @@ struct SolveOptions {
 };
 
 // Options shared by check and solve; false with a complaint on a bad one.
-bool TakeSolveOption(int argc, char** argv, int* i, SolveOptions* options, bool* handled,
-                     FILE* err)
+bool TakeSolveOption(int argc, char** argv, int* i, SolveOptions* options, bool* handled, FILE* err)
 {
     const char* arg = argv[*i];
     *handled = true;
@@ -180,7 +176,8 @@ bool LoadForReport(const char* path, LoadedFile* loaded, FILE* err)
     loaded->m_Lines = GameLines(data);
     if (!data.empty() && data.back() != '\n') {
         loaded->m_bLastLineUnread = true;
-        loaded->m_LastLine = data.substr(data.rfind('\n') == std::string::npos ? 0 : data.rfind('\n') + 1);
+        loaded->m_LastLine =
+            data.substr(data.rfind('\n') == std::string::npos ? 0 : data.rfind('\n') + 1);
     }
     return true;
 }
@@ -205,7 +202,8 @@ public:
     void OnUnknownChar(int line, int column, int value) override
     {
         char text[96];
-        snprintf(text, sizeof(text), "line %d, column %d: Warn: unkown char %d", line, column, value);
+        snprintf(text, sizeof(text), "line %d, column %d: Warn: unkown char %d", line, column,
+                 value);
         m_Pending.push_back(text);
     }
     void OnLevelKept(int ordinal, int index, int firstLine, const CLevel& level, int crates,
@@ -277,8 +275,7 @@ bool SolveStarted(CLevelPlayer* player, const SolverLimits& limits, const char* 
     case SOLVE_OPTIMAL:
     case SOLVE_FOUND:
         fprintf(out, "%s%s%d %s, %d %s, %s (%zu positions, %.2f s)\n", prefix, solvedLabel,
-                result.m_nMoves,
-                Plural(result.m_nMoves, "move", "moves"), result.m_nPushes,
+                result.m_nMoves, Plural(result.m_nMoves, "move", "moves"), result.m_nPushes,
                 Plural(result.m_nPushes, "push", "pushes"),
                 result.m_eOutcome == SOLVE_OPTIMAL ? "move-optimal"
                                                    : "only a solution, not proven move-optimal",
@@ -288,22 +285,26 @@ bool SolveStarted(CLevelPlayer* player, const SolverLimits& limits, const char* 
         return true;
     case SOLVE_UNSOLVABLE:
         if (result.m_nPositions == 0)
-            fprintf(out, "%snot solvable: no solution exists (not every crate can reach a goal of "
-                         "its own)\n", prefix);
+            fprintf(out,
+                    "%snot solvable: no solution exists (not every crate can reach a goal of "
+                    "its own)\n",
+                    prefix);
         else
-            fprintf(out, "%snot solvable: no solution exists (all %zu reachable positions "
-                         "searched)\n", prefix, result.m_nPositions);
+            fprintf(out,
+                    "%snot solvable: no solution exists (all %zu reachable positions "
+                    "searched)\n",
+                    prefix, result.m_nPositions);
         return false;
     case SOLVE_OUT_OF_TIME:
         fprintf(out, "%sgave up at the time limit of %g s after %zu positions; no solution known\n",
                 prefix, limits.m_fSeconds, result.m_nPositions);
         return false;
     case SOLVE_OUT_OF_MEMORY:
-        fprintf(out, "%sgave up at the memory limit of %zu MB after %zu positions; no solution known\n",
+        fprintf(out,
+                "%sgave up at the memory limit of %zu MB after %zu positions; no solution known\n",
                 prefix, limits.m_nMemoryBytes >> 20, result.m_nPositions);
         return false;
-    case SOLVE_BAD_PUZZLE:
-        break;
+    case SOLVE_BAD_PUZZLE: break;
     }
     fprintf(out, "%snot searched: %s\n", prefix, DescribeOutcome(result.m_eOutcome));
     return false;
@@ -389,7 +390,8 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     if (loaded.m_bLastLineUnread)
         fprintf(out, "note: the last line has no line feed, so it is not read: \"%s\"\n",
                 Printable(loaded.m_LastLine).c_str());
-    fprintf(out, "%s: %d %s kept, %d left out", path, kept, Plural(kept, "level", "levels"), leftOut);
+    fprintf(out, "%s: %d %s kept, %d left out", path, kept, Plural(kept, "level", "levels"),
+            leftOut);
     if (solve)
         fprintf(out, ", %d proven solvable", solvable);
     fprintf(out, "\n");
@@ -449,8 +451,8 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
         fprintf(err, "haulix-levels: cannot write %s\n", outputPath ? outputPath : "the output");
         return TOOL_USAGE;
     }
-    fprintf(err, "%zu %s written, %d skipped\n", all.size(), Plural(int(all.size()), "level", "levels"),
-            skippedCount);
+    fprintf(err, "%zu %s written, %d skipped\n", all.size(),
+            Plural(int(all.size()), "level", "levels"), skippedCount);
     return all.empty() ? TOOL_PROBLEM : TOOL_OK;
 }
 
@@ -525,8 +527,8 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
     bool all = count > 0;
     for (int index = first; index <= last; index++) {
         player->Start(index);
-        std::string prefix = "level " + std::to_string(index + 1) +
-                             KeptLevelTitle(observer, loaded, index) + ": ";
+        std::string prefix =
+            "level " + std::to_string(index + 1) + KeptLevelTitle(observer, loaded, index) + ": ";
         if (!SolveStarted(player, options.m_Limits, prefix.c_str(), "", true, out))
             all = false;
         fflush(out);
@@ -549,7 +551,8 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
         if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r')
             continue;
         if (!strchr("lurdLURD", *c)) {
-            fprintf(err, "haulix-levels: '%s' is not a LURD letter (l u r d a move, L U R D a push)\n",
+            fprintf(err,
+                    "haulix-levels: '%s' is not a LURD letter (l u r d a move, L U R D a push)\n",
                     Printable(std::string(1, *c)).c_str());
             return TOOL_USAGE;
         }
@@ -578,7 +581,8 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
     fprintf(out, "%d %s, %d %s, %s", report.m_nMoves, Plural(report.m_nMoves, "move", "moves"),
             report.m_nPushes, Plural(report.m_nPushes, "push", "pushes"),
             report.m_bSolved ? "solved" : "not solved");
-    if (report.m_bSolved && report.m_nSolvedAtMove >= 0 && report.m_nSolvedAtMove != report.m_nMoves)
+    if (report.m_bSolved && report.m_nSolvedAtMove >= 0 &&
+        report.m_nSolvedAtMove != report.m_nMoves)
         fprintf(out, " (solved at move %d)", report.m_nSolvedAtMove);
     fprintf(out, "\n");
     return report.m_nFailedStep == 0 && report.m_bSolved ? TOOL_OK : TOOL_PROBLEM;
@@ -599,7 +603,8 @@ int RunLevelTool(int argc, char** argv, FILE* out, FILE* err)
         return Solve(argc, argv, out, err);
     if (strcmp(command, "replay") == 0)
         return Replay(argc, argv, out, err);
-    if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0 || strcmp(command, "help") == 0) {
+    if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0 ||
+        strcmp(command, "help") == 0) {
         fputs(USAGE, out);
         return TOOL_OK;
     }

@@ -563,7 +563,8 @@ ESolveOutcome Search::Run(const Budget& budget, std::vector<uint32_t>* chain, si
                 m_Occupied[c] = 1;
 
                 if (known != NO_STATE) {
-                    if (m_bExactKeeper && !m_Store.Closed(known) && childCost < m_Store.Cost(known)) {
+                    if (m_bExactKeeper && !m_Store.Closed(known) &&
+                        childCost < m_Store.Cost(known)) {
                         m_Store.SetCost(known, childCost, id);
                         int bound = m_Assigner.Solve(m_Grid, child.data());
                         m_Open.Push(childCost + uint32_t(bound), known, childCost);
@@ -583,8 +584,8 @@ ESolveOutcome Search::Run(const Budget& budget, std::vector<uint32_t>* chain, si
                 if (bound >= COST_INF)
                     continue;
                 uint32_t added = m_Store.Add(child.data(), id, childCost);
-                uint32_t priority = m_bExactKeeper ? childCost + uint32_t(bound)
-                                                   : childCost + 3 * uint32_t(bound);
+                uint32_t priority =
+                    m_bExactKeeper ? childCost + uint32_t(bound) : childCost + 3 * uint32_t(bound);
                 m_Open.Push(priority, added, childCost);
             }
         }
@@ -684,7 +685,8 @@ SolverResult SolvePuzzle(const SolverPuzzle& puzzle, const SolverLimits& limits)
     const double seconds = std::max(0.0, limits.m_fSeconds);
     const double share = std::min(1.0, std::max(0.0, limits.m_fOptimalShare));
     auto deadline = [&](double s) {
-        return started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+        return started +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
     };
 
     ESolveOutcome outcome = SOLVE_OUT_OF_TIME;
@@ -694,8 +696,8 @@ SolverResult SolvePuzzle(const SolverPuzzle& puzzle, const SolverLimits& limits)
             continue;
         Budget budget;
         budget.m_Deadline = deadline(optimal ? seconds * share : seconds);
-        budget.m_nBytes = optimal ? size_t(double(limits.m_nMemoryBytes) * share)
-                                  : limits.m_nMemoryBytes;
+        budget.m_nBytes =
+            optimal ? size_t(double(limits.m_nMemoryBytes) * share) : limits.m_nMemoryBytes;
         Search search(grid, optimal);
         std::vector<uint32_t> chain;
         outcome = search.Run(budget, &chain, &result.m_nPeakBytes);

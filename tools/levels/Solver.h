@@ -22,7 +22,7 @@ struct SolverPuzzle {
 };
 
 struct SolverLimits {
-    double m_fSeconds = 60.0;                          // wall-clock budget of the whole call
+    double m_fSeconds = 60.0;                           // wall-clock budget of the whole call
     std::size_t m_nMemoryBytes = std::size_t(1) << 30;  // budget for the positions kept
     // The share of both budgets that the move-optimal search may use before the best-first
     // search takes over. 1 spends everything on proving optimality; 0 skips it.
@@ -40,11 +40,11 @@ enum ESolveOutcome {
 
 struct SolverResult {
     ESolveOutcome m_eOutcome = SOLVE_BAD_PUZZLE;
-    std::string m_Solution;           // LURD: l u r d a move, L U R D a push; set when solved
+    std::string m_Solution;  // LURD: l u r d a move, L U R D a push; set when solved
     int m_nMoves = 0;
     int m_nPushes = 0;
-    std::size_t m_nPositions = 0;     // positions stored, over both searches
-    std::size_t m_nPeakBytes = 0;     // the most memory the positions took at one time
+    std::size_t m_nPositions = 0;  // positions stored, over both searches
+    std::size_t m_nPeakBytes = 0;  // the most memory the positions took at one time
     double m_fSeconds = 0.0;
 };
 

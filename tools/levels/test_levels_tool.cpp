@@ -2,7 +2,7 @@
 // optimum is known by hand, and the shipped level set replayed through the game's Move.
 #include "GameLevels.h"
 #include "Import.h"
-#include "Level.h"
+#include "core/Level.h"
 #include "LevelTool.h"
 #include "Solver.h"
 
@@ -78,14 +78,13 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-const char* const PUSH_RIGHT_THRICE =
-    "1 Walk Around\n"
-    "#######\n"
-    "#     #\n"
-    "# $@ .#\n"
-    "#     #\n"
-    "#######\n"
-    "~\n";
+const char* const PUSH_RIGHT_THRICE = "1 Walk Around\n"
+                                      "#######\n"
+                                      "#     #\n"
+                                      "# $@ .#\n"
+                                      "#     #\n"
+                                      "#######\n"
+                                      "~\n";
 
 // ---- check ------------------------------------------------------------------------------------
 
@@ -104,32 +103,61 @@ TEST(LevelToolCheck, ReportsWhatTheGameMakesOfEachLevel)
         tooTall += i == 1 ? "#@$.#\n" : "#####\n";
     tooTall += "~\n";
     const std::vector<CheckCase> cases = {
-        {"good level", PUSH_RIGHT_THRICE, {}, 0,
-         {"block 1 at line 1 (number 1, \"Walk Around\"): kept as level 1 (index 0), 7 by 5 cells, 1 crate",
+        {"good level",
+         PUSH_RIGHT_THRICE,
+         {},
+         0,
+         {"block 1 at line 1 (number 1, \"Walk Around\"): kept as level 1 (index 0), 7 by 5 cells, "
+          "1 crate",
           ": 1 level kept, 0 left out"}},
         {"crates and goals differ, next level moves up",
-         "1\n#####\n#@$$.#\n#####\n~\n2\n#####\n#@$.#\n#####\n~\n", {}, 1,
+         "1\n#####\n#@$$.#\n#####\n~\n2\n#####\n#@$.#\n#####\n~\n",
+         {},
+         1,
          {"block 1 at line 1 (number 1): left out: 2 crates but 1 goal",
           "block 2 at line 6 (number 2): kept as level 1 (index 0)"}},
-        {"larger than the board", tooTall, {}, 1,
+        {"larger than the board",
+         tooTall,
+         {},
+         1,
          {"left out: larger than 128 by 128 cells (129 rows, the longest 5 cells)"}},
-        {"last terminator without line feed", "1\n#####\n#@$.#\n#####\n~", {}, 1,
+        {"last terminator without line feed",
+         "1\n#####\n#@$.#\n#####\n~",
+         {},
+         1,
          {"left out: the file ends before its \"~\" line",
           "note: the last line has no line feed, so it is not read: \"~\""}},
         {"unknown characters are warned with line and column",
-         "1\n#####\n#@$.#\n#+\t #\n#####\n~\n", {}, 0,
+         "1\n#####\n#@$.#\n#+\t #\n#####\n~\n",
+         {},
+         0,
          {"  line 4, column 2: Warn: unkown char 43", "  line 4, column 3: Warn: unkown char 9",
           "kept as level 1"}},
-        {"no start square", "1\n#####\n# $.#\n#####\n~\n", {"--solve"}, 1,
+        {"no start square",
+         "1\n#####\n# $.#\n#####\n~\n",
+         {"--solve"},
+         1,
          {"  no start square (\"@\"): the keeper cannot move",
           "  not solvable: the level has no start square"}},
-        {"not closed by walls", "1\n#####\n#@$. \n#####\n~\n", {}, 0,
+        {"not closed by walls",
+         "1\n#####\n#@$. \n#####\n~\n",
+         {},
+         0,
          {"  not closed by walls: the keeper can walk off the level"}},
-        {"solvable with --solve", PUSH_RIGHT_THRICE, {"--solve"}, 0,
+        {"solvable with --solve",
+         PUSH_RIGHT_THRICE,
+         {"--solve"},
+         0,
          {"  solvable: 7 moves, 3 pushes, move-optimal", "1 proven solvable"}},
-        {"unsolvable with --solve", "1\n#######\n# $@ .#\n#######\n~\n", {"--solve"}, 1,
+        {"unsolvable with --solve",
+         "1\n#######\n# $@ .#\n#######\n~\n",
+         {"--solve"},
+         1,
          {"  not solvable: no solution exists", "0 proven solvable"}},
-        {"carriage returns make floor", "1\r\n#####\r\n#@$.#\r\n#####\r\n~\r\n", {}, 0,
+        {"carriage returns make floor",
+         "1\r\n#####\r\n#@$.#\r\n#####\r\n~\r\n",
+         {},
+         0,
          {"kept as level 1 (index 0), 6 by 3 cells"}},
         {"empty file", "", {}, 1, {": 0 levels kept, 0 left out"}},
     };
@@ -148,39 +176,38 @@ TEST(LevelToolCheck, ReportsWhatTheGameMakesOfEachLevel)
 
 // ---- import -----------------------------------------------------------------------------------
 
-const char* const COMMUNITY_COLLECTION =
-    "Collection: Made for this test\n"
-    "Author: The Haulix team\n"
-    "; a comment line before everything\n"
-    "\n"
-    "Two Steps\n"
-    "\n"
-    "-#####\n"
-    "-#@$.#\n"
-    "-#####\n"
-    "\n"
-    "Comment:\n"
-    "A comment block that looks like a title\n"
-    "Comment-End:\n"
-    "\n"
-    "#####\n"
-    "#+$ #\n"
-    "#####\n"
-    "Title: On the Goal\n"
-    "\n"
-    "; Ragged\n"
-    "#####\n"
-    "#@ $.###\n"
-    "#___$ .#\n"
-    "########\n"
-    "Title: Uneven Rows\n"
-    "\n"
-    "lurdLURD\n"
-    "\n"
-    "    ####\n"
-    "    #@ #\n"
-    "    #$.#\n"
-    "    ####\n";
+const char* const COMMUNITY_COLLECTION = "Collection: Made for this test\n"
+                                         "Author: The Haulix team\n"
+                                         "; a comment line before everything\n"
+                                         "\n"
+                                         "Two Steps\n"
+                                         "\n"
+                                         "-#####\n"
+                                         "-#@$.#\n"
+                                         "-#####\n"
+                                         "\n"
+                                         "Comment:\n"
+                                         "A comment block that looks like a title\n"
+                                         "Comment-End:\n"
+                                         "\n"
+                                         "#####\n"
+                                         "#+$ #\n"
+                                         "#####\n"
+                                         "Title: On the Goal\n"
+                                         "\n"
+                                         "; Ragged\n"
+                                         "#####\n"
+                                         "#@ $.###\n"
+                                         "#___$ .#\n"
+                                         "########\n"
+                                         "Title: Uneven Rows\n"
+                                         "\n"
+                                         "lurdLURD\n"
+                                         "\n"
+                                         "    ####\n"
+                                         "    #@ #\n"
+                                         "    #$.#\n"
+                                         "    ####\n";
 
 TEST(LevelToolImport, WritesCommunityLevelsAsALevelFileTheGameReads)
 {
@@ -195,10 +222,9 @@ TEST(LevelToolImport, WritesCommunityLevelsAsALevelFileTheGameReads)
     std::ifstream written(output.Path());
     std::stringstream text;
     text << written.rdbuf();
-    EXPECT_EQ(text.str(),
-              "1 Two Steps\n #####\n #@$.#\n #####\n~\n"
-              "2 Uneven Rows\n#####\n#@ $.###\n#   $ .#\n########\n~\n"
-              "3\n    ####\n    #@ #\n    #$.#\n    ####\n~\n");
+    EXPECT_EQ(text.str(), "1 Two Steps\n #####\n #@$.#\n #####\n~\n"
+                          "2 Uneven Rows\n#####\n#@ $.###\n#   $ .#\n########\n~\n"
+                          "3\n    ####\n    #@ #\n    #$.#\n    ####\n~\n");
 
     // The game's reader keeps all three, with the keeper where the collection put him.
     CLevelList* list = ReadLevelFile(output.Path().c_str(), nullptr);
@@ -215,13 +241,14 @@ TEST(LevelToolImport, WritesCommunityLevelsAsALevelFileTheGameReads)
 TEST(LevelToolImport, SkipsWhatTheGameCannotHoldWithOneLineEach)
 {
     std::string wide(129, '#');
-    TempFile input("Too Wide\n" + wide + "\n#@$.#\n\nNo Keeper\n#####\n# $.#\n#####\n\n"
+    TempFile input("Too Wide\n" + wide +
+                   "\n#@$.#\n\nNo Keeper\n#####\n# $.#\n#####\n\n"
                    "Two Keepers\n#####\n#@$.#\n#@  #\n#####\n\nUneven\n######\n#@$$.#\n######\n");
     ToolRun run = RunTool({"import", input.Path()});
     EXPECT_EQ(run.m_nStatus, 1);  // nothing written
     EXPECT_EQ(run.m_Out, "");
-    const char* reasons[] = {"\"Too Wide\": larger than 128 by 128 cells", "\"No Keeper\": no keeper",
-                             "\"Two Keepers\": more than one keeper",
+    const char* reasons[] = {"\"Too Wide\": larger than 128 by 128 cells",
+                             "\"No Keeper\": no keeper", "\"Two Keepers\": more than one keeper",
                              "\"Uneven\": crates and goals differ in number",
                              "0 levels written, 4 skipped"};
     for (const char* reason : reasons)
@@ -251,8 +278,9 @@ TEST(LevelToolSolve, ProvesTheFewestMovesOnLevelsKnownByHand)
         ToolRun run = RunTool({"solve", file.Path(), "1"});
         EXPECT_EQ(run.m_nStatus, 0) << run.m_Out << run.m_Err;
         char expected[96];
-        snprintf(expected, sizeof(expected), "level 1 \"Hand\": %d %s, %d %s, move-optimal", c.m_nMoves,
-                 c.m_nMoves == 1 ? "move" : "moves", c.m_nPushes, c.m_nPushes == 1 ? "push" : "pushes");
+        snprintf(expected, sizeof(expected), "level 1 \"Hand\": %d %s, %d %s, move-optimal",
+                 c.m_nMoves, c.m_nMoves == 1 ? "move" : "moves", c.m_nPushes,
+                 c.m_nPushes == 1 ? "push" : "pushes");
         EXPECT_TRUE(Contains(run.m_Out, expected)) << run.m_Out;
         // The printed solution is the second line; it must solve the level in the game.
         std::string solution = run.m_Out.substr(run.m_Out.find('\n') + 1);
@@ -268,13 +296,16 @@ TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
     TempFile unsolvable("1\n#######\n# $@ .#\n#######\n~\n");
     ToolRun run = RunTool({"solve", unsolvable.Path()});
     EXPECT_EQ(run.m_nStatus, 1);
-    EXPECT_TRUE(Contains(run.m_Out, "level 1: not solvable: no solution exists (all ")) << run.m_Out;
+    EXPECT_TRUE(Contains(run.m_Out, "level 1: not solvable: no solution exists (all "))
+        << run.m_Out;
 
     TempFile cornered("1\n#####\n#$ .#\n# @ #\n#####\n~\n");
     run = RunTool({"solve", cornered.Path()});
     EXPECT_EQ(run.m_nStatus, 1);
-    EXPECT_TRUE(Contains(run.m_Out, "level 1: not solvable: no solution exists (not every crate can "
-                                    "reach a goal of its own)")) << run.m_Out;
+    EXPECT_TRUE(Contains(run.m_Out,
+                         "level 1: not solvable: no solution exists (not every crate can "
+                         "reach a goal of its own)"))
+        << run.m_Out;
 
     // A wide room with eight crates needs far more than one megabyte to prove anything.
     std::string room = "1\n";
@@ -306,7 +337,9 @@ TEST(Solver, BestFirstSearchFindsALegalSolution)
     for (int y = 0; y < 5; y++) {
         for (int x = 0; x < 8; x++) {
             char c = rows[y][x];
-            puzzle.m_Cells.push_back(c == '#' ? SOLVER_WALL : c == '.' ? SOLVER_GOAL : SOLVER_FLOOR);
+            puzzle.m_Cells.push_back(c == '#'   ? SOLVER_WALL
+                                     : c == '.' ? SOLVER_GOAL
+                                                : SOLVER_FLOOR);
             if (c == '$')
                 puzzle.m_Crates.push_back(y * 8 + x);
             if (c == '@')
@@ -344,7 +377,8 @@ TEST(LevelToolReplay, PlaysThroughTheGamesMove)
          "level 1 \"Walk Around\": 8 moves, 3 pushes, solved (solved at move 7)\n"},
         {"short", "ulldRR", 1, "level 1 \"Walk Around\": 6 moves, 2 pushes, not solved\n"},
         {"illegal: into a wall", "uu", 1,
-         "level 1 \"Walk Around\": step 2 'u' is refused; before it: 1 move, 0 pushes, not solved\n"},
+         "level 1 \"Walk Around\": step 2 'u' is refused; before it: 1 move, 0 pushes, not "
+         "solved\n"},
         {"illegal: push after solving", "ulldRRRR", 1,
          "level 1 \"Walk Around\": step 8 'R' is refused; before it: 7 moves, 3 pushes, solved\n"},
         {"push written as a move", "lr", 1,
@@ -353,7 +387,8 @@ TEST(LevelToolReplay, PlaysThroughTheGamesMove)
         {"move written as a push", "U", 1,
          "level 1 \"Walk Around\": step 1 'U' is written as a push but pushes nothing; after it: "
          "1 move, 0 pushes, not solved\n"},
-        {"blanks are ignored", "ull dRRR", 0, "level 1 \"Walk Around\": 7 moves, 3 pushes, solved\n"},
+        {"blanks are ignored", "ull dRRR", 0,
+         "level 1 \"Walk Around\": 7 moves, 3 pushes, solved\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_pName);
@@ -377,12 +412,16 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
         {"no command", {}, "usage: haulix-levels check"},
         {"unknown command", {"fix", file.Path()}, "haulix-levels: unknown command fix"},
         {"check without file", {"check"}, "check needs a file"},
-        {"check unknown option", {"check", "--fast-please", file.Path()}, "unknown option --fast-please"},
+        {"check unknown option",
+         {"check", "--fast-please", file.Path()},
+         "unknown option --fast-please"},
         {"check unreadable", {"check", missing}, "cannot open /nonexistent/haulix/levels.txt"},
         {"check a folder", {"check", "/tmp"}, "cannot read /tmp"},
         {"import nothing", {"import"}, "import needs at least one file"},
         {"import unreadable", {"import", file.Path(), missing}, "cannot open /nonexistent"},
-        {"import unwritable", {"import", "-o", "/nonexistent/out.txt", file.Path()}, "cannot write"},
+        {"import unwritable",
+         {"import", "-o", "/nonexistent/out.txt", file.Path()},
+         "cannot write"},
         {"solve unreadable", {"solve", missing}, "cannot open /nonexistent"},
         {"solve level zero", {"solve", file.Path(), "0"}, "bad level number 0"},
         {"solve level beyond", {"solve", file.Path(), "2"}, "has 1 level; there is no level 2"},
@@ -408,7 +447,8 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
 TEST(ShippedLevels, EveryLevelIsKeptTitledAndSolvedByItsSolution)
 {
     const std::string levels = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.txt";
-    const std::string solutions = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.lurd";
+    const std::string solutions =
+        std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.lurd";
 
     ToolRun check = RunTool({"check", levels});
     EXPECT_EQ(check.m_nStatus, 0) << check.m_Out;

@@ -13,11 +13,11 @@
 //     --no-shadows       draw without shadows
 //     --about            show the about screen
 // The settings file is neither read nor written.
-#include "Desktop.h"
-#include "Haulix.h"
-#include "Level.h"
-#include "Settings.h"
-#include "TileSet.h"
+#include "toolkit/Desktop.h"
+#include "haulix/Haulix.h"
+#include "core/Level.h"
+#include "base/Settings.h"
+#include "haulix/TileSet.h"
 
 #include <SDL.h>
 #include <cstdint>
@@ -69,7 +69,8 @@ bool SavePng(SDL_Surface* surface, const char* path)
         const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
         for (int x = 0; x < surface->w; ++x) {
             Uint32 pixel = 0;
-            memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+            memcpy(&pixel, row + x * surface->format->BytesPerPixel,
+                   surface->format->BytesPerPixel);
             Uint8 r, g, b;
             SDL_GetRGB(pixel, surface->format, &r, &g, &b);
             raw.push_back(r);
@@ -161,7 +162,7 @@ int Fail(const char* message)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -174,17 +175,30 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--levels") levels = value();
-        else if (a == "--synthetic") { synthW = atoi(value()); synthH = atoi(value()); }
-        else if (a == "--level") level = atoi(value()) - 1;
-        else if (a == "--moves") moves = value();
-        else if (a == "--seconds") seconds = static_cast<float>(atof(value()));
-        else if (a == "--pointer") { pointerX = atoi(value()); pointerY = atoi(value()); }
-        else if (a == "--walk") walk = true;
-        else if (a == "--no-shadows") shadows = false;
-        else if (a == "--about") about = true;
-        else if (!a.empty() && a[0] != '-' && !out) out = argv[i];
-        else return Fail("usage: haulix-screenshot [options] OUT.png|OUT.bmp (see the source)");
+        if (a == "--levels")
+            levels = value();
+        else if (a == "--synthetic") {
+            synthW = atoi(value());
+            synthH = atoi(value());
+        } else if (a == "--level")
+            level = atoi(value()) - 1;
+        else if (a == "--moves")
+            moves = value();
+        else if (a == "--seconds")
+            seconds = static_cast<float>(atof(value()));
+        else if (a == "--pointer") {
+            pointerX = atoi(value());
+            pointerY = atoi(value());
+        } else if (a == "--walk")
+            walk = true;
+        else if (a == "--no-shadows")
+            shadows = false;
+        else if (a == "--about")
+            about = true;
+        else if (!a.empty() && a[0] != '-' && !out)
+            out = argv[i];
+        else
+            return Fail("usage: haulix-screenshot [options] OUT.png|OUT.bmp (see the source)");
     }
     if (!out)
         return Fail("no output file given");
@@ -222,10 +236,14 @@ int main(int argc, char** argv)
     game->m_bShadows = shadows;
     for (char m : moves) {
         switch (m) {
-        case 'u': case 'U': game->Move(0, -1); break;
-        case 'd': case 'D': game->Move(0, 1); break;
-        case 'l': case 'L': game->Move(-1, 0); break;
-        case 'r': case 'R': game->Move(1, 0); break;
+        case 'u':
+        case 'U': game->Move(0, -1); break;
+        case 'd':
+        case 'D': game->Move(0, 1); break;
+        case 'l':
+        case 'L': game->Move(-1, 0); break;
+        case 'r':
+        case 'R': game->Move(1, 0); break;
         default: break;
         }
     }
@@ -246,13 +264,15 @@ int main(int argc, char** argv)
         game->ShowAbout(true);
     if (game->m_pTileSet)
         printf("tile size %d, level %d of %d, %d by %d cells\n", game->m_pTileSet->m_nTileWidth,
-               game->m_nLevel + 1, game->GetLevelCount(), game->m_nBoardWidth, game->m_nBoardHeight);
+               game->m_nLevel + 1, game->GetLevelCount(), game->m_nBoardWidth,
+               game->m_nBoardHeight);
 
     g_pDesktop->Render();
     SDL_Surface* screen = g_pDesktop->GetScreen();
     const std::string path = out;
-    bool saved = path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0 ? SDL_SaveBMP(screen, out) == 0
-                                                                                    : SavePng(screen, out);
+    bool saved = path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0
+                     ? SDL_SaveBMP(screen, out) == 0
+                     : SavePng(screen, out);
     if (game->m_bAboutShown)
         game->ShowAbout(false);
     g_pDesktop->DestroyTree();

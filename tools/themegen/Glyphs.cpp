@@ -94,29 +94,35 @@ const Glyph GLYPHS[] = {
 
 }  // namespace
 
-const char* const* GlyphRows(char c) {
+const char* const* GlyphRows(char c)
+{
     for (const Glyph& g : GLYPHS)
-        if (g.c == c) return g.rows;
+        if (g.c == c)
+            return g.rows;
     return nullptr;
 }
 
 int TextWidth(const char* text) { return int(strlen(text)) * GLYPH_ADVANCE - 1; }
 
 void DrawText(CImage& image, int x, int y, const char* text, Rgb ink, int scale, bool shadow,
-              Rgb shadowColour) {
+              Rgb shadowColour)
+{
     for (int pass = shadow ? 0 : 1; pass < 2; pass++) {
         int offset = pass == 0 ? 1 : 0;
         Rgb colour = pass == 0 ? shadowColour : ink;
         for (int i = 0; text[i]; i++) {
             const char* const* rows = GlyphRows(text[i]);
-            if (!rows) rows = GlyphRows('?');
+            if (!rows)
+                rows = GlyphRows('?');
             int gx = x + i * GLYPH_ADVANCE * scale;
             for (int r = 0; r < GLYPH_HEIGHT; r++)
                 for (int c = 0; c < GLYPH_WIDTH; c++) {
-                    if (rows[r][c] != '#') continue;
+                    if (rows[r][c] != '#')
+                        continue;
                     for (int sy = 0; sy < scale; sy++)
                         for (int sx = 0; sx < scale; sx++)
-                            image.Set(gx + c * scale + sx + offset, y + r * scale + sy + offset, colour);
+                            image.Set(gx + c * scale + sx + offset, y + r * scale + sy + offset,
+                                      colour);
                 }
         }
     }

@@ -20,7 +20,8 @@ namespace {
 const int TILE_SIZES[] = {5,  6,  7,  8,  9,  11, 13, 15, 17, 19, 22, 25,
                           28, 32, 37, 42, 47, 53, 63, 71, 80, 92, 96};
 
-bool Write(const std::string& path, const CImage& image) {
+bool Write(const std::string& path, const CImage& image)
+{
     if (!WriteBmp8(path, image)) {
         fprintf(stderr, "haulix-themegen: cannot write %s\n", path.c_str());
         return false;
@@ -30,7 +31,8 @@ bool Write(const std::string& path, const CImage& image) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         fprintf(stderr, "usage: haulix-themegen DATA_FOLDER\n");
         return 2;
@@ -44,10 +46,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int size : TILE_SIZES) {
-        if (!Write(theme + "sprites" + std::to_string(size) + ".bmp", RenderSprites(size))) return 1;
-        if (!Write(theme + "borders" + std::to_string(size) + ".bmp", RenderBorders(size))) return 1;
+        if (!Write(theme + "sprites" + std::to_string(size) + ".bmp", RenderSprites(size)))
+            return 1;
+        if (!Write(theme + "borders" + std::to_string(size) + ".bmp", RenderBorders(size)))
+            return 1;
     }
-    if (!Write(theme + "haulix.bmp", RenderPanel())) return 1;
-    if (!Write(data + "/haulix/about.bmp", RenderAbout())) return 1;
+    if (!Write(theme + "haulix.bmp", RenderPanel()))
+        return 1;
+    if (!Write(data + "/haulix/about.bmp", RenderAbout()))
+        return 1;
     return 0;
 }

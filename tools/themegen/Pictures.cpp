@@ -18,18 +18,22 @@ const Rgb TEXT_GOLD = MakeRgb(240, 200, 110);
 const Rgb TEXT_SHADOW = MakeRgb(10, 10, 14);
 
 // Columns of a glyph that hold ink, so that block titles are spaced by their shapes.
-void InkColumns(const char* const* rows, int* first, int* last) {
+void InkColumns(const char* const* rows, int* first, int* last)
+{
     *first = GLYPH_WIDTH;
     *last = -1;
     for (int r = 0; r < GLYPH_HEIGHT; r++)
         for (int c = 0; c < GLYPH_WIDTH; c++)
             if (rows[r][c] == '#') {
-                if (c < *first) *first = c;
-                if (c > *last) *last = c;
+                if (c < *first)
+                    *first = c;
+                if (c > *last)
+                    *last = c;
             }
 }
 
-int BlockTitleWidth(const char* text, int block) {
+int BlockTitleWidth(const char* text, int block)
+{
     int columns = 0;
     for (int i = 0; text[i]; i++) {
         int first, last;
@@ -41,7 +45,8 @@ int BlockTitleWidth(const char* text, int block) {
 
 // A title spelled in wooden blocks, one per ink pixel of the font. Blocks that touch join, as walls
 // do: only the outer edges of a letter are bevelled and outlined.
-void DrawBlockTitle(CImage& image, int x, int y, const char* text, int block) {
+void DrawBlockTitle(CImage& image, int x, int y, const char* text, int block)
+{
     const int k = 4;
     // A soft drop shadow first, towards the bottom right, so the letters stand off the background.
     const int drop = std::max(2, block / 2);
@@ -51,10 +56,12 @@ void DrawBlockTitle(CImage& image, int x, int y, const char* text, int block) {
         InkColumns(rows, &first, &last);
         for (int r = 0; r < 7; r++)
             for (int c = first; c <= last; c++) {
-                if (rows[r][c] != '#') continue;
+                if (rows[r][c] != '#')
+                    continue;
                 for (int py = 0; py < block; py++)
                     for (int px = 0; px < block; px++) {
-                        int tx = sx + (c - first) * block + px + drop, ty = y + r * block + py + drop;
+                        int tx = sx + (c - first) * block + px + drop,
+                            ty = y + r * block + py + drop;
                         if (tx < image.Width() && ty < image.Height())
                             image.Set(tx, ty, Scale(image.Get(tx, ty), 0.45f));
                     }
@@ -70,8 +77,10 @@ void DrawBlockTitle(CImage& image, int x, int y, const char* text, int block) {
         };
         for (int r = 0; r < 7; r++)
             for (int c = first; c <= last; c++) {
-                if (!ink(c, r)) continue;
-                const bool up = ink(c, r - 1), down = ink(c, r + 1), left = ink(c - 1, r), right = ink(c + 1, r);
+                if (!ink(c, r))
+                    continue;
+                const bool up = ink(c, r - 1), down = ink(c, r + 1), left = ink(c - 1, r),
+                           right = ink(c + 1, r);
                 int bx = x + (c - first) * block, by = y + r * block;
                 const float bevel = std::fmax(1.0f, block * 0.3f);
                 for (int py = 0; py < block; py++)
@@ -82,15 +91,20 @@ void DrawBlockTitle(CImage& image, int x, int y, const char* text, int block) {
                                 float fx = px + (sx + 0.5f) / k, fy = py + (sy + 0.5f) / k;
                                 // Distance to the nearest open edge and the slope facing it.
                                 float d = 1e6f, nx = 0, ny = 0;
-                                if (!left && fx < d) d = fx, nx = -1, ny = 0;
-                                if (!up && fy < d) d = fy, nx = 0, ny = -1;
-                                if (!right && block - fx < d) d = block - fx, nx = 1, ny = 0;
-                                if (!down && block - fy < d) d = block - fy, nx = 0, ny = 1;
+                                if (!left && fx < d)
+                                    d = fx, nx = -1, ny = 0;
+                                if (!up && fy < d)
+                                    d = fy, nx = 0, ny = -1;
+                                if (!right && block - fx < d)
+                                    d = block - fx, nx = 1, ny = 0;
+                                if (!down && block - fy < d)
+                                    d = block - fy, nx = 0, ny = 1;
                                 float slope = d < bevel ? 1.0f - d / bevel : 0.0f;
                                 float grain = Noise((bx + fx) * 0.4f, (by + fy) * 3.0f, 41);
                                 Rgb c2 = Lit(Scale(TITLE_WOOD, 0.9f + 0.16f * grain),
                                              Light(nx * slope, ny * slope, 1.0f));
-                                if (d < 0.6f) c2 = MakeRgb(60, 36, 20);
+                                if (d < 0.6f)
+                                    c2 = MakeRgb(60, 36, 20);
                                 sum = Add(sum, c2);
                             }
                         image.Set(bx + px, by + py, Scale(sum, 1.0f / (k * k)));
@@ -101,7 +115,8 @@ void DrawBlockTitle(CImage& image, int x, int y, const char* text, int block) {
 }
 
 // A dark stone background of large bricks, fading towards the bottom.
-void BrickBackground(CImage& image, float brightness) {
+void BrickBackground(CImage& image, float brightness)
+{
     const float rowHeight = 12, length = 26;
     for (int y = 0; y < image.Height(); y++)
         for (int x = 0; x < image.Width(); x++) {
@@ -114,9 +129,12 @@ void BrickBackground(CImage& image, float brightness) {
             Rgb c = Scale(MakeRgb(70, 78, 100), 0.85f + 0.25f * Hash(column, row, 5));
             c = Scale(c, 0.9f + 0.15f * Noise(fx / 5, fy / 5, 6));
             // Joints: dark, with a lit lower edge and a dark upper edge on each brick.
-            if (mortar < 1.0f) c = Scale(c, 0.45f);
-            else if (ly < 2.0f || lx < 2.0f) c = Lit(c, 1.2f);
-            else if (rowHeight - ly < 2.0f || length - lx < 2.0f) c = Scale(c, 0.8f);
+            if (mortar < 1.0f)
+                c = Scale(c, 0.45f);
+            else if (ly < 2.0f || lx < 2.0f)
+                c = Lit(c, 1.2f);
+            else if (rowHeight - ly < 2.0f || length - lx < 2.0f)
+                c = Scale(c, 0.8f);
             float fade = 1.0f - 0.45f * fy / image.Height();
             image.Set(x, y, Scale(c, brightness * fade));
         }
@@ -124,7 +142,8 @@ void BrickBackground(CImage& image, float brightness) {
 
 // A sunken plate with a bevelled rim (light from the top left, so the upper and left inner sides
 // are in shade).
-void SunkenPlate(CImage& image, int x0, int y0, int w, int h, Rgb colour) {
+void SunkenPlate(CImage& image, int x0, int y0, int w, int h, Rgb colour)
+{
     const int rim = 3;
     for (int y = y0; y < y0 + h; y++)
         for (int x = x0; x < x0 + w; x++) {
@@ -134,7 +153,8 @@ void SunkenPlate(CImage& image, int x0, int y0, int w, int h, Rgb colour) {
             if (d < rim) {
                 bool darkSide = (l == d || t == d);
                 c = darkSide ? Scale(colour, 0.55f) : Lit(colour, 2.2f);
-                if (d == 0) c = darkSide ? MakeRgb(8, 8, 10) : MakeRgb(120, 124, 140);
+                if (d == 0)
+                    c = darkSide ? MakeRgb(8, 8, 10) : MakeRgb(120, 124, 140);
             }
             image.Set(x, y, c);
         }
@@ -143,10 +163,12 @@ void SunkenPlate(CImage& image, int x0, int y0, int w, int h, Rgb colour) {
 // A little board drawn with the tile pictures: '#' wall, ' ' floor, '.' goal, '$' crate,
 // '*' crate on goal, and a keeper given separately.
 void DrawScene(CImage& image, int x0, int y0, int tile, const char* const* rows, int count,
-               int keeperX, int keeperY, int keeperCell, int frame) {
+               int keeperX, int keeperY, int keeperCell, int frame)
+{
     const int width = int(strlen(rows[0]));
     auto at = [&](int c, int r) -> char {
-        if (c < 0 || r < 0 || r >= count || c >= width) return ' ';
+        if (c < 0 || r < 0 || r >= count || c >= width)
+            return ' ';
         return rows[r][c];
     };
     auto taken = [&](int c, int r) {
@@ -161,13 +183,14 @@ void DrawScene(CImage& image, int x0, int y0, int tile, const char* const* rows,
             int n = 0;
             for (int s = 0; s < 16; s++) {
                 Rgb c;
-                if (FrameColour(x + (s % 4 + 0.5f) / 4, y + (s / 4 + 0.5f) / 4, float(bw), float(bh),
-                                float(frame), &c)) {
+                if (FrameColour(x + (s % 4 + 0.5f) / 4, y + (s / 4 + 0.5f) / 4, float(bw),
+                                float(bh), float(frame), &c)) {
                     sum = Add(sum, c);
                     n++;
                 }
             }
-            if (n) image.Set(x0 + x, y0 + y, Scale(sum, 1.0f / n));
+            if (n)
+                image.Set(x0 + x, y0 + y, Scale(sum, 1.0f / n));
         }
     for (int r = 0; r < count; r++)
         for (int c = 0; c < width; c++) {
@@ -183,7 +206,8 @@ void DrawScene(CImage& image, int x0, int y0, int tile, const char* const* rows,
                 cell = CELL_PIC_CRATE_ON_GOAL;
             } else {
                 int s = (taken(c, r - 1) ? 1 : 0) + (taken(c - 1, r) ? 4 : 0);
-                if (s != 5 && taken(c - 1, r - 1)) s += 2;
+                if (s != 5 && taken(c - 1, r - 1))
+                    s += 2;
                 cell = (ch == '.' ? CELL_PIC_GOAL : CELL_PIC_FLOOR) + s;
             }
             RenderCell(image, cell, tile, x0 + c * tile, y0 + r * tile);
@@ -191,28 +215,26 @@ void DrawScene(CImage& image, int x0, int y0, int tile, const char* const* rows,
     RenderCell(image, keeperCell, tile, x0 + keeperX * tile, y0 + keeperY * tile);
 }
 
-void DrawCentred(CImage& image, int y, const char* text, Rgb ink) {
+void DrawCentred(CImage& image, int y, const char* text, Rgb ink)
+{
     DrawText(image, (image.Width() - TextWidth(text)) / 2, y, text, ink, 1, true, TEXT_SHADOW);
 }
 
 }  // namespace
 
-CImage RenderPanel() {
+CImage RenderPanel()
+{
     CImage image(PANEL_PICTURE_WIDTH, PANEL_PICTURE_HEIGHT);
     BrickBackground(image, 0.8f);
     const char* title = "HAULIX";
     const int block = 4;
-    DrawBlockTitle(image, (PANEL_PICTURE_WIDTH - BlockTitleWidth(title, block)) / 2, 14, title, block);
+    DrawBlockTitle(image, (PANEL_PICTURE_WIDTH - BlockTitleWidth(title, block)) / 2, 14, title,
+                   block);
     DrawCentred(image, 48, "push the crates", TEXT_LIGHT);
     DrawCentred(image, 59, "onto the goals", TEXT_LIGHT);
 
     static const char* const scene[] = {
-        "####",
-        "#.*#",
-        "#$ #",
-        "#  #",
-        "#$.#",
-        "####",
+        "####", "#.*#", "#$ #", "#  #", "#$.#", "####",
     };
     // Keeper below the upper crate, pushing it up onto the goal.
     const int tile = 30, frame = 6;
@@ -224,7 +246,8 @@ CImage RenderPanel() {
     return image;
 }
 
-CImage RenderAbout() {
+CImage RenderAbout()
+{
     CImage image(ABOUT_WIDTH, ABOUT_HEIGHT);
     const int frame = 8;
     for (int y = 0; y < ABOUT_HEIGHT; y++)
@@ -244,12 +267,9 @@ CImage RenderAbout() {
     DrawCentred(image, 81, "Push every crate onto a goal.", TEXT_LIGHT);
 
     const char* credits[] = {
-        "Pictures: drawn for Haulix by its own",
-        "generator; CC0 1.0, no rights reserved.",
-        "Fonts: X.Org misc fonts, Schumacher Clean",
-        "(c) 1989 Dale Schumacher (permissive",
-        "licence) and Misc Fixed (public domain).",
-        "See data/FONTS.txt, data/haulix/ART.txt",
+        "Pictures: drawn for Haulix by its own",     "generator; CC0 1.0, no rights reserved.",
+        "Fonts: X.Org misc fonts, Schumacher Clean", "(c) 1989 Dale Schumacher (permissive",
+        "licence) and Misc Fixed (public domain).",  "See data/FONTS.txt, data/haulix/ART.txt",
     };
     int y = 98;
     for (const char* line : credits) {

@@ -1,5 +1,6 @@
 // Raster images for the theme generator: float colour pictures, palette reduction and 8-bit BMP
-// output. Everything here is plain arithmetic on fixed data, so the same input gives the same bytes.
+// output. Everything here is plain arithmetic on fixed data, so the same input gives the same
+// bytes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,6 +32,6 @@ private:
 };
 
 // Writes an uncompressed 8-bit palettised BMP. The palette is fitted to the picture (median cut
-// refined by a few rounds of nearest-mean). When the picture has transparent pixels, palette index 0
-// is pure green (0, 255, 0), used by them alone. False when the file cannot be written.
+// refined by a few rounds of nearest-mean). When the picture has transparent pixels, palette index
+// 0 is pure green (0, 255, 0), used by them alone. False when the file cannot be written.
 bool WriteBmp8(const std::string& path, const CImage& image);

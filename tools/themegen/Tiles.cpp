@@ -1,6 +1,6 @@
-// Procedural tile pictures. Each cell is a function from a point of the cell (in pixels, continuous)
-// to a colour, sampled several times per pixel. Surfaces are height fields lit from the top left, so
-// bevels, shadows and highlights agree across all cells and sizes.
+// Procedural tile pictures. Each cell is a function from a point of the cell (in pixels,
+// continuous) to a colour, sampled several times per pixel. Surfaces are height fields lit from the
+// top left, so bevels, shadows and highlights agree across all cells and sizes.
 #include "Tiles.h"
 
 #include "Shade.h"
@@ -17,15 +17,18 @@ struct Sample {
 // Height field helpers --------------------------------------------------------------------------
 
 // Rise of a bevel: 0 at the edge, 1 from distance `width` inwards, with a rounded shoulder.
-float Bevel(float distance, float width) {
-    if (distance <= 0) return 0;
-    if (distance >= width) return 1;
+float Bevel(float distance, float width)
+{
+    if (distance <= 0)
+        return 0;
+    if (distance >= width)
+        return 1;
     float s = 1.0f - distance / width;
     return 1.0f - s * s;
 }
 
-template <class F>
-float LitHeight(F height, float x, float y, float step) {
+template <class F> float LitHeight(F height, float x, float y, float step)
+{
     float dx = (height(x + step, y) - height(x - step, y)) / (2 * step);
     float dy = (height(x, y + step) - height(x, y - step)) / (2 * step);
     return Light(-dx, -dy, 1.0f);
@@ -35,7 +38,8 @@ float LitHeight(F height, float x, float y, float step) {
 
 const Rgb FLOOR_BASE = MakeRgb(170, 160, 140);
 
-Rgb Floor(float n, float x, float y) {
+Rgb Floor(float n, float x, float y)
+{
     const float bevel = std::fmax(0.7f, n * 0.07f);
     auto height = [&](float px, float py) {
         float d = std::fmin(std::fmin(px, py), std::fmin(n - px, n - py));
@@ -52,19 +56,25 @@ Rgb Floor(float n, float x, float y) {
 // Darkness, 0 to 1, cast into a cell by taken neighbours: bit 1 above, 4 left, 2 above-left. Each
 // neighbour is a block whose shadow is the block swept towards the bottom right by up to `reach`;
 // the darkness fades with the sweep distance and softens at the sides.
-float Shadow(int mask, float n, float x, float y) {
+float Shadow(int mask, float n, float x, float y)
+{
     const float reach = 0.38f * n;
     const float soft = std::fmax(0.5f, 0.07f * n);
     auto fade = [&](float t) { return 1.0f - SmoothStep(0.3f * reach, reach, t); };
     float dark = 0;
-    if (mask & 1) dark = std::fmax(dark, fade(y) * SmoothStep(-soft, soft, x - y));
-    if (mask & 4) dark = std::fmax(dark, fade(x) * SmoothStep(-soft, soft, y - x));
-    if (mask & 2) dark = std::fmax(dark, fade(std::fmax(x, y)));
+    if (mask & 1)
+        dark = std::fmax(dark, fade(y) * SmoothStep(-soft, soft, x - y));
+    if (mask & 4)
+        dark = std::fmax(dark, fade(x) * SmoothStep(-soft, soft, y - x));
+    if (mask & 2)
+        dark = std::fmax(dark, fade(std::fmax(x, y)));
     return dark;
 }
 
-Rgb Shadowed(Rgb c, int mask, float n, float x, float y) {
-    if (!mask) return c;
+Rgb Shadowed(Rgb c, int mask, float n, float x, float y)
+{
+    if (!mask)
+        return c;
     return Scale(c, 1.0f - 0.55f * Shadow(mask, n, x, y));
 }
 
@@ -72,7 +82,8 @@ Rgb Shadowed(Rgb c, int mask, float n, float x, float y) {
 
 const Rgb GOAL_RING = MakeRgb(40, 178, 162);
 
-Rgb Goal(float n, float x, float y) {
+Rgb Goal(float n, float x, float y)
+{
     Rgb c = Floor(n, x, y);
     float cx = x - n * 0.5f, cy = y - n * 0.5f;
     float r = std::sqrt(cx * cx + cy * cy);
@@ -112,21 +123,28 @@ const Rgb WALL_BASE = MakeRgb(96, 108, 136);
 // another wall are not edges: the wall runs on. Corners between two open sides are rounded; corners
 // between two joined sides get a small dip, which turns into a rounded inner corner where the wall
 // bends and into a small round pit where four wall cells meet.
-float WallDistance(int mask, float n, float x, float y) {
+float WallDistance(int mask, float n, float x, float y)
+{
     const bool up = mask & 1, right = mask & 2, down = mask & 4, left = mask & 8;
     const float big = 1e6f;
     float d = big;
-    if (!up) d = std::fmin(d, y);
-    if (!down) d = std::fmin(d, n - y);
-    if (!left) d = std::fmin(d, x);
-    if (!right) d = std::fmin(d, n - x);
+    if (!up)
+        d = std::fmin(d, y);
+    if (!down)
+        d = std::fmin(d, n - y);
+    if (!left)
+        d = std::fmin(d, x);
+    if (!right)
+        d = std::fmin(d, n - x);
     const float round = 0.3f * n;
     struct Corner {
         bool sideA, sideB;
         float cx, cy;
         float sx, sy;  // direction from the corner point into the cell
-    } corners[4] = {{up, left, 0, 0, 1, 1}, {up, right, n, 0, -1, 1},
-                    {down, left, 0, n, 1, -1}, {down, right, n, n, -1, -1}};
+    } corners[4] = {{up, left, 0, 0, 1, 1},
+                    {up, right, n, 0, -1, 1},
+                    {down, left, 0, n, 1, -1},
+                    {down, right, n, n, -1, -1}};
     for (const Corner& c : corners) {
         float lx = (x - c.cx) * c.sx, ly = (y - c.cy) * c.sy;  // distances from the corner's sides
         if (!c.sideA && !c.sideB) {
@@ -148,7 +166,8 @@ struct Brick {
     int id;        // which brick, the same on both sides of a cell border
 };
 
-Brick BrickAt(float n, float x, float y) {
+Brick BrickAt(float n, float x, float y)
+{
     const int rows = n >= 40 ? 4 : 2;
     const float rowHeight = n / rows;
     const float length = 2 * rowHeight;
@@ -166,12 +185,14 @@ Brick BrickAt(float n, float x, float y) {
 }
 
 // The iron vent of the decorated piece, as a height offset and a colour; false outside it.
-bool Vent(float n, float x, float y, float* height, Rgb* colour) {
+bool Vent(float n, float x, float y, float* height, Rgb* colour)
+{
     float half = 0.21f * n, round = 0.06f * n;
     float ax = std::fabs(x - 0.5f * n), ay = std::fabs(y - 0.5f * n);
     float qx = std::fmax(ax - (half - round), 0.0f), qy = std::fmax(ay - (half - round), 0.0f);
     float outside = std::sqrt(qx * qx + qy * qy) - round;
-    if (outside > 0) return false;
+    if (outside > 0)
+        return false;
     float in = -outside;
     const float rim = std::fmax(0.08f * n, 0.8f);
     *height = 0.35f * rim * Bevel(in, rim);
@@ -188,7 +209,8 @@ bool Vent(float n, float x, float y, float* height, Rgb* colour) {
     return true;
 }
 
-Rgb Wall(int mask, bool decorated, float n, float x, float y) {
+Rgb Wall(int mask, bool decorated, float n, float x, float y)
+{
     const float bevel = std::fmax(1.0f, 0.17f * n);
     const bool bricks = n >= 14;
     auto height = [&](float px, float py) {
@@ -200,10 +222,12 @@ Rgb Wall(int mask, bool decorated, float n, float x, float y) {
         }
         float vh;
         Rgb vc;
-        if (decorated && n >= 14 && Vent(n, px, py, &vh, &vc)) h += vh;
+        if (decorated && n >= 14 && Vent(n, px, py, &vh, &vc))
+            h += vh;
         return h;
     };
-    if (WallDistance(mask, n, x, y) < 0) return Floor(n, x, y);
+    if (WallDistance(mask, n, x, y) < 0)
+        return Floor(n, x, y);
     float light = LitHeight(height, x, y, 0.25f);
     float u = x / n, v = y / n;
     Rgb c = WALL_BASE;
@@ -216,7 +240,8 @@ Rgb Wall(int mask, bool decorated, float n, float x, float y) {
     c = Scale(c, 0.94f + 0.1f * Noise(u * 11.0f, v * 11.0f, 21));
     float vh;
     Rgb vc;
-    if (decorated && n >= 14 && Vent(n, x, y, &vh, &vc)) c = vc;
+    if (decorated && n >= 14 && Vent(n, x, y, &vh, &vc))
+        c = vc;
     return Lit(c, light);
 }
 
@@ -231,7 +256,8 @@ const Rgb OUTLINE = MakeRgb(48, 30, 20);
 
 // A wooden crate seen from above: a raised frame of boards, a sunken panel of planks and a
 // diagonal brace. On a goal it is painted in the goal's colour.
-Rgb Crate(bool onGoal, float n, float x, float y) {
+Rgb Crate(bool onGoal, float n, float x, float y)
+{
     const Wood& wood = onGoal ? CRATE_DONE : CRATE_WOOD;
     const float margin = n >= 10 ? 0.06f * n : 0.45f;
     const float lo = margin, hi = n - margin, side = hi - lo;
@@ -243,16 +269,19 @@ Rgb Crate(bool onGoal, float n, float x, float y) {
         // The crate's own drop shadow on its margin.
         Rgb f = onGoal ? Goal(n, x, y) : Floor(n, x, y);
         float s = 0.08f * n;
-        float shifted = std::fmin(std::fmin(x - s - lo, y - s - lo), std::fmin(hi - x + s, hi - y + s));
+        float shifted =
+            std::fmin(std::fmin(x - s - lo, y - s - lo), std::fmin(hi - x + s, hi - y + s));
         return shifted > 0 ? Scale(f, 0.62f) : f;
     }
     const float outline = std::fmax(0.55f, 0.035f * n);
     if (n < 9) {
         // Too small for boards: a flat body, a light top-left rim and a dark outline.
         Rgb c = Lit(wood.frame, 1.0f);
-        if (inBox < outline) return OUTLINE;
+        if (inBox < outline)
+            return OUTLINE;
         float cx = x - lo, cy = y - lo;
-        if (cx < outline + 0.8f || cy < outline + 0.8f) return Lit(wood.frame, 1.35f);
+        if (cx < outline + 0.8f || cy < outline + 0.8f)
+            return Lit(wood.frame, 1.35f);
         return Mix(c, wood.panel, 0.25f);
     }
     const float frame = 0.19f * side;
@@ -265,9 +294,11 @@ Rgb Crate(bool onGoal, float n, float x, float y) {
     };
     auto height = [&](float px, float py) {
         float d = boxDistance(px, py);
-        if (d < frame) return 1.0f * bevel * Bevel(std::fmin(d, frame - d), bevel);
+        if (d < frame)
+            return 1.0f * bevel * Bevel(std::fmin(d, frame - d), bevel);
         float bd = brace * 0.5f - braceDistance(px, py);
-        if (bd > 0) return 0.85f * bevel * Bevel(bd, bevel);
+        if (bd > 0)
+            return 0.85f * bevel * Bevel(bd, bevel);
         return -0.4f * bevel * Bevel(d - frame, bevel * 0.6f);
     };
     float light = LitHeight(height, x, y, 0.25f);
@@ -289,18 +320,22 @@ Rgb Crate(bool onGoal, float n, float x, float y) {
         float p = (y - lo - frame) / ((side - 2 * frame) / 3.0f);
         float f = p - std::floor(p);
         float gap = std::fmin(f, 1.0f - f) * (side - 2 * frame) / 3.0f;
-        if (gap < std::fmax(0.5f, 0.012f * n) && p > 0.5f && p < 2.5f) c = Scale(c, 0.6f);
+        if (gap < std::fmax(0.5f, 0.012f * n) && p > 0.5f && p < 2.5f)
+            c = Scale(c, 0.6f);
         grain = Noise(u * 3.0f, v * 40.0f, 34);
     }
     c = Scale(c, 0.9f + 0.18f * grain);
-    if (inBox < outline) return OUTLINE;
+    if (inBox < outline)
+        return OUTLINE;
     Rgb result = Lit(c, light);
     // Nail heads at the frame corners.
     if (n >= 24) {
         float inset = frame * 0.5f;
         float nail = 0.028f * n;
-        const float points[4][2] = {{lo + inset, lo + inset}, {hi - inset, lo + inset},
-                                   {lo + inset, hi - inset}, {hi - inset, hi - inset}};
+        const float points[4][2] = {{lo + inset, lo + inset},
+                                    {hi - inset, lo + inset},
+                                    {lo + inset, hi - inset},
+                                    {hi - inset, hi - inset}};
         for (const auto& p : points) {
             float dx = x - p[0], dy = y - p[1];
             float r2 = (dx * dx + dy * dy) / (nail * nail);
@@ -330,11 +365,13 @@ struct Painter {
     Rgb colour;
 
     // Ellipse with centre (cx, cy), half axes a along (ux, uy) and b across it, shaded as a dome.
-    void Ellipse(float cx, float cy, float ux, float uy, float a, float b, Rgb fill) {
+    void Ellipse(float cx, float cy, float ux, float uy, float a, float b, Rgb fill)
+    {
         float dx = x - cx, dy = y - cy;
         float along = dx * ux + dy * uy, across = -dx * uy + dy * ux;
         float ea = along / (a + outline), eb = across / (b + outline);
-        if (ea * ea + eb * eb > 1) return;
+        if (ea * ea + eb * eb > 1)
+            return;
         opaque = true;
         float fa = along / a, fb = across / b;
         float r2 = fa * fa + fb * fb;
@@ -351,13 +388,15 @@ struct Painter {
     void Circle(float cx, float cy, float r, Rgb fill) { Ellipse(cx, cy, 1, 0, r, r, fill); }
 
     // A limb: a round-ended tube from (ax, ay) to (bx, by).
-    void Tube(float ax, float ay, float bx, float by, float r, Rgb fill) {
+    void Tube(float ax, float ay, float bx, float by, float r, Rgb fill)
+    {
         float vx = bx - ax, vy = by - ay;
         float len2 = vx * vx + vy * vy;
         float t = len2 > 0 ? Clamp(((x - ax) * vx + (y - ay) * vy) / len2, 0.0f, 1.0f) : 0.0f;
         float dx = x - (ax + vx * t), dy = y - (ay + vy * t);
         float d = std::sqrt(dx * dx + dy * dy);
-        if (d > r + outline) return;
+        if (d > r + outline)
+            return;
         opaque = true;
         if (d > r) {
             colour = KEEPER_OUTLINE;
@@ -369,16 +408,19 @@ struct Painter {
     }
 
     // A plain dot with no outline (eyes).
-    void Dot(float cx, float cy, float r, Rgb fill) {
+    void Dot(float cx, float cy, float r, Rgb fill)
+    {
         float dx = x - cx, dy = y - cy;
-        if (dx * dx + dy * dy <= r * r) colour = fill;
+        if (dx * dx + dy * dy <= r * r)
+            colour = fill;
     }
 };
 
 // The keeper seen from above: body, arms, head and a cap whose peak points the way it faces. Facing
 // 0 looks at the player (face and boots show). Pushing leans into the facing with both arms
 // forward and one leg stretched back; the pushing pose without a facing cheers with raised arms.
-Sample Keeper(int facing, bool pushing, float n, float px, float py) {
+Sample Keeper(int facing, bool pushing, float n, float px, float py)
+{
     Painter p;
     // The figure is drawn in a frame 1.2 times the cell, centred, so it fills the cell well.
     const float grow = 1.2f;
@@ -463,23 +505,28 @@ Sample Keeper(int facing, bool pushing, float n, float px, float py) {
         if (n >= 14) {
             float dx = p.x - hx, dy = p.y - hy;
             float button = 0.028f;
-            if (dx * dx + dy * dy < button * button) p.colour = Lit(PEAK, 1.15f);
+            if (dx * dx + dy * dy < button * button)
+                p.colour = Lit(PEAK, 1.15f);
         }
     }
     return Sample{p.colour, p.opaque};
 }
 
 // One sample of a sprite cell.
-Sample SpriteSample(int cell, float n, float x, float y) {
+Sample SpriteSample(int cell, float n, float x, float y)
+{
     if (cell >= CELL_PIC_FLOOR && cell < CELL_PIC_FLOOR + 7)
         return Sample{Shadowed(Floor(n, x, y), cell - CELL_PIC_FLOOR, n, x, y), true};
     if (cell >= CELL_PIC_GOAL && cell < CELL_PIC_GOAL + 7)
         return Sample{Shadowed(Goal(n, x, y), cell - CELL_PIC_GOAL, n, x, y), true};
     if (cell >= CELL_PIC_WALL && cell < CELL_PIC_WALL + 16)
         return Sample{Wall(cell - CELL_PIC_WALL, false, n, x, y), true};
-    if (cell == CELL_PIC_WALL_DECO) return Sample{Wall(5, true, n, x, y), true};
-    if (cell == CELL_PIC_CRATE) return Sample{Crate(false, n, x, y), true};
-    if (cell == CELL_PIC_CRATE_ON_GOAL) return Sample{Crate(true, n, x, y), true};
+    if (cell == CELL_PIC_WALL_DECO)
+        return Sample{Wall(5, true, n, x, y), true};
+    if (cell == CELL_PIC_CRATE)
+        return Sample{Crate(false, n, x, y), true};
+    if (cell == CELL_PIC_CRATE_ON_GOAL)
+        return Sample{Crate(true, n, x, y), true};
     if (cell >= CELL_PIC_KEEPER && cell < CELL_PIC_KEEPER + 5)
         return Keeper(cell - CELL_PIC_KEEPER, false, n, x, y);
     if (cell >= CELL_PIC_PUSHING && cell < CELL_PIC_PUSHING + 5)
@@ -495,25 +542,32 @@ const Rgb FRAME_BASE = MakeRgb(128, 94, 54);
 const Rgb FRAME_GILT = MakeRgb(214, 170, 84);
 
 // Height and colour of the frame's cross-section at t pixels from its outer edge.
-float FrameHeight(float t, float thickness) {
+float FrameHeight(float t, float thickness)
+{
     float s = t / thickness;
-    if (s < 0) return 0;
-    if (s < 0.4f) return Bevel(s, 0.4f);                                   // rounded outer roll
-    if (s < 0.62f) return 1.0f - 0.15f * SmoothStep(0.4f, 0.62f, s);       // gentle cove
-    if (s < 0.86f) {                                                       // gilt bead
+    if (s < 0)
+        return 0;
+    if (s < 0.4f)
+        return Bevel(s, 0.4f);  // rounded outer roll
+    if (s < 0.62f)
+        return 1.0f - 0.15f * SmoothStep(0.4f, 0.62f, s);  // gentle cove
+    if (s < 0.86f) {                                       // gilt bead
         float b = (s - 0.74f) / 0.12f;
         return 0.85f + 0.3f * std::sqrt(std::fmax(0.0f, 1 - b * b));
     }
-    return 0.85f - 0.6f * SmoothStep(0.86f, 1.0f, s);                      // step down to the board
+    return 0.85f - 0.6f * SmoothStep(0.86f, 1.0f, s);  // step down to the board
 }
 
-Rgb FrameShade(float t, float thickness, float ox, float oy) {
+Rgb FrameShade(float t, float thickness, float ox, float oy)
+{
     const float step = std::fmax(0.15f, thickness * 0.02f);
-    float slope = (FrameHeight(t + step, thickness) - FrameHeight(t - step, thickness)) / (2 * step);
+    float slope =
+        (FrameHeight(t + step, thickness) - FrameHeight(t - step, thickness)) / (2 * step);
     slope *= 0.45f * thickness;
     float s = t / thickness;
     Rgb c = (s > 0.62f && s < 0.86f) ? FRAME_GILT : FRAME_BASE;
-    if (thickness < 4) c = Mix(FRAME_BASE, FRAME_GILT, 0.3f);
+    if (thickness < 4)
+        c = Mix(FRAME_BASE, FRAME_GILT, 0.3f);
     // t grows inwards, against the outward direction (ox, oy).
     float light = Light(slope * ox, slope * oy, 1.0f);
     Rgb lit = Lit(c, light);
@@ -522,23 +576,30 @@ Rgb FrameShade(float t, float thickness, float ox, float oy) {
 
 }  // namespace
 
-bool FrameColour(float x, float y, float width, float height, float thickness, Rgb* colour) {
+bool FrameColour(float x, float y, float width, float height, float thickness, Rgb* colour)
+{
     // Distances into the frame from its outer edge, per side; the smallest side wins, which mitres
     // the corners.
     float fromLeft = x + thickness, fromTop = y + thickness;
     float fromRight = width + thickness - x, fromBottom = height + thickness - y;
-    if (fromLeft < 0 || fromTop < 0 || fromRight < 0 || fromBottom < 0) return false;
-    if (x >= 0 && y >= 0 && x < width && y < height) return false;
+    if (fromLeft < 0 || fromTop < 0 || fromRight < 0 || fromBottom < 0)
+        return false;
+    if (x >= 0 && y >= 0 && x < width && y < height)
+        return false;
     float t = fromLeft;
     float ox = -1, oy = 0;
-    if (fromTop < t) t = fromTop, ox = 0, oy = -1;
-    if (fromRight < t) t = fromRight, ox = 1, oy = 0;
-    if (fromBottom < t) t = fromBottom, ox = 0, oy = 1;
+    if (fromTop < t)
+        t = fromTop, ox = 0, oy = -1;
+    if (fromRight < t)
+        t = fromRight, ox = 1, oy = 0;
+    if (fromBottom < t)
+        t = fromBottom, ox = 0, oy = 1;
     *colour = FrameShade(t, thickness, ox, oy);
     return true;
 }
 
-void RenderCell(CImage& image, int cell, int size, int x0, int y0) {
+void RenderCell(CImage& image, int cell, int size, int x0, int y0)
+{
     const int k = SamplesPerAxis(size);
     const float n = float(size);
     for (int py = 0; py < size; py++)
@@ -548,24 +609,29 @@ void RenderCell(CImage& image, int cell, int size, int x0, int y0) {
             for (int sy = 0; sy < k; sy++)
                 for (int sx = 0; sx < k; sx++) {
                     Sample s = SpriteSample(cell, n, px + (sx + 0.5f) / k, py + (sy + 0.5f) / k);
-                    if (!s.opaque) continue;
+                    if (!s.opaque)
+                        continue;
                     opaque++;
                     sum = Add(sum, s.colour);
                 }
-            if (opaque * 2 >= k * k) image.Set(x0 + px, y0 + py, Scale(sum, 1.0f / opaque));
+            if (opaque * 2 >= k * k)
+                image.Set(x0 + px, y0 + py, Scale(sum, 1.0f / opaque));
         }
 }
 
-CImage RenderSprites(int size) {
+CImage RenderSprites(int size)
+{
     CImage image(SHEET_COLUMNS * size, (SHEET_CELLS / SHEET_COLUMNS) * size);
     for (int y = 0; y < image.Height(); y++)
-        for (int x = 0; x < image.Width(); x++) image.SetTransparent(x, y);
+        for (int x = 0; x < image.Width(); x++)
+            image.SetTransparent(x, y);
     for (int cell = 0; cell < SHEET_CELLS; cell++)
         RenderCell(image, cell, size, (cell % SHEET_COLUMNS) * size, (cell / SHEET_COLUMNS) * size);
     return image;
 }
 
-CImage RenderBorders(int size) {
+CImage RenderBorders(int size)
+{
     // Layout N wide and 3N high (H = N / 2): corners are cells of an H by H grid (0, 1 top, 4, 5
     // bottom), the top and bottom edges cells 1 and 3 of an N by H grid, the left and right edges
     // cells 4 and 5 of an H by N grid.
@@ -579,17 +645,18 @@ CImage RenderBorders(int size) {
     // other than at its own corner.
     const float board = 2.0f * n;
     const Piece pieces[8] = {
-        {0, 0, h, h, -float(h), -float(h)},               // top-left corner
-        {h, 0, h, h, board, -float(h)},                   // top-right corner
-        {0, 2 * h, h, h, -float(h), board},               // bottom-left corner
-        {h, 2 * h, h, h, board, board},                   // bottom-right corner
-        {0, h, n, h, float(n) * 0.5f, -float(h)},         // top edge
-        {0, 3 * h, n, h, float(n) * 0.5f, board},         // bottom edge
-        {0, 2 * n, h, n, -float(h), float(n) * 0.5f},     // left edge
-        {h, 2 * n, h, n, board, float(n) * 0.5f},         // right edge
+        {0, 0, h, h, -float(h), -float(h)},            // top-left corner
+        {h, 0, h, h, board, -float(h)},                // top-right corner
+        {0, 2 * h, h, h, -float(h), board},            // bottom-left corner
+        {h, 2 * h, h, h, board, board},                // bottom-right corner
+        {0, h, n, h, float(n) * 0.5f, -float(h)},      // top edge
+        {0, 3 * h, n, h, float(n) * 0.5f, board},      // bottom edge
+        {0, 2 * n, h, n, -float(h), float(n) * 0.5f},  // left edge
+        {h, 2 * n, h, n, board, float(n) * 0.5f},      // right edge
     };
     for (int y = 0; y < image.Height(); y++)
-        for (int x = 0; x < image.Width(); x++) image.Set(x, y, Rgb{0, 0, 0});
+        for (int x = 0; x < image.Width(); x++)
+            image.Set(x, y, Rgb{0, 0, 0});
     const int k = SamplesPerAxis(size);
     for (const Piece& p : pieces)
         for (int py = 0; py < p.h; py++)
@@ -599,7 +666,8 @@ CImage RenderBorders(int size) {
                 for (int sy = 0; sy < k; sy++)
                     for (int sx = 0; sx < k; sx++) {
                         Rgb c;
-                        float bx = p.boardX + px + (sx + 0.5f) / k, by = p.boardY + py + (sy + 0.5f) / k;
+                        float bx = p.boardX + px + (sx + 0.5f) / k,
+                              by = p.boardY + py + (sy + 0.5f) / k;
                         if (FrameColour(bx, by, board, board, float(h), &c)) {
                             sum = Add(sum, c);
                             count++;

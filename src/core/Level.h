@@ -1,0 +1,102 @@
+// Levels as read from a level file, the level list, the level-set catalogue and the level reader.
+// Nothing here draws or touches SDL: tools and tests use the reader without a display.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CLevel {
+public:
+    CLevel();
+    ~CLevel();  // releases the rows
+    CLevel(const CLevel&) = delete;
+    CLevel& operator=(const CLevel&) = delete;
+
+    int m_nNumber;              // the number on the level's number line; not used by the game
+    int m_nStartX;              // start column; -1 when the level has none
+    int m_nStartY;              // start row; -1 when the level has none
+    std::vector<char*> m_Rows;  // owned new[] rows of cell codes, zero-ended, top row first
+};
+
+class CLevelList {
+public:
+    CLevelList() = default;
+    ~CLevelList();  // deletes every level
+    CLevelList(const CLevelList&) = delete;
+    CLevelList& operator=(const CLevelList&) = delete;
+
+    std::vector<CLevel*> m_Levels;  // owned, in file order; the index is the level's identity
+};
+
+struct CLevelSetInfo {
+    std::string m_Name;
+    std::string m_Info1;
+    std::string m_Info2;
+    std::string m_Info3;
+    std::string m_Info4;
+    std::string m_LevelFile;
+    std::string m_DescFile;
+};
+
+class CLevelManager {
+public:
+    void AddLevelSet(const char* name, const char* info1, const char* info2, const char* info3,
+                     const char* info4, const char* levelFile, const char* descFile);
+
+    std::vector<CLevelSetInfo> m_Sets;
+};
+
+// Why the reader leaves a level out.
+enum ELevelDrop {
+    LEVEL_DROP_CRATES_GOALS,  // crates and goals differ in number
+    LEVEL_DROP_TOO_LARGE,     // more than 128 rows, or a row longer than 128 cells
+    LEVEL_DROP_UNTERMINATED,  // the file ended before the level's "~" line
+};
+
+// What the reader reports while it reads. The game's own observer prints the warning lines;
+// a tool can report more. Lines and columns count from 1.
+class CLevelReadObserver {
+public:
+    virtual ~CLevelReadObserver() = default;
+    virtual void OnUnknownChar(int line, int column, int value)
+    {
+        (void)line;
+        (void)column;
+        (void)value;
+    }
+    // ordinal: the level's position among all level blocks of the file, from 0.
+    virtual void OnLevelKept(int ordinal, int index, int firstLine, const CLevel& level, int crates,
+                             int goals)
+    {
+        (void)ordinal;
+        (void)index;
+        (void)firstLine;
+        (void)level;
+        (void)crates;
+        (void)goals;
+    }
+    virtual void OnLevelDropped(int ordinal, int firstLine, const CLevel& level, ELevelDrop reason,
+                                int crates, int goals)
+    {
+        (void)ordinal;
+        (void)firstLine;
+        (void)level;
+        (void)reason;
+        (void)crates;
+        (void)goals;
+    }
+};
+
+// The observer the game uses: "Warn: unkown char %d\n" for each unknown byte and a one-line
+// warning for each level too large for the board, on standard output.
+class CLevelWarningPrinter : public CLevelReadObserver {
+public:
+    void OnUnknownChar(int line, int column, int value) override;
+    void OnLevelDropped(int ordinal, int firstLine, const CLevel& level, ELevelDrop reason,
+                        int crates, int goals) override;
+};
+
+// Reads a whole level file. Null when the file cannot be opened; otherwise a new list (owned by
+// the caller), possibly with no level. observer may be null.
+CLevelList* ReadLevelFile(const char* path, CLevelReadObserver* observer);
+CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer);

@@ -1,0 +1,166 @@
+// The settings store: file reading and writing, typed getters, the safe save.
+#include "base/Settings.h"
+#include "support/TestSupport.h"
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+std::string Dump(const CSettings& settings)
+{
+    std::string text;
+    for (const auto& entry : settings.m_Entries)
+        text += std::string(entry.first) + "=" + entry.second + "|";
+    return text;
+}
+
+TEST(Settings, LoadReadsKeyValueLines)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* pairs;  // key=value| per loaded pair, in store order
+    } cases[] = {
+        {"empty file", "", ""},
+        {"plain pairs", "a=1\nb=2\n", "a=1|b=2|"},
+        {"last line without newline is dropped", "a=1\nb=2", "a=1|"},
+        {"value keeps further equals signs", "k=x=y=\n", "k=x=y=|"},
+        {"line without equals is skipped", "junk\n\nk=v\n", "k=v|"},
+        {"empty key and empty value", "=\n", "=|"},
+        {"duplicate keys both kept", "k=1\nk=2\n", "k=1|k=2|"},
+        {"carriage return stays in the value", "k=1\r\n", "k=1\r|"},
+        {"no trimming around equals", " k = v \n", " k = v |"},
+        {"line longer than 2047 characters read whole",
+         "long=" + std::string(5000, 'x') + "\nnext=1\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile("settings", c.file);
+        CSettings settings;
+        EXPECT_TRUE(settings.Load("settings"));
+        if (c.pairs) {
+            EXPECT_EQ(Dump(settings), c.pairs);
+        } else {
+            ASSERT_EQ(settings.m_Entries.size(), 2u);
+            EXPECT_EQ(std::string(settings.GetString("long")), std::string(5000, 'x'));
+            EXPECT_STREQ(settings.GetString("next"), "1");
+        }
+    }
+}
+
+TEST(Settings, LoadOfMissingFileFailsAndLeavesStoreAlone)
+{
+    TempDir dir;
+    CSettings settings;
+    settings.SetString("kept", "1");
+    EXPECT_FALSE(settings.Load("no-such-file"));
+    EXPECT_EQ(Dump(settings), "kept=1|");
+}
+
+TEST(Settings, TypedGettersFollowTheFirstCharacterOrConversion)
+{
+    struct Case {
+        const char* name;
+        const char* value;  // null: key missing
+        bool boolean;       // GetBool with default true
+        int integer;        // GetInt with default 7
+        float real;         // GetFloat with default 2.5
+    } cases[] = {
+        {"missing key gives defaults", nullptr, true, 7, 2.5f},
+        {"empty value gives defaults", "", true, 7, 2.5f},
+        {"zero", "0", false, 0, 0.0f},
+        {"one", "1", true, 1, 1.0f},
+        {"0x1 is false by its first character, a hex float for atof", "0x1", false, 0, 1.0f},
+        {"f, F, n, N are false", "no", false, 0, 0.0f},
+        {"F", "False", false, 0, 0.0f},
+        {"leading space is true", " 0", true, 0, 0.0f},
+        {"carriage return after a digit", "0\r", false, 0, 0.0f},
+        {"text without digits converts to 0", "yes", true, 0, 0.0f},
+        {"sign and digits", "-42abc", true, -42, -42.0f},
+        {"decimal", "3.75", true, 3, 3.75f},
+        {"huge number saturates", "99999999999999999999", true, 2147483647, 1e20f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings settings;
+        if (c.value)
+            settings.SetString("k", c.value);
+        EXPECT_EQ(settings.GetBool("k", true), c.boolean);
+        EXPECT_EQ(settings.GetInt("k", 7), c.integer);
+        EXPECT_FLOAT_EQ(settings.GetFloat("k", 2.5f), c.real);
+    }
+}
+
+TEST(Settings, SettersReplaceInPlaceAndAppendNewKeys)
+{
+    CSettings settings;
+    settings.SetString("a", "1");
+    settings.SetString("b", "2");
+    settings.SetString("a", "3");
+    settings.SetBool("c", true);
+    settings.SetInt("d", -5);
+    settings.SetFloat("e", 0.5f);
+    EXPECT_EQ(Dump(settings), "a=3|b=2|c=1|d=-5|e=0.500000|");
+
+    settings.SetString("a", settings.GetString("a"));  // setting a key to its own text
+    EXPECT_STREQ(settings.GetString("a"), "3");
+}
+
+TEST(Settings, DefaultsOnlyFillMissingKeys)
+{
+    CSettings settings;
+    settings.SetString("Haulix1.00-Shadows", "");
+    settings.SetDefaultBool("Haulix1.00-Shadows", true);
+    settings.SetDefaultBool("DesktopFullScreenMode", false);
+    settings.SetDefault("Haulix1.00-LevelsCompleted", "");
+    EXPECT_EQ(Dump(settings),
+              "Haulix1.00-Shadows=|DesktopFullScreenMode=0|Haulix1.00-LevelsCompleted=|");
+    // An empty value keeps its default at reading time: shadows read as off with default false.
+    EXPECT_FALSE(settings.GetBool("Haulix1.00-Shadows", false));
+}
+
+TEST(Settings, SaveWritesPairsInStoreOrderAndReloadsUnchanged)
+{
+    TempDir dir;
+    WriteFile("settings", "z=last\nk=x=y\nk=dup\nnoequals\n");
+    CSettings settings;
+    ASSERT_TRUE(settings.Load("settings"));
+    settings.SetString("k", "new");
+    settings.SetString("added", "");
+    ASSERT_TRUE(settings.Save("settings"));
+    EXPECT_EQ(ReadFile("settings"), "z=last\nk=new\nk=dup\nadded=\n");
+
+    CSettings again;
+    ASSERT_TRUE(again.Load("settings"));
+    EXPECT_EQ(Dump(again), Dump(settings));
+    EXPECT_EQ(ReadFile("settings").find("XXXXXX"), std::string::npos);
+}
+
+TEST(Settings, FailedSaveKeepsTheOldFile)
+{
+    TempDir dir;
+    WriteFile("settings", "Haulix1.00-LevelsCompleted=0.12.1.30.\n");
+    CSettings settings;
+    settings.SetString("big", std::string(100000, 'v').c_str());
+
+    // A write that runs out of room: the file size limit makes every write past it fail.
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool saved = settings.Save("settings");
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile("settings"), "Haulix1.00-LevelsCompleted=0.12.1.30.\n");
+    EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "the temporary file was left behind";
+
+    EXPECT_FALSE(settings.Save("no-such-folder/settings"));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The board rules without the game item: move attempts and their undo, the solved test, laying a
+// level and shaping its walls. Built without SDL, as the core library is.
+#include "core/Board.h"
+#include "core/Level.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The first level of a level file made of rows, laid onto board (unshaped).
+std::unique_ptr<CLevel> Lay(const std::string& rows, BoardCells board, int* w, int* h)
+{
+    std::string text = "1\n" + rows + "~\n";
+    FILE* stream = fmemopen(&text[0], text.size(), "r");
+    std::unique_ptr<CLevelList> list(ReadLevelStream(stream, nullptr));
+    fclose(stream);
+    EXPECT_EQ(list->m_Levels.size(), 1u);
+    std::unique_ptr<CLevel> level(list->m_Levels.at(0));
+    list->m_Levels.clear();
+    LayLevel(board, *level, w, h);
+    return level;
+}
+
+char Letter(unsigned char code)
+{
+    if (IsWallCell(code))
+        return '#';
+    switch (code) {
+    case CELL_FLOOR: return ' ';
+    case CELL_GOAL: return '.';
+    case CELL_CRATE: return '$';
+    case CELL_CRATE_ON_GOAL: return '*';
+    default: return '?';
+    }
+}
+
+std::string Row(const BoardCells board, int y, int w)
+{
+    std::string row;
+    for (int x = 0; x < w; ++x)
+        row += Letter(board[x][y]);
+    return row;
+}
+
+}  // namespace
+
+TEST(Board, MoveAttemptsAndTheirUndo)
+{
+    struct Case {
+        const char* name;
+        const char* row;  // one row; the keeper stands at column 1 and moves right
+        bool allowPush;
+        EMoveResult result;
+        const char* after;
+    } cases[] = {
+        {"StepOntoFloor", "#@ #", true, MOVE_STEP, "#  #"},
+        {"StepOntoGoal", "#@.$ #", true, MOVE_STEP, "# .$ #"},
+        {"PushOntoFloor", "#@$ .#", true, MOVE_PUSH, "#  $.#"},
+        {"PushOntoGoal", "#@$.#", true, MOVE_PUSH, "#  *#"},
+        {"PushOffGoal", "#@* $.#", true, MOVE_PUSH, "# .$$.#"},
+        {"WallBlocks", "#@#$.#", true, MOVE_BLOCKED, "# #$.#"},
+        {"TwoCratesBlock", "#@$$..#", true, MOVE_BLOCKED, "# $$..#"},
+        {"CrateAgainstWallBlocks", "#@$#.#", true, MOVE_BLOCKED, "# $#.#"},
+        {"PushesRefused", "#@$ .#", false, MOVE_BLOCKED, "# $ .#"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static BoardCells board;
+        int w = 0, h = 0;
+        auto level = Lay(std::string(c.row) + "\n", board, &w, &h);
+        const std::string before = Row(board, 0, w);
+        UndoRecord record;
+        EXPECT_EQ(ApplyMove(board, 1, 0, 1, 0, c.allowPush, &record), c.result);
+        EXPECT_EQ(Row(board, 0, w), c.after);
+        if (c.result == MOVE_STEP || c.result == MOVE_PUSH) {
+            EXPECT_EQ(record.m_bPush, c.result == MOVE_PUSH);
+            EXPECT_EQ(record.m_nPlayerX, 1);
+            EXPECT_EQ(record.m_nFacing, FACING_RIGHT);
+            RevertMove(board, record);
+            EXPECT_EQ(Row(board, 0, w), before);
+        }
+    }
+}
+
+TEST(Board, MovesOverTheBoardsEdgeAreOffBoard)
+{
+    static BoardCells board;
+    int w = 0, h = 0;
+    auto level = Lay("@$.\n", board, &w, &h);
+    UndoRecord record;
+    EXPECT_EQ(ApplyMove(board, 0, 0, -1, 0, true, &record), MOVE_OFF_BOARD);
+    EXPECT_EQ(ApplyMove(board, 0, 0, 0, -1, true, &record), MOVE_OFF_BOARD);
+    EXPECT_EQ(ApplyMove(board, BOARD_SIZE - 2, 0, 1, 0, true, &record), MOVE_STEP);
+    board[BOARD_SIZE - 1][0] = CELL_CRATE;
+    EXPECT_EQ(ApplyMove(board, BOARD_SIZE - 2, 0, 1, 0, true, &record), MOVE_BLOCKED);
+}
+
+TEST(Board, FacingFavoursLeftAndRight)
+{
+    EXPECT_EQ(FacingOf(-1, 1), FACING_LEFT);
+    EXPECT_EQ(FacingOf(1, -1), FACING_RIGHT);
+    EXPECT_EQ(FacingOf(0, -1), FACING_UP);
+    EXPECT_EQ(FacingOf(0, 1), FACING_DOWN);
+    EXPECT_EQ(FacingOf(0, 0), FACING_NONE);
+}
+
+TEST(Board, SolvedLooksOnlyInsideTheRectangle)
+{
+    static BoardCells board;
+    int w = 0, h = 0;
+    auto level = Lay("#@*#\n#  #\n", board, &w, &h);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 2);
+    EXPECT_TRUE(IsBoardSolved(board, w, h));
+    board[w][h] = CELL_CRATE;
+    EXPECT_TRUE(IsBoardSolved(board, w, h));
+    board[1][1] = CELL_CRATE;
+    EXPECT_FALSE(IsBoardSolved(board, w, h));
+}
+
+TEST(Board, ShapingAddsTheNeighbourMask)
+{
+    static BoardCells board;
+    int w = 0, h = 0;
+    auto level = Lay("###\n#@#\n###\n", board, &w, &h);
+    ShapeWalls(board);
+    EXPECT_EQ(board[0][0], CELL_WALL + 2 + 4);
+    EXPECT_EQ(board[1][0], CELL_WALL + 2 + 8);
+    EXPECT_EQ(board[2][0], CELL_WALL + 4 + 8);
+    EXPECT_EQ(board[2][2], CELL_WALL + 1 + 8);
+    EXPECT_TRUE(board[0][1] == CELL_WALL_VERTICAL || board[0][1] == CELL_WALL_ALT);
+    EXPECT_EQ(board[1][1], CELL_FLOOR);
+    EXPECT_EQ(board[3][1], CELL_FLOOR);
+}

@@ -1,0 +1,555 @@
+// CHaulix::OnDraw on the dummy driver's real display: the board's place, frame, cells and shadows,
+// the keeper, pointer highlights and walking path, and the panel, status bar, prompt and about
+// screen. The tile and glyph sheets are synthetic: every cell one colour of its own, so each drawn
+// pixel tells which cell it came from, and a drawn cell is compared with the sheet's cell itself.
+#include "support/BoardFixture.h"
+#include "toolkit/Desktop.h"
+#include "toolkit/Font.h"
+#include "support/SdlFixture.h"
+#include "support/TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const Uint8 SPRITE_TINT = 30;
+const Uint8 BORDER_TINT = 90;
+const char NO_GLYPH = '|';
+
+// A one-colour picture in the display format; the caller frees it.
+SDL_Surface* SolidPicture(int width, int height, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Surface* raw =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(raw, nullptr, SDL_MapRGB(raw->format, r, g, b));
+    SDL_Surface* picture = SDL_DisplayFormat(raw);
+    SDL_FreeSurface(raw);
+    return picture;
+}
+
+class BoardDrawTest : public SdlFixture {
+protected:
+    void SetUp() override
+    {
+        SdlFixture::SetUp();
+        WriteToolkitData(false);
+        g_pDesktop = new CmzDesktop;
+        g_pDesktop->m_pBoldFont = new CmzFont;
+        g_pDesktop->m_pBoldFont->Load("data/font8x13bold.bmp", 8, 13);
+        ASSERT_NE(g_pDesktop->m_pBoldFont->m_pSurface, nullptr);
+    }
+
+    void TearDown() override
+    {
+        delete g_pDesktop;  // with its font
+        g_pDesktop = nullptr;
+        SdlFixture::TearDown();
+    }
+
+    // Gives the game a tile set of size tile (even) with synthetic sheets: sprites 8 cells across
+    // and 6 down; borders N wide and 3N high, made of H by H cells two a row, so that each frame
+    // piece shows the colours of the H cells it covers.
+    void Equip(TestGame& game, int tile)
+    {
+        game.UseTileSize(tile);
+        CTileSet* set = game->m_pTileSet;
+        SDL_Surface* sprites = MakeCellSheet(8, 6, tile, tile, SPRITE_TINT);
+        set->m_pSprites = SDL_DisplayFormat(sprites);
+        SDL_FreeSurface(sprites);
+        SDL_Surface* borders = MakeCellSheet(2, 6, tile / 2, tile / 2, BORDER_TINT);
+        set->m_pBorders = SDL_DisplayFormat(borders);
+        SDL_FreeSurface(borders);
+        m_nTile = tile;
+        m_pSprites = set->m_pSprites;
+    }
+
+    void Draw(TestGame& game)
+    {
+        SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
+        game->OnDraw(m_pScreen, 0, 0);
+    }
+
+    // The board's top-left on the screen (the item lies at (0, 0)).
+    void Origin(TestGame& game, int* left, int* top) const
+    {
+        game->GetBoardOrigin(m_nTile, left, top);
+    }
+
+    // The sprite cell drawn with its top-left at (x, y): -1 unless all T by T pixels equal that
+    // cell of the sprite sheet.
+    int DrawnCell(int x, int y) const
+    {
+        Uint8 r, g, b;
+        SDL_GetRGB(Pixel(x, y), m_pScreen->format, &r, &g, &b);
+        const int n = r;
+        if (g != 255 - n || b != SPRITE_TINT)
+            return -1;
+        const int columns = m_pSprites->w / m_nTile;
+        const int sx = (n % columns) * m_nTile, sy = (n / columns) * m_nTile;
+        for (int py = 0; py < m_nTile; ++py)
+            for (int px = 0; px < m_nTile; ++px)
+                if (Pixel(x + px, y + py) != ReadPixel(m_pSprites, sx + px, sy + py))
+                    return -1;
+        return n;
+    }
+
+    int BoardCell(TestGame& game, int c, int r) const
+    {
+        int left, top;
+        Origin(game, &left, &top);
+        return DrawnCell(left + c * m_nTile, top + r * m_nTile);
+    }
+
+    // The characters of the bold font drawn in count cells from (x, y), read from the glyph cells'
+    // colours; NO_GLYPH where there is none.
+    std::string ReadText(int x, int y, int count) const
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            Uint8 r, g, b;
+            SDL_GetRGB(Pixel(x + 8 * i, y), m_pScreen->format, &r, &g, &b);
+            text += (g == 255 - r && b == BOLD_FONT_TINT) ? static_cast<char>(r) : NO_GLYPH;
+        }
+        return text;
+    }
+
+    TempDir m_Dir;
+    int m_nTile = 0;
+    SDL_Surface* m_pSprites = nullptr;  // the equipped game's sprite sheet, owned by its tile set
+};
+
+// Ten columns and eight rows.
+const char* const ROOM_10_BY_8 = "##########\n"
+                                 "#@ $   . #\n"
+                                 "#        #\n"
+                                 "#        #\n"
+                                 "#        #\n"
+                                 "#        #\n"
+                                 "#        #\n"
+                                 "##########\n";
+
+}  // namespace
+
+TEST_F(BoardDrawTest, FramePiecesLieAroundTheBoardCentredBesideThePanel)
+{
+    TestGame game(ROOM_10_BY_8);
+    Equip(game, 32);
+    Draw(game);
+    // (800 - 140) / 2 - 160 = 170 and 300 - 128 = 172: the 16-pixel frame starts at (154, 156).
+    auto border = [&](int n) { return Cell(n, BORDER_TINT); };
+    EXPECT_EQ(Pixel(154, 156), border(0));  // top-left corner
+    EXPECT_EQ(Pixel(168, 170), border(0));
+    EXPECT_EQ(Pixel(490, 156), border(1));  // top-right corner
+    EXPECT_EQ(Pixel(490, 428), border(5));  // bottom-right corner
+    EXPECT_EQ(Pixel(154, 428), border(4));  // bottom-left corner
+    for (int c = 0; c < 10; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        EXPECT_EQ(Pixel(170 + 32 * c, 156), border(2));  // top edge: its two halves
+        EXPECT_EQ(Pixel(186 + 32 * c, 171), border(3));
+        EXPECT_EQ(Pixel(170 + 32 * c, 428), border(6));  // bottom edge
+        EXPECT_EQ(Pixel(186 + 32 * c, 443), border(7));
+    }
+    for (int r = 0; r < 8; ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        EXPECT_EQ(Pixel(154, 172 + 32 * r), border(8));  // left edge: upper and lower half
+        EXPECT_EQ(Pixel(169, 203 + 32 * r - 1), border(10));
+        EXPECT_EQ(Pixel(490, 172 + 32 * r), border(9));  // right edge
+        EXPECT_EQ(Pixel(505, 203 + 32 * r - 1), border(11));
+    }
+    // Nothing outside the frame, and the board itself inside it.
+    EXPECT_EQ(Pixel(153, 156), Rgb(0, 0, 0));
+    EXPECT_EQ(Pixel(154, 155), Rgb(0, 0, 0));
+    EXPECT_EQ(Pixel(506, 444), Rgb(0, 0, 0));
+    EXPECT_EQ(BoardCell(game, 0, 0), game.Cell(0, 0));
+    EXPECT_EQ(DrawnCell(170, 172), game.Cell(0, 0));
+}
+
+TEST_F(BoardDrawTest, BoardTooLargeForItsTileSizeIsClampedToTheItemsCorner)
+{
+    // 30 columns and 20 rows at 32 pixels: 960 by 640, wider and taller than the item.
+    std::string rows = std::string(30, '#') + "\n";
+    for (int r = 1; r < 19; ++r)
+        rows += "#" + std::string(28, r == 1 ? ' ' : ' ') + "#\n";
+    rows += std::string(30, '#') + "\n";
+    rows[31 + 2] = '@';
+    rows[31 + 5] = '$';
+    rows[31 + 8] = '.';
+    TestGame game(rows);
+    Equip(game, 32);
+    Draw(game);
+    int left, top;
+    Origin(game, &left, &top);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+    // The first cell sits at the item's corner; the frame's top and left pieces lie off the item.
+    EXPECT_EQ(DrawnCell(0, 0), game.Cell(0, 0));
+    EXPECT_EQ(DrawnCell(32, 32), 1 + 5);  // floor under the corner of the wall
+    EXPECT_EQ(DrawnCell(96, 0), game.Cell(3, 0));
+}
+
+TEST_F(BoardDrawTest, ShadowMasksChooseTheFloorAndGoalCells)
+{
+    TestGame game("########\n"
+                  "#$ #   #\n"
+                  "#  .   #\n"
+                  "# @  $.#\n"
+                  "########\n");
+    Equip(game, 16);
+    game->m_bShadows = true;
+    Draw(game);
+    struct Row {
+        const char* name;
+        int c, r;
+        int cell;
+    } rows[] = {
+        {"wall above and crate left: the diagonal is not tested", 2, 1, 1 + 5},
+        {"a crate only diagonally above-left", 2, 2, 1 + 2},
+        {"a wall above and diagonally", 5, 1, 1 + 3},
+        {"nothing around", 5, 2, 1},
+        {"goal with a wall above", 3, 2, 9 + 1},
+        {"goal with a crate to the left", 6, 3, 9 + 4},
+        {"crate", 1, 1, 39},
+        {"crate casts, itself unshaded", 5, 3, 39},
+        {"wall piece: its shaped code", 3, 1, game.Cell(3, 1)},
+        {"keeper over its floor cell", 2, 3, 32},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(BoardCell(game, row.c, row.r), row.cell) << row.name;
+
+    game->m_bShadows = false;
+    Draw(game);
+    for (int r = 0; r < game->m_nBoardHeight; ++r)
+        for (int c = 0; c < game->m_nBoardWidth; ++c) {
+            const unsigned char code = game.Cell(c, r);
+            if ((code != CELL_FLOOR && code != CELL_GOAL) || (c == 2 && r == 3))
+                continue;
+            EXPECT_EQ(BoardCell(game, c, r), code == CELL_FLOOR ? 1 : 9)
+                << "cell " << c << "," << r;
+        }
+}
+
+TEST_F(BoardDrawTest, ShadowsFollowACrateThatMoved)
+{
+    TestGame game("#######\n"
+                  "#     #\n"
+                  "#@$  .#\n"
+                  "#     #\n"
+                  "#######\n");
+    Equip(game, 16);
+    Draw(game);
+    EXPECT_EQ(BoardCell(game, 2, 2), 39);
+    EXPECT_EQ(BoardCell(game, 3, 2), 1 + 4);  // crate to the left
+    EXPECT_EQ(BoardCell(game, 3, 3), 1 + 2);  // crate diagonally
+    EXPECT_EQ(BoardCell(game, 4, 3), 1);
+    game->Move(1, 0);
+    Draw(game);
+    EXPECT_EQ(BoardCell(game, 3, 2), 39);
+    EXPECT_EQ(BoardCell(game, 4, 2), 1 + 4);
+    EXPECT_EQ(BoardCell(game, 3, 3), 1 + 1);  // crate above
+    EXPECT_EQ(BoardCell(game, 4, 3), 1 + 2);
+}
+
+TEST_F(BoardDrawTest, KeeperCellFollowsFacingPushPoseAndFinish)
+{
+    TestGame game("######\n"
+                  "#@$ .#\n"
+                  "######\n");
+    Equip(game, 16);
+    struct Row {
+        const char* name;
+        bool finished;
+        float pose;
+        int facing;
+        int cell;
+    } rows[] = {
+        {"standing, no facing", false, 0, 0, 32},
+        {"standing, facing down", false, 0, 3, 35},
+        {"standing, facing left", false, 0, 4, 36},
+        {"pushing right", false, 0.1f, 2, 42},
+        {"pushing up", false, 0.25f, 1, 41},
+        {"pose timer run out below zero", false, -0.01f, 2, 34},
+        {"finished, facing left", true, 0, 4, 40},
+        {"finished while the pose runs", true, 0.2f, 1, 40},
+    };
+    for (const Row& row : rows) {
+        game->m_bLevelFinished = row.finished;
+        game->m_fPushPoseTimer = row.pose;
+        game->m_nFacing = row.facing;
+        Draw(game);
+        EXPECT_EQ(BoardCell(game, 1, 1), row.cell) << row.name;
+    }
+}
+
+TEST_F(BoardDrawTest, PointerHighlightsAHeldOrGrabbableCrate)
+{
+    TestGame game("########\n"
+                  "#$ @$ .#\n"
+                  "#     .#\n"
+                  "########\n");
+    Equip(game, 32);
+    int left, top;
+    Origin(game, &left, &top);
+    const Uint32 held = Rgb(120, 120, 255), grabbable = Rgb(70, 70, 200);
+    auto centre = [&](int c, int r) {
+        return std::make_pair(left + c * 32 + 16, top + r * 32 + 16);
+    };
+    struct Row {
+        const char* name;
+        std::pair<int, int> pointer;
+        bool inside, armed, finished;
+        int grabX, grabY;
+        int frameX, frameY;  // the framed cell, or -1
+        Uint32 colour;
+    } rows[] = {
+        {"crate next to the keeper", centre(4, 1), true, true, false, -1, -1, 4, 1, grabbable},
+        {"crate away from the keeper", centre(1, 1), true, true, false, -1, -1, -1, -1, 0},
+        {"floor under the pointer", centre(5, 2), true, true, false, -1, -1, -1, -1, 0},
+        {"grabbing not armed", centre(4, 1), true, false, false, -1, -1, -1, -1, 0},
+        {"held crate, pointer elsewhere on the board", centre(5, 2), true, true, false, 4, 1, 4, 1,
+         held},
+        {"held crate, pointer off the board", {5, 5}, true, true, false, 4, 1, -1, -1, 0},
+        {"pointer outside the item", centre(4, 1), false, true, false, -1, -1, -1, -1, 0},
+        {"finished level", centre(4, 1), true, true, true, 4, 1, -1, -1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        game->m_nPointerX = row.pointer.first;
+        game->m_nPointerY = row.pointer.second;
+        game->m_bMouseInside = row.inside;
+        game->m_bGrabArmed = row.armed;
+        game->m_bLevelFinished = row.finished;
+        game->m_nGrabX = row.grabX;
+        game->m_nGrabY = row.grabY;
+        Draw(game);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 8; ++c) {
+                if (c == 3 && r == 1)
+                    continue;  // the keeper
+                const int x = left + c * 32, y = top + r * 32;
+                if (c == row.frameX && r == row.frameY) {
+                    EXPECT_EQ(Pixel(x, y), row.colour);
+                    EXPECT_EQ(Pixel(x + 31, y + 31), row.colour);
+                    EXPECT_EQ(Pixel(x + 1, y + 1), Cell(39, SPRITE_TINT));  // a one-pixel outline
+                } else {
+                    EXPECT_NE(DrawnCell(x, y), -1) << "cell " << c << "," << r;
+                }
+            }
+    }
+}
+
+TEST_F(BoardDrawTest, WalkingPathIsALineFromCentreToCentreFadingTowardsWhite)
+{
+    TestGame game(std::string(27, '#') + "\n#@" + std::string(23, ' ') + ".#\n#$" +
+                  std::string(24, ' ') + "#\n#" + std::string(25, ' ') + "#\n" +
+                  std::string(27, '#') + "\n");
+    Equip(game, 16);
+    int left, top;
+    Origin(game, &left, &top);
+    // 22 steps right, then two down.
+    game->m_Path.assign(22, PathStep{1, 0});
+    game->m_Path.push_back(PathStep{0, 1});
+    game->m_Path.push_back(PathStep{0, 1});
+    game->m_bWalking = true;
+    Draw(game);
+    auto colour = [&](int i) {
+        return Rgb(std::min(100 + 25 * i, 255), 255, std::min(60 + 10 * i, 255));
+    };
+    EXPECT_EQ(colour(0), Rgb(100, 255, 60));
+    EXPECT_EQ(colour(3), Rgb(175, 255, 90));
+    for (int i = 0; i < 22; ++i) {
+        SCOPED_TRACE("piece " + std::to_string(i));
+        // Piece i runs from the centre of cell (1 + i, 1) to that of (2 + i, 1), two pixels thick;
+        // its middle lies on the border between the two cells.
+        const int x = left + (2 + i) * 16, y = top + 16 + 8;
+        EXPECT_EQ(Pixel(x, y), colour(i));
+        EXPECT_EQ(Pixel(x, y + 1), colour(i));
+        EXPECT_NE(Pixel(x, y + 2), colour(i));
+        EXPECT_NE(Pixel(x, y - 1), colour(i));
+    }
+    EXPECT_EQ(colour(7), Rgb(255, 255, 130));
+    EXPECT_EQ(colour(20), Rgb(255, 255, 255));
+    for (int i = 22; i < 24; ++i) {
+        SCOPED_TRACE("piece " + std::to_string(i));
+        const int x = left + 23 * 16 + 8, y = top + (2 + i - 22) * 16;
+        EXPECT_EQ(Pixel(x, y), colour(i));
+        EXPECT_EQ(Pixel(x + 1, y), colour(i));
+        EXPECT_NE(Pixel(x + 2, y), colour(i));
+    }
+    // Each piece reaches the centre of the cell it goes to, the last one included.
+    EXPECT_EQ(Pixel(left + 23 * 16 + 8, top + 3 * 16 + 8), colour(23));
+    EXPECT_NE(Pixel(left + 23 * 16 + 8, top + 3 * 16 + 9), colour(23));
+    // The keeper is drawn over the start of the line.
+    EXPECT_EQ(BoardCell(game, 1, 1), 32);
+
+    // Three steps or fewer left: no line, and no hover frame either while walking.
+    game->m_Path.resize(3);
+    Draw(game);
+    EXPECT_EQ(BoardCell(game, 2, 1), 1 + 3);  // wall above and diagonally: whole cells, no line
+    EXPECT_EQ(BoardCell(game, 3, 1), 1 + 3);
+}
+
+TEST_F(BoardDrawTest, FoundPathFramesTheHoveredCellUntilTheWalkStarts)
+{
+    TestGame game("#######\n"
+                  "#@   .#\n"
+                  "#$    #\n"
+                  "#######\n");
+    Equip(game, 32);
+    int left, top;
+    Origin(game, &left, &top);
+    game->m_nHoverX = 4;
+    game->m_nHoverY = 2;
+    game->m_Path = {PathStep{1, 0}, PathStep{1, 0}, PathStep{1, 0}, PathStep{0, 1}};
+    Draw(game);
+    const int x = left + 4 * 32, y = top + 2 * 32;
+    EXPECT_EQ(Pixel(x, y), Rgb(80, 255, 80));
+    EXPECT_EQ(Pixel(x + 31, y + 31), Rgb(80, 255, 80));
+    EXPECT_EQ(Pixel(x + 1, y + 1), Cell(1, SPRITE_TINT));
+
+    game->m_Path.clear();
+    Draw(game);
+    EXPECT_EQ(BoardCell(game, 4, 2), 1);
+}
+
+TEST_F(BoardDrawTest, StatusTextIsRightAlignedAndCompletionTextCountsMoves)
+{
+    std::string file;
+    for (int n = 1; n <= 50; ++n)
+        file += std::to_string(n) + "\n#####\n#@$.#\n#####\n~\n";
+    TestGame game(LevelFileText{file});
+    Equip(game, 32);
+    game->StartLevel(2);
+    game->m_nMoves = 12;
+    game->m_nPushes = 4;
+    game->m_nBestMoves = -1;
+    Draw(game);
+    // 33 characters, 8 pixels each, ending 8 pixels from the right edge: x = 800 - 264 - 8.
+    EXPECT_EQ(ReadText(520, 583, 35),
+              NO_GLYPH + std::string("Level: 3/50  Moves: 12  Pushes: 4") + NO_GLYPH);
+    EXPECT_EQ(ReadText(8, 583, 1), std::string(1, NO_GLYPH));
+
+    struct Row {
+        int best;
+        const char* text;
+    } rows[] = {{1, "Completed (1 move)"},
+                {2, "Completed (2 moves)"},
+                {0, "Completed (0 moves)"},
+                {25, "Completed (25 moves)"}};
+    for (const Row& row : rows) {
+        game->m_nBestMoves = row.best;
+        Draw(game);
+        const std::string text = row.text;
+        EXPECT_EQ(ReadText(8, 583, static_cast<int>(text.size()) + 1), text + NO_GLYPH);
+    }
+}
+
+TEST_F(BoardDrawTest, ContinuePromptOnlyForAFinishedLevelNotYetAdvancing)
+{
+    TestGame game("#####\n"
+                  "#@$.#\n"
+                  "#####\n");
+    Equip(game, 32);
+    const std::string prompt = "SPACE or mouse click to continue";
+    struct Row {
+        const char* name;
+        bool finished, advance, shown;
+    } rows[] = {
+        {"solved, waiting", true, false, true},
+        {"advancing (SPACE, click or key M)", true, true, false},
+        {"in play", false, false, false},
+    };
+    for (const Row& row : rows) {
+        game->m_bLevelFinished = row.finished;
+        game->m_bAdvanceLevel = row.advance;
+        Draw(game);
+        // Centred over the board area: 660 / 2 - 256 / 2 = 202, 600 - 13 - 24 = 563.
+        EXPECT_EQ(ReadText(194, 563, 34),
+                  row.shown ? NO_GLYPH + prompt + NO_GLYPH : std::string(34, NO_GLYPH))
+            << row.name;
+    }
+}
+
+TEST_F(BoardDrawTest, PanelHelpAndStatusBar)
+{
+    TestGame game("#####\n"
+                  "#@$.#\n"
+                  "#####\n");
+    Equip(game, 32);
+    game->m_pPanelImage = SolidPicture(140, 600, 200, 30, 30);  // released by the game's Destroy
+    Draw(game);
+    EXPECT_EQ(Pixel(659, 10), Rgb(0, 0, 0));
+    EXPECT_EQ(Pixel(660, 10), Rgb(60, 60, 60));  // the separator over the picture's first column
+    EXPECT_EQ(Pixel(661, 10), Rgb(200, 30, 30));
+    EXPECT_EQ(Pixel(799, 300), Rgb(200, 30, 30));
+    struct Line {
+        int y;
+        const char* text;
+    } help[] = {{340, "Alt+Enter:"},    {353, "Fullscreen Mode"}, {379, "M: Next Level"},
+                {405, "N: Prev Level"}, {431, "R: Reset"},        {457, "U: Undo"},
+                {483, "S: Shadows"},    {509, "A: About"},        {535, "ESC: Exit"}};
+    for (const Line& line : help) {
+        const std::string text = line.text;
+        EXPECT_EQ(ReadText(668, line.y, static_cast<int>(text.size())), text);
+        EXPECT_EQ(Pixel(667, line.y), Rgb(200, 30, 30)) << text;
+    }
+    // The status bar across the whole width, under the panel too.
+    for (int x : {0, 400, 799}) {
+        EXPECT_EQ(Pixel(x, 576), x < 660 ? Rgb(0, 0, 0) : Rgb(200, 30, 30));
+        EXPECT_EQ(Pixel(x, 577), Rgb(182, 182, 182));
+        EXPECT_EQ(Pixel(x, 578), Rgb(162, 162, 162));
+        EXPECT_EQ(Pixel(x, 579), Rgb(110, 110, 110));
+        EXPECT_EQ(Pixel(x, 599), Rgb(110, 110, 110));
+    }
+}
+
+TEST_F(BoardDrawTest, TileSetWithoutLevelDrawsPanelAndBarButNoBoardOrCounts)
+{
+    TestGame game(LevelFileText{""});
+    Equip(game, 32);
+    Draw(game);
+    EXPECT_EQ(CountLit(0, 0, 660, 577), 0);
+    EXPECT_EQ(Pixel(660, 0), Rgb(60, 60, 60));
+    EXPECT_EQ(ReadText(668, 340, 10), "Alt+Enter:");
+    int glyphs = 0;
+    for (int x = 0; x < 800; ++x)
+        glyphs += ReadText(x, 583, 1) != std::string(1, NO_GLYPH);
+    EXPECT_EQ(glyphs, 0);
+}
+
+TEST_F(BoardDrawTest, AboutScreenDrawsOnlyItsPictureCentred)
+{
+    TestGame game(ROOM_10_BY_8);
+    Equip(game, 32);
+    game->m_pAboutImage = SolidPicture(320, 240, 20, 200, 40);
+    game->m_bAboutShown = true;
+    Draw(game);
+    EXPECT_EQ(Pixel(240, 180), Rgb(20, 200, 40));
+    EXPECT_EQ(Pixel(559, 419), Rgb(20, 200, 40));
+    EXPECT_EQ(CountLit(0, 0, 800, 600), 320 * 240);
+
+    // A larger picture keeps its corner at (240, 180).
+    SDL_FreeSurface(game->m_pAboutImage);
+    game->m_pAboutImage = SolidPicture(400, 300, 20, 200, 40);
+    Draw(game);
+    EXPECT_EQ(Pixel(240, 180), Rgb(20, 200, 40));
+    EXPECT_EQ(Pixel(639, 479), Rgb(20, 200, 40));
+    EXPECT_EQ(Pixel(239, 180), Rgb(0, 0, 0));
+
+    // Shown without a picture: nothing at all.
+    game->ShowAbout(false);
+    game->m_bAboutShown = true;
+    Draw(game);
+    EXPECT_EQ(CountLit(0, 0, 800, 600), 0);
+    game->m_bAboutShown = false;
+}
+
+TEST_F(BoardDrawTest, WithoutTileSetOnlyTheErrorMessageIsDrawn)
+{
+    TestGame game(ROOM_10_BY_8);
+    ASSERT_EQ(game->m_pTileSet, nullptr);
+    Draw(game);
+    EXPECT_EQ(ReadText(0, 0, 18), "ERROR: NO TILESET" + std::string(1, NO_GLYPH));
+    // Every glyph cell but its transparent corner pixel, and nothing else.
+    EXPECT_EQ(CountLit(0, 0, 800, 600), 17 * (8 * 13 - 1));
+}

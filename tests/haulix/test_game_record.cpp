@@ -1,0 +1,129 @@
+// The completed-levels record through the game: what solving a level records, and the first
+// level started at load.
+#include "base/Settings.h"
+#include "haulix/Haulix.h"
+#include "support/BoardFixture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+const char* const KEY = "Haulix1.00-LevelsCompleted";
+
+std::string Record()
+{
+    const char* value = g_Settings.GetString(KEY);
+    return value ? value : "(missing)";
+}
+
+// count levels, each solved by one push to the right.
+std::string OnePushLevels(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i + 1) + "\n#@$.#\n~\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(Record, ValuesBeforeAndAfter)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        int level;
+        int moves;
+        const char* after;
+        int bestMovesAfter;
+    } cases[] = {
+        {"FirstSolutionAppended", "2.55.", 4, 120, "2.55.4.120.", -1},
+        {"BetterSolutionRewrites", "2.55.4.120.", 2, 50, "2.50.4.120.", 50},
+        {"RewriteSortsAscending", "4.120.2.55.", 2, 50, "2.50.4.120.", 50},
+        {"EqualSolutionChangesNothing", "2.55.", 2, 55, "2.55.", 55},
+        {"WorseSolutionChangesNothing", "2.55.", 2, 70, "2.55.", 55},
+        {"RewriteKeepsLevelsAbove89", "95.300.2.55.120.9.", 2, 50, "2.50.95.300.120.9.", 50},
+        {"FirstSolutionOfEmptyRecord", "", 0, 7, "0.7.", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(LevelFileText{OnePushLevels(6)}, c.before);
+        game->StartLevel(c.level);
+        game->m_nMoves = c.moves;
+        game->RecordCompletion(c.level);
+        EXPECT_EQ(Record(), c.after);
+        EXPECT_EQ(game->m_nBestMoves, c.bestMovesAfter);
+    }
+}
+
+TEST(Record, StartLevelReadsTheRecordedCount)
+{
+    TestGame game(LevelFileText{OnePushLevels(6)}, "5.40");
+    game->StartLevel(5);
+    EXPECT_EQ(game->m_nBestMoves, 40);
+    EXPECT_EQ(Record(), "5.40");
+    game->StartLevel(4);
+    EXPECT_EQ(game->m_nBestMoves, -1);
+}
+
+TEST(Record, SolvingRecordsAndShowsTheCountFromTheNextStart)
+{
+    TestGame game(LevelFileText{"1\n#@ $.#\n~\n"});
+    game->Move(1, 0);
+    game->Move(1, 0);
+    ASSERT_TRUE(game->m_bLevelFinished);
+    EXPECT_EQ(Record(), "0.2.");
+    EXPECT_EQ(game->m_nBestMoves, -1);
+
+    // Walking on runs the solved test again; the record stays.
+    game->Move(-1, 0);
+    game->Move(1, 0);
+    EXPECT_EQ(Record(), "0.2.");
+
+    game->StartLevel(0);
+    EXPECT_EQ(game->m_nBestMoves, 2);
+    // The crate can only be solved in two moves here, so force a better count by starting nearer.
+    game->m_nPlayerX = 2;
+    game->Move(1, 0);
+    ASSERT_TRUE(game->m_bLevelFinished);
+    EXPECT_EQ(Record(), "0.1.");
+    EXPECT_EQ(game->m_nBestMoves, 1);
+}
+
+TEST(Record, SkippedLevelIsNotRecorded)
+{
+    TestGame game(LevelFileText{OnePushLevels(2)});
+    EXPECT_TRUE(game.PressKey(SDLK_m));
+    game->OnUpdate(0.01f);
+    EXPECT_EQ(game->m_nLevel, 1);
+    EXPECT_EQ(Record(), "");
+}
+
+TEST(Record, LoadStartsTheFirstLevelNotSolved)
+{
+    TempDir dir;
+    WriteFile("levels.txt", OnePushLevels(4));
+    struct Case {
+        const char* name;
+        const char* record;
+        int level;
+        int bestMoves;
+    } cases[] = {
+        {"NoneSolved", "", 0, -1},
+        {"FirstTwoSolved", "0.5.1.7.", 2, -1},
+        {"GapAfterFirst", "0.5.2.7.", 1, -1},
+        {"OnlyLaterSolved", "1.5.", 0, -1},
+        {"AllSolvedStartsLast", "0.1.1.1.2.1.3.9.", 3, 9},
+        {"AllSolvedAnyOrder", "3.9.0.1.2.1.1.1.", 3, 9},
+        {"MoreSolvedThanLevels", "0.1.1.1.2.1.3.9.4.1.", 3, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(LevelFileText{""}, c.record);
+        ASSERT_TRUE(game->LoadLevels("levels.txt"));
+        EXPECT_EQ(game->m_nLevel, c.level);
+        EXPECT_EQ(game->m_nBestMoves, c.bestMoves);
+    }
+}

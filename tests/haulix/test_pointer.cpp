@@ -1,0 +1,678 @@
+// The pointer work: the hovered cell, the distance search and the path built from it, walking,
+// grabbing and dragging a crate.
+#include "support/BoardFixture.h"
+#include "toolkit/Desktop.h"
+#include "haulix/Haulix.h"
+#include "base/Settings.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int TILE = 32;
+
+// A walk along row 1 from (1, 1); the crate off its goal keeps the level unsolved.
+const char* const CORRIDOR = "#########\n"
+                             "#@      #\n"
+                             "###$.####\n"
+                             "#########\n";
+
+std::string PathText(const CHaulix& game)
+{
+    std::string text;
+    for (const PathStep& step : game.m_Path) {
+        if (step.m_nDX == -1 && step.m_nDY == 0)
+            text += 'l';
+        else if (step.m_nDX == 1 && step.m_nDY == 0)
+            text += 'r';
+        else if (step.m_nDX == 0 && step.m_nDY == -1)
+            text += 'u';
+        else if (step.m_nDX == 0 && step.m_nDY == 1)
+            text += 'd';
+        else
+            text += '?';
+    }
+    return text;
+}
+
+// The distance map as the plain recursive relaxation computes it: a cell takes d when it is on the
+// level, floor or goal, and holds more than d; the player's cell is not searched beyond.
+void RelaxDepthFirst(const CHaulix& game, std::vector<int>& map, int x, int y, int d)
+{
+    if (x < 0 || y < 0 || x >= game.m_nBoardWidth || y >= game.m_nBoardHeight)
+        return;
+    const unsigned char code = game.m_Board[x][y];
+    if (code != CELL_FLOOR && code != CELL_GOAL)
+        return;
+    int& stored = map[x * BOARD_SIZE + y];
+    if (stored <= d)
+        return;
+    stored = d;
+    if (x == game.m_nPlayerX && y == game.m_nPlayerY)
+        return;
+    RelaxDepthFirst(game, map, x - 1, y, d + 1);
+    RelaxDepthFirst(game, map, x + 1, y, d + 1);
+    RelaxDepthFirst(game, map, x, y - 1, d + 1);
+    RelaxDepthFirst(game, map, x, y + 1, d + 1);
+}
+
+struct ReferenceJob {
+    const CHaulix* game;
+    int x, y;
+    std::vector<int> map;
+};
+
+void* RunReference(void* arg)
+{
+    ReferenceJob* job = static_cast<ReferenceJob*>(arg);
+    RelaxDepthFirst(*job->game, job->map, job->x, job->y, 0);
+    return nullptr;
+}
+
+// The recursion nests as deep as the longest walk on the board (thousands of cells on a large
+// open one), so it runs on a thread with a stack far larger than the default.
+std::vector<int> ReferenceDistances(const CHaulix& game, int x, int y)
+{
+    ReferenceJob job{&game, x, y, std::vector<int>(BOARD_SIZE * BOARD_SIZE, DISTANCE_UNREACHED)};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512u << 20);
+    pthread_t thread;
+    const int created = pthread_create(&thread, &attributes, RunReference, &job);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(created, 0);
+    if (created == 0)
+        pthread_join(thread, nullptr);
+    return job.map;
+}
+
+// A board of width by height cells with walls at random (wallPercent of them), a few crates on
+// floor with as many goals, and the player on a free cell; the middle cell stays floor, for the
+// search to start there. The same seed gives the same board.
+std::string RandomRows(unsigned seed, int width, int height, int wallPercent)
+{
+    std::mt19937 random(seed);
+    std::vector<std::string> rows(static_cast<size_t>(height),
+                                  std::string(static_cast<size_t>(width), ' '));
+    for (std::string& row : rows)
+        for (char& c : row)
+            if (static_cast<int>(random() % 100) < wallPercent)
+                c = '#';
+    char& middle = rows[static_cast<size_t>(height / 2)][static_cast<size_t>(width / 2)];
+    middle = ' ';
+    auto freeCell = [&]() -> char& {
+        for (;;) {
+            char& c = rows[random() % height][random() % width];
+            if (c == ' ' && &c != &middle)
+                return c;
+        }
+    };
+    for (int i = 0; i < 5; ++i) {
+        freeCell() = '$';
+        freeCell() = '.';
+    }
+    freeCell() = '@';
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text;
+}
+
+std::string OpenRows(int width, int height, int playerX, int playerY)
+{
+    std::string text;
+    for (int y = 0; y < height; ++y) {
+        std::string row(static_cast<size_t>(width), ' ');
+        if (y == playerY)
+            row[static_cast<size_t>(playerX)] = '@';
+        text += row + "\n";
+    }
+    return text;
+}
+
+// The frames of the real loop: a desktop that is never opened carries the held button, and the
+// game's item is under the pointer unless a test says otherwise.
+class PointerTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_pDesktop = new CmzDesktop; }
+    void TearDown() override
+    {
+        delete g_pDesktop;
+        g_pDesktop = nullptr;
+        g_Settings.Clear();
+    }
+
+    static void Ready(TestGame& game)
+    {
+        game.UseTileSize(TILE);
+        game->m_bMouseInside = true;
+    }
+
+    // Puts the pointer on the middle of board cell (x, y).
+    static void PointAt(TestGame& game, int x, int y)
+    {
+        int ox, oy;
+        game->GetBoardOrigin(TILE, &ox, &oy);
+        EXPECT_TRUE(game->OnMouseMove(ox + x * TILE + TILE / 2, oy + y * TILE + TILE / 2, 0, 0));
+    }
+
+    static void Frame(TestGame& game, float seconds, bool held)
+    {
+        g_pDesktop->m_nMouseButtons = held ? 1 : 0;
+        game->OnUpdate(seconds);
+    }
+
+    // Points at (x, y), lets a frame find the path, and presses the button in the next frame,
+    // which starts the walk; the first step is then one step time away.
+    static void ClickAt(TestGame& game, int x, int y)
+    {
+        PointAt(game, x, y);
+        Frame(game, 0, false);
+        Frame(game, 0, true);
+    }
+
+    // Grabs the crate at (x, y), which must be next to the player.
+    static void Grab(TestGame& game, int x, int y)
+    {
+        PointAt(game, x, y);
+        Frame(game, 0, false);
+        Frame(game, 0, true);
+        EXPECT_EQ(game->m_nGrabX, x);
+        EXPECT_EQ(game->m_nGrabY, y);
+    }
+};
+
+}  // namespace
+
+// ---- The board's origin and the hovered cell ----
+
+TEST(PointerOrigin, CentresTheBoardLeftOfThePanel)
+{
+    struct Case {
+        const char* name;
+        int itemWidth, itemHeight, boardWidth, boardHeight, tile;
+        int ox, oy;
+    } cases[] = {
+        {"Centred", 800, 600, 5, 4, 32, 250, 236},
+        {"HalvesTruncate", 801, 601, 3, 3, 5, 323, 293},
+        {"FillsTheWidthExactly", 800, 600, 20, 10, 33, 0, 135},
+        {"TooLargeClampsToZero", 800, 600, 30, 20, 32, 0, 0},
+        {"ItemNarrowerThanThePanel", 100, 600, 2, 2, 16, 0, 284},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game("");
+        game->m_nWidth = c.itemWidth;
+        game->m_nHeight = c.itemHeight;
+        game->m_nBoardWidth = c.boardWidth;
+        game->m_nBoardHeight = c.boardHeight;
+        int ox = -99, oy = -99;
+        game->GetBoardOrigin(c.tile, &ox, &oy);
+        EXPECT_EQ(ox, c.ox);
+        EXPECT_EQ(oy, c.oy);
+    }
+}
+
+TEST_F(PointerTest, HoveredCellFromPointerAtTheBoardsEdges)
+{
+    // 5 by 4 cells of 32 pixels on the 800 by 600 item: the board covers (250, 236) to (409, 363).
+    const char* rows = "#####\n"
+                       "#@  #\n"
+                       "#   #\n"
+                       "#####\n";
+    struct Case {
+        const char* name;
+        int x, y;
+        bool inside, finished;
+        int hoverX, hoverY;
+    } cases[] = {
+        {"Origin", 250, 236, true, false, 0, 0},
+        {"LastPixelOfFirstCell", 281, 267, true, false, 0, 0},
+        {"FirstPixelOfSecondColumn", 282, 236, true, false, 1, 0},
+        {"FirstPixelOfSecondRow", 250, 268, true, false, 0, 1},
+        {"BottomRightPixel", 409, 363, true, false, 4, 3},
+        {"LeftOfTheBoard", 249, 300, true, false, -1, -1},
+        {"RightOfTheBoard", 410, 300, true, false, -1, -1},
+        {"AboveTheBoard", 300, 235, true, false, -1, -1},
+        {"BelowTheBoard", 300, 364, true, false, -1, -1},
+        {"OverThePanel", 700, 300, true, false, -1, -1},
+        {"PointerNotOverTheItem", 300, 300, false, false, -1, -1},
+        {"LevelFinished", 300, 300, true, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(rows);
+        Ready(game);
+        game->m_nHoverX = 3;  // a cell hovered before, to see it dropped
+        game->m_nHoverY = 2;
+        game->m_bMouseInside = c.inside;
+        game->m_bLevelFinished = c.finished;
+        game->OnMouseMove(c.x, c.y, 0, 0);
+        Frame(game, 0, false);
+        EXPECT_EQ(game->m_nHoverX, c.hoverX);
+        EXPECT_EQ(game->m_nHoverY, c.hoverY);
+    }
+}
+
+TEST_F(PointerTest, LeavingTheBoardDropsThePath)
+{
+    TestGame game("#####\n"
+                  "#@  #\n"
+                  "#####\n");
+    Ready(game);
+    PointAt(game, 3, 1);
+    Frame(game, 0, false);
+    ASSERT_EQ(PathText(*game), "rr");
+    game->OnMouseMove(700, 10, 0, 0);
+    Frame(game, 0, false);
+    EXPECT_EQ(PathText(*game), "");
+    EXPECT_EQ(game->m_Distance[3][1], DISTANCE_UNREACHED);
+}
+
+// ---- Path search ----
+
+TEST_F(PointerTest, PathAvoidsCratesAndWalls)
+{
+    struct Case {
+        const char* name;
+        const char* rows;
+        int x, y;  // the hovered cell
+        const char* path;
+    } cases[] = {
+        {"OnlyThroughACrate", "#######\n#@.$  #\n#######\n", 5, 1, ""},
+        {"OnAWall", "#####\n#@  #\n#####\n", 4, 1, ""},
+        {"OnACrate", "#####\n#@$.#\n#####\n", 2, 1, ""},
+        {"OnAnUnknownCode", "#####\n#@ +#\n#####\n", 3, 1, ""},
+        {"PastAnUnknownCode", "######\n#@+  #\n######\n", 4, 1, ""},
+        {"PlayersOwnCell", "#####\n#@  #\n#####\n", 1, 1, ""},
+        {"AroundACrate", "#####\n#@$ #\n#  .#\n#####\n", 3, 1, "drru"},
+        {"OverAGoal", "######\n#@. $#\n######\n", 3, 1, "rr"},
+        {"PastTheEndOfAShortRow", "####\n#@ #\n#\n####\n", 2, 2, "rd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(c.rows);
+        Ready(game);
+        const int x = game->m_nPlayerX, y = game->m_nPlayerY;
+        PointAt(game, c.x, c.y);
+        Frame(game, 0, false);
+        EXPECT_EQ(PathText(*game), c.path);
+        // Holding the button walks the path, or with none only turns the player to face nowhere.
+        game->m_nFacing = 2;
+        Frame(game, 0, true);
+        Frame(game, 1, true);
+        EXPECT_EQ(game->m_nMoves, static_cast<int>(strlen(c.path)));
+        if (c.path[0] == '\0') {
+            EXPECT_EQ(game->m_nFacing, 0);
+            EXPECT_EQ(game->m_nPlayerX, x);
+            EXPECT_EQ(game->m_nPlayerY, y);
+        }
+    }
+}
+
+TEST_F(PointerTest, ShortestWalkPrefersLeftRightUpDownFromThePlayersSide)
+{
+    struct Case {
+        const char* name;
+        const char* rows;
+        int x, y;
+        const char* path;
+    } cases[] = {
+        {"RightBeforeDown", "#######\n#@    #\n#     #\n#     #\n#######\n", 3, 3, "rrdd"},
+        {"LeftBeforeUp", "#######\n#     #\n#     #\n#    @#\n#######\n", 2, 1, "llluu"},
+        {"RightBeforeUp", "#######\n#     #\n#     #\n#@    #\n#######\n", 3, 1, "rruu"},
+        {"LeftBeforeDown", "#######\n#    @#\n#     #\n#     #\n#######\n", 2, 3, "llldd"},
+        {"LeftBeforeRightAroundAPillar", "#####\n#   #\n# # #\n# @ #\n#####\n", 2, 1, "luur"},
+        {"UpBeforeDownAroundAPillar", "#####\n#   #\n#@# #\n#   #\n#####\n", 3, 2, "urrd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(c.rows);
+        Ready(game);
+        PointAt(game, c.x, c.y);
+        Frame(game, 0, false);
+        EXPECT_EQ(PathText(*game), c.path);
+    }
+}
+
+TEST(PointerDistances, SameMapAsDepthFirstRelaxation)
+{
+    struct Case {
+        std::string name;
+        std::string rows;
+        int x, y;
+    };
+    std::vector<Case> cases = {
+        {"RoomWithCrates", "########\n#  .   #\n# $$ @ #\n# .  $ #\n#   .  #\n########\n", 1, 1},
+        {"PlayerSplitsACorridor", "#########\n#   @   #\n#########\n", 1, 1},
+        {"PlayerInALoop", "#######\n#     #\n# ### #\n#  @  #\n#######\n", 1, 1},
+        {"FromThePlayersCell", "######\n#    #\n# @  #\n######\n", 2, 2},
+        {"FromAWall", "#####\n#@  #\n#####\n", 0, 0},
+        {"FromACrate", "#####\n#@$.#\n#####\n", 2, 1},
+        {"RowsOfDifferentLengths", "####\n#@ #\n#\n#\n# #######\n", 2, 1},
+        {"NoWallsAround", "    \n @  \n    \n", 3, 2},
+        {"OpenSixtyFour", OpenRows(64, 64, 10, 50), 63, 0},
+        {"OpenSixtyFourPlayerInTheMiddle", OpenRows(64, 64, 32, 32), 0, 0},
+    };
+    for (unsigned seed = 1; seed <= 6; ++seed)
+        cases.push_back(
+            {"RandomMaze" + std::to_string(seed), RandomRows(seed, 48, 40, 30), 24, 20});
+    cases.push_back({"RandomMazeLarge", RandomRows(99, 96, 96, 30), 48, 48});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(c.rows);
+        ASSERT_GE(game->m_nLevel, 0);
+        game->ClearPath();
+        game->FloodDistances(c.x, c.y, 0);
+        const std::vector<int> expected = ReferenceDistances(*game, c.x, c.y);
+        int wrong = 0;
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            for (int y = 0; y < BOARD_SIZE; ++y) {
+                if (game->m_Distance[x][y] != expected[x * BOARD_SIZE + y] && wrong++ < 5)
+                    ADD_FAILURE() << "cell (" << x << ", " << y << "): " << game->m_Distance[x][y]
+                                  << ", expected " << expected[x * BOARD_SIZE + y];
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(PointerDistances, OpenBoardOf128By128)
+{
+    // No walls at all: every cell's distance is its Manhattan distance from the hovered cell; the
+    // player in a corner is reached but lies on no other cell's shortest walk.
+    TestGame game(OpenRows(128, 128, 127, 127));
+    ASSERT_EQ(game->m_nBoardWidth, 128);
+    ASSERT_EQ(game->m_nBoardHeight, 128);
+    game->ClearPath();
+    game->FloodDistances(5, 70, 0);
+    int wrong = 0;
+    for (int x = 0; x < BOARD_SIZE; ++x)
+        for (int y = 0; y < BOARD_SIZE; ++y)
+            if (game->m_Distance[x][y] != std::abs(x - 5) + std::abs(y - 70))
+                ++wrong;
+    EXPECT_EQ(wrong, 0);
+
+    game->BuildPath();
+    EXPECT_EQ(PathText(*game), std::string(122, 'l') + std::string(57, 'u'));
+}
+
+TEST(PointerDistances, StartDistanceOffsetsTheMap)
+{
+    TestGame game("######\n#@   #\n######\n");
+    game->ClearPath();
+    game->FloodDistances(4, 1, 7);
+    EXPECT_EQ(game->m_Distance[4][1], 7);
+    EXPECT_EQ(game->m_Distance[1][1], 10);
+    EXPECT_EQ(game->m_Distance[0][1], DISTANCE_UNREACHED);
+}
+
+TEST(PointerPath, BrokenMapFailsTheAssertion)
+{
+    TempDir dir;
+    ResetLog();
+    ChildResult result = RunInChild([] {
+        TestGame game("#####\n#@  #\n#####\n");
+        game->ClearPath();
+        game->m_Distance[1][1] = 3;  // no neighbour holds 2
+        game->BuildPath();
+        return 0;
+    });
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.output.find("Assertion failed (0)"), std::string::npos) << result.output;
+    ResetLog();
+}
+
+// ---- Walking ----
+
+TEST_F(PointerTest, WalkStepsFallDueEveryStepTime)
+{
+    TestGame game(CORRIDOR);
+    Ready(game);
+    ClickAt(game, 7, 1);
+    ASSERT_TRUE(game->m_bWalking);
+    Frame(game, 0.02f, false);
+    EXPECT_EQ(game->m_nMoves, 0);
+    Frame(game, 0.01f, false);
+    EXPECT_EQ(game->m_nMoves, 1);
+    // A long frame makes the steps that fell due during it.
+    Frame(game, 0.1f, false);
+    EXPECT_EQ(game->m_nMoves, 4);
+    EXPECT_EQ(game->m_nPlayerX, 5);
+}
+
+TEST_F(PointerTest, WalkContinuesAfterTheButtonIsReleased)
+{
+    TestGame game("########\n#@     #\n#  #   #\n#$.    #\n########\n");
+    Ready(game);
+    ClickAt(game, 6, 3);
+    ASSERT_EQ(PathText(*game), "rrrrrdd");
+    ASSERT_TRUE(game->m_bWalking);
+    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+        Frame(game, 0.03f, false);
+    EXPECT_FALSE(game->m_bWalking);
+    EXPECT_EQ(game->m_nPlayerX, 6);
+    EXPECT_EQ(game->m_nPlayerY, 3);
+    EXPECT_EQ(game->m_nMoves, 7);
+    EXPECT_EQ(game->m_UndoStack.size(), 7u);
+    EXPECT_TRUE(game->m_Path.empty());
+    EXPECT_EQ(game->m_nFacing, 0);
+    // With the pointer still on the same cell, no new walk starts.
+    Frame(game, 0.03f, true);
+    Frame(game, 0.03f, true);
+    EXPECT_EQ(game->m_nMoves, 7);
+}
+
+TEST_F(PointerTest, UndoDuringAWalkTakesBackOneStepAndTheWalkGoesOn)
+{
+    TestGame game(CORRIDOR);
+    Ready(game);
+    ClickAt(game, 6, 1);
+    Frame(game, 0.03f, false);
+    Frame(game, 0.03f, false);
+    ASSERT_EQ(game->m_nPlayerX, 3);
+    EXPECT_TRUE(game.PressKey(SDLK_u));
+    EXPECT_EQ(game->m_nPlayerX, 2);
+    EXPECT_EQ(game->m_nMoves, 1);
+    EXPECT_TRUE(game->m_bWalking);
+    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+        Frame(game, 0.03f, false);
+    // The three remaining steps go on from the restored position.
+    EXPECT_EQ(game->m_nPlayerX, 5);
+    EXPECT_EQ(game->m_nMoves, 4);
+    EXPECT_EQ(game->m_UndoStack.size(), 4u);
+}
+
+TEST_F(PointerTest, WalkStandsStillWhileTheAboutScreenIsShown)
+{
+    TestGame game(CORRIDOR);
+    Ready(game);
+    ClickAt(game, 6, 1);
+    Frame(game, 0.03f, false);
+    ASSERT_EQ(game->m_nMoves, 1);
+    const float timer = game->m_fWalkTimer;
+
+    game->m_pAboutImage = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
+    ASSERT_NE(game->m_pAboutImage, nullptr);
+    game->m_bAboutShown = true;
+    Frame(game, 1.0f, true);
+    Frame(game, 1.0f, false);
+    EXPECT_EQ(game->m_nMoves, 1);
+    EXPECT_TRUE(game->m_bWalking);
+    EXPECT_EQ(game->m_fWalkTimer, timer);
+
+    EXPECT_TRUE(game.PressKey(SDLK_SPACE));  // hides the about screen
+    ASSERT_FALSE(game->m_bAboutShown);
+    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+        Frame(game, 0.03f, false);
+    EXPECT_EQ(game->m_nPlayerX, 6);
+    EXPECT_EQ(game->m_nMoves, 5);
+}
+
+// ---- Grabbing and dragging ----
+
+TEST_F(PointerTest, GrabOnlyACrateNextToThePlayerWithTheButtonHeld)
+{
+    // The player at (4, 3); crates above (4, 2) and left (3, 3) of it, two cells right (6, 3) and
+    // diagonally below (5, 4).
+    const char* rows = "#########\n"
+                       "#   .   #\n"
+                       "#   $   #\n"
+                       "#  $@ $ #\n"
+                       "#    $  #\n"
+                       "# ...   #\n"
+                       "#########\n";
+    struct Case {
+        const char* name;
+        int x, y;
+        bool held;
+        bool grabbed;
+    } cases[] = {
+        {"Above", 4, 2, true, true},
+        {"Left", 3, 3, true, true},
+        {"LeftButtonNotHeld", 3, 3, false, false},
+        {"TwoCellsAway", 6, 3, true, false},
+        {"Diagonal", 5, 4, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(rows);
+        Ready(game);
+        PointAt(game, c.x, c.y);
+        Frame(game, 0, false);
+        Frame(game, 0, c.held);
+        EXPECT_EQ(game->m_nGrabX, c.grabbed ? c.x : -1);
+        EXPECT_EQ(game->m_nGrabY, c.grabbed ? c.y : -1);
+        // A crate under the pointer shows no path, so the held button starts no walk.
+        EXPECT_TRUE(game->m_Path.empty());
+        EXPECT_EQ(game->m_nMoves, 0);
+    }
+}
+
+TEST_F(PointerTest, NoGrabWhileWalking)
+{
+    // The walk passes over (4, 1), next to the crate at (4, 2); the pointer on that crate with the
+    // button held neither grabs it nor stops the walk.
+    TestGame game("#######\n#@    #\n#   $ #\n#   . #\n#######\n");
+    Ready(game);
+    ClickAt(game, 5, 1);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(game, 0.03f, false);
+    ASSERT_EQ(game->m_nPlayerX, 4);
+    PointAt(game, 4, 2);
+    Frame(game, 0.001f, true);
+    EXPECT_EQ(game->m_nGrabX, -1);
+    EXPECT_TRUE(game->m_bWalking);
+    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+        Frame(game, 0.03f, false);
+    EXPECT_EQ(game->m_nPlayerX, 5);
+    EXPECT_EQ(game->m_nPushes, 0);
+}
+
+TEST_F(PointerTest, DragTowardThePlayerOrOffTheLineDoesNothing)
+{
+    // Floor all around the player at (2, 2) and the crate at (3, 2), so a wrong move would show.
+    const char* rows = "########\n"
+                       "#      #\n"
+                       "# @$  .#\n"
+                       "#      #\n"
+                       "########\n";
+    struct Case {
+        const char* name;
+        int x, y;
+    } cases[] = {
+        {"OntoThePlayer", 2, 2},  {"BehindThePlayer", 1, 2},   {"DiagonallyAway", 4, 1},
+        {"DiagonallyBack", 2, 3}, {"UpTheCratesColumn", 3, 1}, {"DownTheCratesColumn", 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(rows);
+        Ready(game);
+        Grab(game, 3, 2);
+        const std::string before = game.Board();
+        PointAt(game, c.x, c.y);
+        Frame(game, 0, true);
+        EXPECT_EQ(game.Board(), before);
+        EXPECT_EQ(game->m_nMoves, 0);
+        EXPECT_EQ(game->m_nGrabX, 3);
+        EXPECT_EQ(game->m_nGrabY, 2);
+    }
+}
+
+TEST_F(PointerTest, DragOfThreeCellsIsThreeUndoablePushes)
+{
+    TestGame game("########\n"
+                  "#      #\n"
+                  "#@$   .#\n"
+                  "#      #\n"
+                  "########\n");
+    Ready(game);
+    Grab(game, 2, 2);
+    PointAt(game, 5, 2);
+    Frame(game, 0, true);
+    EXPECT_EQ(game.Board(), "########\n"
+                            "#      #\n"
+                            "#   @$.#\n"
+                            "#      #\n"
+                            "########\n");
+    EXPECT_EQ(game->m_nMoves, 3);
+    EXPECT_EQ(game->m_nPushes, 3);
+    ASSERT_EQ(game->m_UndoStack.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const UndoRecord& record = game->m_UndoStack[static_cast<size_t>(i)];
+        EXPECT_TRUE(record.m_bPush);
+        EXPECT_EQ(record.m_nPlayerX, 1 + i);
+        EXPECT_EQ(record.m_nCrateFromX, 2 + i);
+        EXPECT_EQ(record.m_nCrateToX, 3 + i);
+    }
+    EXPECT_EQ(game->m_nGrabX, 5);
+    EXPECT_EQ(game->m_nGrabY, 2);
+
+    // One cell further puts the crate on the goal and solves the level.
+    PointAt(game, 6, 2);
+    Frame(game, 0, true);
+    EXPECT_EQ(game->m_nPushes, 4);
+    EXPECT_TRUE(game->m_bLevelFinished);
+
+    // Releasing the button drops the grab.
+    Frame(game, 0, false);
+    EXPECT_EQ(game->m_nGrabX, -1);
+    EXPECT_EQ(game->m_nGrabY, -1);
+}
+
+TEST_F(PointerTest, DragStopsAtTheFirstRefusedPush)
+{
+    struct Case {
+        const char* name;
+        const char* rows;
+        int x;  // the pointer's column, in the player's row
+        const char* after;
+        int pushes;
+    } cases[] = {
+        {"AnotherCrate", "##########\n#@$  $ ..#\n##########\n", 7,
+         "##########\n#  @$$ ..#\n##########\n", 2},
+        {"AWall", "#######\n#@$ #.#\n#######\n", 5, "#######\n# @$#.#\n#######\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(c.rows);
+        Ready(game);
+        const int row = game->m_nPlayerY;
+        Grab(game, game->m_nPlayerX + 1, row);
+        PointAt(game, c.x, row);
+        Frame(game, 0, true);
+        EXPECT_EQ(game.Board(), c.after);
+        EXPECT_EQ(game->m_nPushes, c.pushes);
+        EXPECT_EQ(game->m_nMoves, c.pushes);
+    }
+}

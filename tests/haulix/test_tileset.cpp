@@ -1,0 +1,230 @@
+// Tile sets: loading a theme's sheets, choosing the size for a level; and the game's creation and
+// release, which load the theme, the panel picture and the level file.
+#include "support/BoardFixture.h"
+#include "haulix/Haulix.h"
+#include "core/Level.h"
+#include "support/SdlFixture.h"
+#include "support/TestSupport.h"
+#include "haulix/TileSet.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> Sizes(const CHaulix& game)
+{
+    std::vector<int> sizes;
+    for (const CTileSet* set : game.m_TileSets)
+        sizes.push_back(set->m_nTileWidth);
+    return sizes;
+}
+
+}  // namespace
+
+// ---- Choosing the size: needs no pictures ----
+
+TEST(ChooseTileSet, LargestThatFitsOrElseSmallest)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        int itemWidth, itemHeight;
+        int size;  // 0: none chosen
+    } cases[] = {
+        // On 800 by 600 the limits are 644 / columns and 568 / rows.
+        {"ThirtyByTwenty", "1\n" + std::string(30, '#') + "\n" + std::string(19, '\n') + "~\n", 800,
+         600, 16},
+        {"TwentyBySixteen", "1\n" + std::string(20, '#') + "\n" + std::string(15, '\n') + "~\n",
+         800, 600, 32},
+        {"LimitEqualToSizeFits",
+         "1\n" + std::string(26, '#') + "\n" + std::string(22, '\n') + "~\n", 800, 600, 24},
+        {"OneColumnOverTheLimit", "1\n" + std::string(27, '#') + "\n~\n", 800, 600, 16},
+        {"HundredColumnsGetSmallest", "1\n" + std::string(100, '#') + "\n~\n", 800, 600, 16},
+        {"TooTallGetsSmallest", "1\n" + std::string(40, '\n') + "~\n", 800, 600, 16},
+        {"NoRowsCountsAsOneByOne", "1\n~\n", 800, 600, 32},
+        {"OnlyEmptyRowsUseTheirHeight", "1\n" + std::string(23, '\n') + "~\n", 800, 600, 24},
+        {"ItemNarrowerThanPanel", "1\n#\n~\n", 100, 600, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(LevelFileText{c.file});
+        ASSERT_EQ(game->GetLevelCount(), 1);
+        game->SetRect(0, 0, c.itemWidth, c.itemHeight);
+        game.UseTileSize(16);
+        game.UseTileSize(24);
+        game.UseTileSize(32);
+        game->ChooseTileSet();
+        ASSERT_NE(game->m_pTileSet, nullptr);
+        EXPECT_EQ(game->m_pTileSet->m_nTileWidth, c.size);
+    }
+}
+
+TEST(ChooseTileSet, NoTileSetsChoosesNone)
+{
+    TestGame game("#@#\n");
+    game.UseTileSize(16);
+    game->FreeTileSets();
+    EXPECT_TRUE(game->m_TileSets.empty());
+    EXPECT_EQ(game->m_pTileSet, nullptr);
+    game->ChooseTileSet();
+    EXPECT_EQ(game->m_pTileSet, nullptr);
+}
+
+TEST(ChooseTileSet, StartLevelChoosesAgain)
+{
+    TestGame game(LevelFileText{"1\n#@#\n~\n2\n" + std::string(100, '#') + "\n~\n"});
+    game.UseTileSize(8);
+    game.UseTileSize(64);
+    game->StartLevel(0);
+    EXPECT_EQ(game->m_pTileSet->m_nTileWidth, 64);
+    game->StartLevel(1);
+    EXPECT_EQ(game->m_pTileSet->m_nTileWidth, 8);
+}
+
+// ---- Sheets on disk: a real display for SDL_DisplayFormat ----
+
+class ThemeFiles : public SdlFixture {
+protected:
+    // A 24-bit sheet of the given size, filled with one colour.
+    static void WriteSheet(const std::string& path, int w, int h, Uint8 r = 200, Uint8 g = 100,
+                           Uint8 b = 50)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos)
+            MakeDirs(path.substr(0, slash));
+        SDL_Surface* sheet =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xff, 0xff00, 0xff0000, 0);
+        ASSERT_NE(sheet, nullptr);
+        SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, r, g, b));
+        ASSERT_EQ(SDL_SaveBMP(sheet, path.c_str()), 0);
+        SDL_FreeSurface(sheet);
+    }
+
+    static void WriteTileSet(const std::string& theme, int size)
+    {
+        const std::string folder = "data/haulix/themes/" + theme + "/";
+        WriteSheet(folder + "sprites" + std::to_string(size) + ".bmp", size * 8, size * 6);
+        WriteSheet(folder + "borders" + std::to_string(size) + ".bmp", size * 2, size * 2);
+    }
+
+    TempDir m_Dir;
+};
+
+TEST_F(ThemeFiles, EverySizeFromOneTo127IsTried)
+{
+    for (int size : {1, 16, 32, 127, 128})
+        WriteTileSet("t", size);
+    // Size 24 has its sprite sheet but no border sheet; size 40 a border sheet that is no picture.
+    WriteSheet("data/haulix/themes/t/sprites24.bmp", 24 * 8, 24 * 6);
+    WriteSheet("data/haulix/themes/t/sprites40.bmp", 40 * 8, 40 * 6);
+    WriteFile("data/haulix/themes/t/borders40.bmp", "not a picture");
+
+    TestGame game("#@#\n");
+    game->LoadTheme("t");
+    EXPECT_EQ(Sizes(*game), (std::vector<int>{1, 16, 32, 127}));
+
+    // Loading again replaces the sets; a folder name ending in "/" works alike.
+    game->LoadTheme("t/");
+    EXPECT_EQ(Sizes(*game), (std::vector<int>{1, 16, 32, 127}));
+    EXPECT_EQ(game->m_pTileSet, nullptr);
+    game->LoadTheme("missing");
+    EXPECT_TRUE(game->m_TileSets.empty());
+}
+
+TEST_F(ThemeFiles, SheetsAreInDisplayFormatWithGreenTransparentOnSpritesOnly)
+{
+    WriteTileSet("t", 16);
+    CTileSet set;
+    ASSERT_TRUE(set.Load("t", 16));
+    EXPECT_EQ(set.m_nTileWidth, 16);
+    EXPECT_EQ(set.m_nTileHeight, 16);
+    ASSERT_NE(set.m_pSprites, nullptr);
+    ASSERT_NE(set.m_pBorders, nullptr);
+    EXPECT_EQ(set.m_pSprites->format->BitsPerPixel, m_pScreen->format->BitsPerPixel);
+    EXPECT_EQ(set.m_pBorders->format->BitsPerPixel, m_pScreen->format->BitsPerPixel);
+    EXPECT_TRUE(set.m_pSprites->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(set.m_pSprites->format->colorkey, SDL_MapRGB(set.m_pSprites->format, 0, 255, 0));
+    EXPECT_FALSE(set.m_pBorders->flags & SDL_SRCCOLORKEY);
+    set.Free();
+    EXPECT_EQ(set.m_pSprites, nullptr);
+    EXPECT_EQ(set.m_pBorders, nullptr);
+    EXPECT_EQ(set.m_nTileWidth, 0);
+
+    EXPECT_FALSE(set.Load("t", 17));
+    EXPECT_EQ(set.m_pSprites, nullptr);
+    EXPECT_EQ(set.m_nTileWidth, 0);
+}
+
+// ---- Creation and release of the game ----
+
+TEST_F(ThemeFiles, CreateLoadsThemePanelAndLevels)
+{
+    WriteTileSet("default", 16);
+    WriteTileSet("default", 32);
+    WriteSheet("data/haulix/themes/default/haulix.bmp", 140, 200);
+    MakeDirs("data/haulix/levels");
+    WriteFile("data/haulix/levels/default.txt",
+              "1\n#@$.#\n~\n2\n" + std::string(60, '#') + "\n~\n");
+    g_Settings.SetString("Haulix1.00-LevelsCompleted", "0.1.");
+
+    CHaulix* game = new CHaulix;
+    game->SetRect(0, 0, 800, 600);
+    ASSERT_TRUE(game->OnCreate());
+    EXPECT_STREQ(game->GetName(), "Haulix");
+    EXPECT_EQ(Sizes(*game), (std::vector<int>{16, 32}));
+    EXPECT_NE(game->m_pPanelImage, nullptr);
+    ASSERT_EQ(game->GetLevelCount(), 2);
+    EXPECT_EQ(game->m_nLevel, 1) << "level 0 is in the record";
+    ASSERT_NE(game->m_pTileSet, nullptr);
+    EXPECT_EQ(game->m_pTileSet->m_nTileWidth, 16) << "60 columns leave 10 pixels a tile";
+    ASSERT_NE(game->m_pLevelManager, nullptr);
+    ASSERT_EQ(game->m_pLevelManager->m_Sets.size(), 1u);
+    const CLevelSetInfo& set = game->m_pLevelManager->m_Sets[0];
+    EXPECT_EQ(set.m_Name, "Default");
+    EXPECT_EQ(set.m_LevelFile, "data/haulix/levels/default.txt");
+    EXPECT_EQ(set.m_DescFile, "data/haulix/levels/default.desc");
+    int delay = 0, interval = 0;
+    SDL_GetKeyRepeat(&delay, &interval);
+    EXPECT_EQ(delay, 250);
+    EXPECT_EQ(interval, 25);
+
+    EXPECT_TRUE(game->Destroy());
+    EXPECT_EQ(game->m_pLevelList, nullptr);
+    EXPECT_EQ(game->m_pLevelManager, nullptr);
+    EXPECT_EQ(game->m_pPanelImage, nullptr);
+    EXPECT_TRUE(game->m_TileSets.empty());
+    EXPECT_EQ(game->m_pTileSet, nullptr);
+    delete game;
+}
+
+TEST_F(ThemeFiles, CreateWithoutLevelFileRunsWithNoLevel)
+{
+    WriteTileSet("default", 16);
+    CHaulix* game = new CHaulix;
+    game->SetRect(0, 0, 800, 600);
+    ASSERT_TRUE(game->OnCreate());
+    EXPECT_EQ(game->m_pLevelList, nullptr);
+    EXPECT_EQ(game->m_nLevel, -1);
+    EXPECT_EQ(game->m_pTileSet, nullptr);
+    EXPECT_EQ(game->m_pPanelImage, nullptr) << "a missing panel picture is no error";
+    EXPECT_NE(game->m_pLevelManager, nullptr);
+    EXPECT_FALSE(game->OnUpdate(0.01f));
+    game->Destroy();
+    delete game;
+}
+
+TEST_F(ThemeFiles, CreateWithoutAnyTileSetFails)
+{
+    MakeDirs("data/haulix/levels");
+    WriteFile("data/haulix/levels/default.txt", "1\n#@$.#\n~\n");
+    CHaulix* game = new CHaulix;
+    EXPECT_FALSE(game->OnCreate());
+    EXPECT_EQ(game->m_pLevelManager, nullptr) << "nothing else is done";
+    EXPECT_EQ(game->m_pLevelList, nullptr);
+    game->Destroy();
+    delete game;
+}

@@ -1,0 +1,348 @@
+// The window, the button and the menu: fitting, dragging, states, outlines and captions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/Desktop.h"
+#include "toolkit/Font.h"
+#include "support/SdlFixture.h"
+#include "base/Settings.h"
+#include "support/TestSupport.h"
+#include "toolkit/Widgets.h"
+
+namespace {
+
+// A desktop that is never opened routes the pointer; the widgets draw on the fixture's display.
+class WidgetTest : public SdlFixture {
+protected:
+    void SetUp() override
+    {
+        SdlFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
+        ResetLog();
+        WriteToolkitData(false);
+        g_pDesktop = new CmzDesktop;
+        g_pDesktop->m_pFont = new CmzFont;
+        g_pDesktop->m_pFont->Load("data/font.bmp", 8, 8);
+        g_pDesktop->m_pBoldFont = new CmzFont;
+        g_pDesktop->m_pBoldFont->Load("data/font8x13bold.bmp", 8, 13);
+    }
+    void TearDown() override
+    {
+        delete g_pDesktop;
+        g_pDesktop = nullptr;
+        g_Settings.Clear();
+        ResetLog();
+        SdlFixture::TearDown();
+    }
+
+    void MoveTo(int x, int y)
+    {
+        SDL_Event event = {};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = static_cast<Uint16>(x);
+        event.motion.y = static_cast<Uint16>(y);
+        g_pDesktop->DispatchEvent(&event, 0);
+    }
+    void Button(Uint8 type, int button = 1)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.button.button = static_cast<Uint8>(button);
+        g_pDesktop->DispatchEvent(&event, 0);
+    }
+    void Press() { Button(SDL_MOUSEBUTTONDOWN); }
+    void Release() { Button(SDL_MOUSEBUTTONUP); }
+
+    static CmzItem* Plain(int x, int y, int width, int height)
+    {
+        CmzItem* item = new CmzItem;
+        item->SetRect(x, y, width, height);
+        return item;
+    }
+    static void ExpectRect(const CmzItem* item, int x, int y, int width, int height)
+    {
+        EXPECT_EQ(item->m_nX, x);
+        EXPECT_EQ(item->m_nY, y);
+        EXPECT_EQ(item->m_nWidth, width);
+        EXPECT_EQ(item->m_nHeight, height);
+    }
+    static void RemoveDesktopChildren()
+    {
+        for (CmzItem* child : g_pDesktop->m_Children)
+            delete child;
+        g_pDesktop->m_Children.clear();
+    }
+    Uint32 Grey(Uint8 level) const { return Rgb(level, level, level); }
+
+    TempDir m_Dir;
+};
+
+TEST_F(WidgetTest, WindowFitsAroundEachChildThatKeepsItsPlaceOnScreen)
+{
+    struct Case {
+        const char* name;
+        int cx, cy, cw, ch;
+        int wx, wy, ww, wh;
+    } cases[] = {
+        {"child at (100, 50), 200 by 100", 100, 50, 200, 100, 99, 31, 202, 120},
+        {"child at the origin", 0, 0, 10, 10, -1, -19, 12, 30},
+        {"empty child", 40, 40, 0, 0, 39, 21, 2, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CmzWindow window;
+        CmzItem* child = Plain(c.cx, c.cy, c.cw, c.ch);
+        window.AddChild(child);
+        ExpectRect(&window, c.wx, c.wy, c.ww, c.wh);
+        ExpectRect(child, 1, 19, c.cw, c.ch);
+        EXPECT_EQ(child->m_pParent, &window);
+        EXPECT_EQ(window.GetChildCount(), 1u);
+    }
+}
+
+TEST_F(WidgetTest, WindowRefitsAroundALaterChildAndKeepsTheEarlierOnesInside)
+{
+    CmzWindow window;
+    CmzItem* first = Plain(100, 50, 200, 100);
+    window.AddChild(first);
+    CmzItem* second = Plain(5, 5, 20, 20);
+    window.AddChild(second);
+    ExpectRect(&window, 4, -14, 22, 40);
+    ExpectRect(second, 1, 19, 20, 20);
+    ExpectRect(first, 1, 19, 200, 100);
+    EXPECT_EQ(window.GetChild(1), second);
+}
+
+TEST_F(WidgetTest, WindowDrawsFrameTitleBarAndTitleOnly)
+{
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
+        CmzWindow window;
+        window.SetRect(100, 100, 60, 40);
+        if (named)
+            window.SetName("Ti");
+        window.DrawTree(m_pScreen, 0, 0);
+
+        const Uint32 frame = Rgb(200, 200, 200), navy = Rgb(0, 0, 128);
+        EXPECT_EQ(Pixel(100, 100), frame);
+        EXPECT_EQ(Pixel(159, 139), frame);
+        EXPECT_EQ(Pixel(100, 130), frame);
+        EXPECT_EQ(Pixel(101, 101), navy);
+        EXPECT_EQ(Pixel(158, 118), navy);
+        EXPECT_EQ(Pixel(101, 119), Rgb(0, 0, 0)) << "the body is left to the child";
+        EXPECT_EQ(Pixel(130, 130), Rgb(0, 0, 0));
+        if (named) {
+            EXPECT_EQ(Pixel(116, 106), Cell('T', BOLD_FONT_TINT)) << "bold font at (x + 16, y + 6)";
+            EXPECT_EQ(Pixel(124, 118), Cell('i', BOLD_FONT_TINT)) << "13 rows high, over the bar";
+            EXPECT_EQ(Pixel(115, 106), navy);
+            EXPECT_EQ(Pixel(116, 105), navy);
+        } else {
+            EXPECT_EQ(Pixel(116, 106), navy);
+        }
+    }
+}
+
+TEST_F(WidgetTest, WindowFollowsThePointerWhileDraggedByItsBorder)
+{
+    CmzWindow* window = new CmzWindow;
+    window->AddChild(Plain(100, 50, 200, 100));  // window at (99, 31), 202 by 120
+    g_pDesktop->AddChild(window);
+
+    MoveTo(150, 40);  // the title bar
+    Press();
+    EXPECT_TRUE(window->m_bDragging);
+    MoveTo(155, 43);
+    ExpectRect(window, 104, 34, 202, 120);
+    MoveTo(150, 40);
+    ExpectRect(window, 99, 31, 202, 120);
+    Release();
+    EXPECT_FALSE(window->m_bDragging);
+    MoveTo(160, 45);
+    ExpectRect(window, 99, 31, 202, 120);
+}
+
+TEST_F(WidgetTest, WindowDragEndsOrNeverStartsAsTheRoutingDecides)
+{
+    struct Case {
+        const char* name;
+        int pressX, pressY;  // after moving there
+        int moveX, moveY;    // then the pointer goes here with the button held
+        bool dragsAtPress;
+        int windowX, windowY;
+    } cases[] = {
+        {"leaving the window in one motion ends the drag", 150, 40, 600, 500, true, 99, 31},
+        {"motion over the child does not reach the window", 150, 40, 155, 60, true, 99, 31},
+        {"a press on the right edge line is outside for motion", 301, 40, 305, 45, false, 99, 31},
+        {"a press over a child that takes it", 250, 100, 255, 103, false, 99, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveDesktopChildren();
+        CmzWindow* window = new CmzWindow;
+        window->AddChild(Plain(100, 50, 200, 100));
+        CmzButton* button = new CmzButton;
+        button->SetRect(140, 40, 30, 30);
+        CmzItem* holder = Plain(0, 0, 0, 0);
+        holder->AddChild(button);
+        window->AddChild(holder);
+        // Back around the first child: the holder lies at (100, 50) on screen, the button at (240,
+        // 90).
+        window->SetRect(99, 31, 202, 120);
+        g_pDesktop->AddChild(window);
+
+        MoveTo(0, 0);
+        MoveTo(c.pressX, c.pressY);
+        Press();
+        EXPECT_EQ(window->m_bDragging, c.dragsAtPress);
+        MoveTo(c.moveX, c.moveY);
+        EXPECT_EQ(window->m_nX, c.windowX);
+        EXPECT_EQ(window->m_nY, c.windowY);
+        Release();
+    }
+}
+
+TEST_F(WidgetTest, ButtonStateFollowsThePointer)
+{
+    enum Step { ENTER, LEAVE, PRESS, RELEASE, ONTO_EDGE };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int state;
+    } cases[] = {
+        {"new", {}, 0},
+        {"entered", {ENTER}, 1},
+        {"entered and left", {ENTER, LEAVE}, 0},
+        {"pressed", {ENTER, PRESS}, 2},
+        {"clicked", {ENTER, PRESS, RELEASE}, 1},
+        {"pressed and left", {ENTER, PRESS, LEAVE}, 0},
+        {"pressed, left and released elsewhere", {ENTER, PRESS, LEAVE, RELEASE}, 0},
+        {"pressed, left and back", {ENTER, PRESS, LEAVE, ENTER}, 1},
+        {"pressed on the right edge line", {ONTO_EDGE, PRESS}, 2},
+        {"clicked on the right edge line", {ONTO_EDGE, PRESS, RELEASE}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveDesktopChildren();
+        CmzButton* button = new CmzButton;
+        button->SetRect(200, 200, 100, 20);
+        g_pDesktop->AddChild(button);
+        MoveTo(10, 10);
+        for (Step step : c.steps) {
+            switch (step) {
+            case ENTER: MoveTo(250, 210); break;
+            case LEAVE: MoveTo(10, 10); break;
+            case PRESS: Press(); break;
+            case RELEASE: Release(); break;
+            case ONTO_EDGE: MoveTo(300, 210); break;
+            }
+        }
+        EXPECT_EQ(button->m_nState, c.state);
+    }
+}
+
+TEST_F(WidgetTest, ButtonOutlineAndCaptionFollowTheState)
+{
+    struct Case {
+        int state;
+        Uint8 grey;
+        char shown;  // first byte of the caption drawn, 0 for none
+    } cases[] = {{0, 80, 'N'}, {1, 192, 'H'}, {2, 255, 'P'}};
+    for (bool allCaptions : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((allCaptions ? "three captions, state " : "normal caption only, state ") +
+                         std::to_string(c.state));
+            SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
+            CmzButton button;
+            button.SetRect(300, 300, 40, 20);
+            button.SetCaptions("NN", allCaptions ? "HH" : nullptr, allCaptions ? "PP" : nullptr);
+            button.m_nState = c.state;
+            button.DrawTree(m_pScreen, 0, 0);
+
+            EXPECT_EQ(Pixel(300, 300), Grey(c.grey));
+            EXPECT_EQ(Pixel(339, 319), Grey(c.grey));
+            EXPECT_EQ(Pixel(301, 301), Rgb(0, 0, 0)) << "the inside is not filled";
+            const bool shown = allCaptions || c.state == 0;
+            // "NN" on 40 by 20: (40 - 16) / 2 = 12 across, (20 - 8) / 2 = 6 down.
+            EXPECT_EQ(Pixel(312, 306), shown ? Cell(c.shown, FONT_TINT) : Rgb(0, 0, 0));
+            EXPECT_EQ(CountLit(301, 301, 38, 18), shown ? 2 * 63 : 0);
+        }
+    }
+}
+
+TEST_F(WidgetTest, CaptionIsCentredAtEightPixelsAByte)
+{
+    struct Case {
+        const char* name;
+        int width, height, length;
+        int dx, dy;  // the caption's top-left, relative to the button's
+    } cases[] = {
+        {"10 bytes on 100", 100, 20, 10, 10, 6},
+        {"15 bytes, wider than the button", 100, 20, 15, -10, 6},
+        {"13 bytes on 101: -1.5 rounds down", 101, 20, 13, -2, 6},
+        {"1 byte on 101: 46.5 rounds down", 101, 20, 1, 46, 6},
+        {"7 high: -0.5 rounds toward zero", 100, 7, 1, 46, 0},
+        {"4 high: -2", 100, 4, 1, 46, -2},
+        {"9 high", 100, 9, 1, 46, 0},
+        {"11 high", 100, 11, 1, 46, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
+        CmzButton button;
+        button.SetRect(300, 300, c.width, c.height);
+        const std::string caption(c.length, 'C');
+        button.SetCaptions(caption.c_str(), nullptr, nullptr);
+        button.DrawTree(m_pScreen, 0, 0);
+
+        const int x = 300 + c.dx, y = 300 + c.dy;
+        const Uint32 glyph = Cell('C', FONT_TINT);
+        EXPECT_EQ(Pixel(x, y), glyph);
+        EXPECT_NE(Pixel(x - 1, y), glyph);
+        EXPECT_NE(Pixel(x, y - 1), glyph);
+        EXPECT_EQ(Pixel(x + 8 * c.length - 2, y + 7), glyph) << "the last cell's last drawn column";
+        EXPECT_NE(Pixel(x + 8 * c.length, y), glyph);
+    }
+}
+
+TEST_F(WidgetTest, CaptionsAreOwnedCopies)
+{
+    CmzButton button;
+    char text[] = "OK";
+    button.SetCaptions(text, text, nullptr);
+    text[0] = 'N';
+    EXPECT_STREQ(button.m_pCaptionNormal, "OK");
+    EXPECT_STREQ(button.m_pCaptionHover, "OK");
+    EXPECT_EQ(button.m_pCaptionPressed, nullptr);
+    EXPECT_NE(button.m_pCaptionNormal, button.m_pCaptionHover);
+    button.SetCaptions(button.m_pCaptionHover, nullptr, button.m_pCaptionNormal);
+    EXPECT_STREQ(button.m_pCaptionNormal, "OK");
+    EXPECT_EQ(button.m_pCaptionHover, nullptr);
+    EXPECT_STREQ(button.m_pCaptionPressed, "OK");
+}
+
+TEST_F(WidgetTest, MenuIsAPlainContainer)
+{
+    CmzMenu* menu = new CmzMenu;
+    menu->SetRect(10, 10, 100, 100);
+    CmzButton* button = new CmzButton;
+    button->SetRect(5, 5, 20, 20);
+    menu->AddChild(button);
+    g_pDesktop->AddChild(menu);
+    MoveTo(20, 20);
+    Press();
+    EXPECT_EQ(button->m_nState, 2) << "the menu passes pointer walks on to its children";
+    MoveTo(90, 90);
+    Press();
+    EXPECT_EQ(button->m_nState, 0);
+    SDL_Event key = {};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    EXPECT_FALSE(menu->DispatchEvent(&key, 0));
+}
+
+}  // namespace
