@@ -67,6 +67,10 @@ public:
 
     // Levels and themes.
     bool LoadLevels(const char* path);
+    // Takes ownership of list and makes it the level list in place of the one held, which is
+    // deleted; a null or empty list leaves the game with none. Starts no level: m_nLevel is -1
+    // until StartLevel. The one way, besides LoadLevels, to give the game its levels.
+    void AdoptLevelList(CLevelList* list);
     void LoadTheme(const char* name);
     void FreeTileSets();
     void ChooseTileSet();

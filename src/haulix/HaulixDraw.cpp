@@ -6,10 +6,16 @@
 #include "toolkit/Desktop.h"
 #include "toolkit/Draw.h"
 #include "toolkit/Font.h"
+#include "haulix/Sprites.h"
 #include "haulix/TileSet.h"
 
 #include <algorithm>
 #include <cstdio>
+
+// A wall's or a crate's cell code is its sprite cell.
+static_assert(SPRITE_WALL == CELL_WALL && SPRITE_WALL_DECO == CELL_WALL_ALT &&
+                  SPRITE_CRATE == CELL_CRATE && SPRITE_CRATE_ON_GOAL == CELL_CRATE_ON_GOAL,
+              "cell codes and sprite cells disagree");
 
 namespace {
 
@@ -49,9 +55,9 @@ int SpriteCell(const CHaulix& game, int c, int r)
     const unsigned char code = game.m_Board[c][r];
     const int mask = game.m_bShadows ? ShadowMask(game, c, r) : 0;
     if (code == CELL_FLOOR)
-        return 1 + mask;
+        return SPRITE_FLOOR + mask;
     if (code == CELL_GOAL)
-        return 9 + mask;
+        return SPRITE_GOAL + mask;
     return code;
 }
 
@@ -62,17 +68,17 @@ void DrawBoardFrame(SDL_Surface* surface, SDL_Surface* borders, int left, int to
 {
     const int half = tile / 2;
     const int right = left + columns * tile, bottom = top + rows * tile;
-    DrawCell(0, surface, borders, left - half, top - half, half, half);
-    DrawCell(1, surface, borders, right, top - half, half, half);
-    DrawCell(5, surface, borders, right, bottom, half, half);
-    DrawCell(4, surface, borders, left - half, bottom, half, half);
+    DrawCell(BORDER_TOP_LEFT, surface, borders, left - half, top - half, half, half);
+    DrawCell(BORDER_TOP_RIGHT, surface, borders, right, top - half, half, half);
+    DrawCell(BORDER_BOTTOM_RIGHT, surface, borders, right, bottom, half, half);
+    DrawCell(BORDER_BOTTOM_LEFT, surface, borders, left - half, bottom, half, half);
     for (int c = 0; c < columns; ++c) {
-        DrawCell(1, surface, borders, left + c * tile, top - half, tile, half);
-        DrawCell(3, surface, borders, left + c * tile, bottom, tile, half);
+        DrawCell(BORDER_TOP, surface, borders, left + c * tile, top - half, tile, half);
+        DrawCell(BORDER_BOTTOM, surface, borders, left + c * tile, bottom, tile, half);
     }
     for (int r = 0; r < rows; ++r) {
-        DrawCell(4, surface, borders, left - half, top + r * tile, half, tile);
-        DrawCell(5, surface, borders, right, top + r * tile, half, tile);
+        DrawCell(BORDER_LEFT, surface, borders, left - half, top + r * tile, half, tile);
+        DrawCell(BORDER_RIGHT, surface, borders, right, top + r * tile, half, tile);
     }
 }
 
@@ -147,11 +153,11 @@ void DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y)
 
     int keeper;
     if (game.m_bLevelFinished)
-        keeper = 40;
+        keeper = SPRITE_PUSHING;
     else if (game.m_fPushPoseTimer > 0)
-        keeper = 40 + game.m_nFacing;
+        keeper = SPRITE_PUSHING + game.m_nFacing;
     else
-        keeper = 32 + game.m_nFacing;
+        keeper = SPRITE_KEEPER + game.m_nFacing;
     DrawCell(keeper, surface, set->m_pSprites, left + game.m_nPlayerX * tile,
              top + game.m_nPlayerY * tile, tile, tile);
 }

@@ -49,11 +49,7 @@ bool CHaulix::OnCreate()
     if (m_TileSets.empty())
         return false;
 
-    SDL_Surface* panel = LoadPicture(PANEL_IMAGE);
-    if (panel) {
-        m_pPanelImage = SDL_DisplayFormat(panel);
-        SDL_FreeSurface(panel);
-    }
+    m_pPanelImage = LoadDisplayPicture(PANEL_IMAGE, PICTURE_OPAQUE, false);
 
     m_pLevelManager = new CLevelManager;
     LoadLevels(LEVEL_FILE);

@@ -96,12 +96,11 @@ void CHaulix::ShowAbout(bool show)
         }
         return;
     }
-    SDL_Surface* surface = LoadPicture(ABOUT_IMAGE);
-    if (!surface)
+    SDL_Surface* picture = LoadDisplayPicture(ABOUT_IMAGE, PICTURE_OPAQUE, false);
+    if (!picture)
         return;
     if (m_pAboutImage)
         SDL_FreeSurface(m_pAboutImage);
-    m_pAboutImage = SDL_DisplayFormat(surface);
-    SDL_FreeSurface(surface);
+    m_pAboutImage = picture;
     m_bAboutShown = true;
 }

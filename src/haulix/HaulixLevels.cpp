@@ -10,14 +10,9 @@
 bool CHaulix::LoadLevels(const char* path)
 {
     CLevelWarningPrinter printer;
-    CLevelList* list = ReadLevelFile(path, &printer);
-    if (!list)
+    AdoptLevelList(ReadLevelFile(path, &printer));
+    if (!m_pLevelList)
         return false;
-    if (list->m_Levels.empty()) {
-        delete list;
-        return false;
-    }
-    m_pLevelList = list;
 
     const int count = GetLevelCount();
     int n = 0;
@@ -25,6 +20,18 @@ bool CHaulix::LoadLevels(const char* path)
         ++n;
     StartLevel(n);
     return true;
+}
+
+void CHaulix::AdoptLevelList(CLevelList* list)
+{
+    if (list && list->m_Levels.empty()) {
+        delete list;
+        list = nullptr;
+    }
+    if (m_pLevelList != list)
+        delete m_pLevelList;
+    m_pLevelList = list;
+    m_nLevel = -1;
 }
 
 void CHaulix::LoadTheme(const char* name)

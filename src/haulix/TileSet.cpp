@@ -10,8 +10,6 @@ CTileSet::CTileSet() : m_pSprites(nullptr), m_pBorders(nullptr), m_nTileWidth(0)
 
 CTileSet::~CTileSet() { Free(); }
 
-static SDL_Surface* LoadSheet(const std::string& path) { return LoadPicture(path.c_str()); }
-
 bool CTileSet::Load(const char* theme, int size)
 {
     std::string folder = std::string("data/haulix/themes/") + (theme ? theme : "");
@@ -20,24 +18,14 @@ bool CTileSet::Load(const char* theme, int size)
     m_nTileWidth = size;
     m_nTileHeight = size;
 
-    SDL_Surface* surface = LoadSheet(folder + "sprites" + std::to_string(size) + ".bmp");
-    if (!surface) {
+    const std::string sprites = folder + "sprites" + std::to_string(size) + ".bmp";
+    const std::string borders = folder + "borders" + std::to_string(size) + ".bmp";
+    m_pSprites = LoadDisplayPicture(sprites.c_str(), PICTURE_KEY_GREEN, true);
+    m_pBorders = m_pSprites ? LoadDisplayPicture(borders.c_str(), PICTURE_OPAQUE, false) : nullptr;
+    if (!m_pBorders) {
         Free();
         return false;
     }
-    // Pure green is the sprites' transparent colour.
-    SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL,
-                    SDL_MapRGB(surface->format, 0, 255, 0));
-    m_pSprites = SDL_DisplayFormat(surface);
-    SDL_FreeSurface(surface);
-
-    surface = LoadSheet(folder + "borders" + std::to_string(size) + ".bmp");
-    if (!surface) {
-        Free();
-        return false;
-    }
-    m_pBorders = SDL_DisplayFormat(surface);
-    SDL_FreeSurface(surface);
     return true;
 }
 

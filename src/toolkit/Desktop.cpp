@@ -195,14 +195,12 @@ void CmzDesktop::SetMousePosition(int x, int y)
 
 bool CmzDesktop::LoadCursor(const char* path)
 {
-    SDL_Surface* image = LoadPicture(path);
-    if (!image)
+    SDL_Surface* cursor = LoadDisplayPicture(path, PICTURE_KEY_MAGENTA, true);
+    if (!cursor)
         return false;
-    SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(image->format, 255, 0, 255));
     if (m_pCursor)
         SDL_FreeSurface(m_pCursor);
-    m_pCursor = SDL_DisplayFormat(image);
-    SDL_FreeSurface(image);
+    m_pCursor = cursor;
     return true;
 }
 

@@ -23,15 +23,10 @@ void CmzFont::Free()
 void CmzFont::Load(const char* path, int cellWidth, int cellHeight)
 {
     Free();
-    SDL_Surface* image = LoadPicture(path);
-    if (image) {
-        // A plain colour key, not a run-length one: to start a glyph below the top of an encoded
-        // sheet SDL walks every run of every row above it, which made the text of a frame cost
-        // about a third of the frame. A glyph is small enough to test pixel by pixel.
-        SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
-        m_pSurface = SDL_DisplayFormat(image);
-        SDL_FreeSurface(image);
-    }
+    // A plain colour key, not a run-length one: to start a glyph below the top of an encoded
+    // sheet SDL walks every run of every row above it, which made the text of a frame cost about a
+    // third of the frame. A glyph is small enough to test pixel by pixel.
+    m_pSurface = LoadDisplayPicture(path, PICTURE_KEY_MAGENTA, false);
     m_nCellWidth = cellWidth;
     m_nCellHeight = cellHeight;
 }

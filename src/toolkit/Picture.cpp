@@ -79,3 +79,18 @@ SDL_Surface* LoadPicture(const char* path)
     }
     return SDL_LoadBMP_RW(rw, 1);
 }
+
+SDL_Surface* LoadDisplayPicture(const char* path, EPictureKey key, bool runLength)
+{
+    SDL_Surface* picture = LoadPicture(path);
+    if (!picture)
+        return nullptr;
+    if (key != PICTURE_OPAQUE) {
+        const Uint32 colour = key == PICTURE_KEY_MAGENTA ? SDL_MapRGB(picture->format, 255, 0, 255)
+                                                         : SDL_MapRGB(picture->format, 0, 255, 0);
+        SDL_SetColorKey(picture, SDL_SRCCOLORKEY | (runLength ? SDL_RLEACCEL : 0), colour);
+    }
+    SDL_Surface* converted = SDL_DisplayFormat(picture);
+    SDL_FreeSurface(picture);
+    return converted;
+}

@@ -13,3 +13,16 @@ const long long MAX_PICTURE_PIXELS = 4096LL * 4096;
 // bits per pixel, uncompressed or with bit fields, at most MAX_PICTURE_SIDE pixels on a side and
 // MAX_PICTURE_PIXELS in all, whose file holds every pixel row its header promises.
 SDL_Surface* LoadPicture(const char* path);
+
+// The transparent colour of a picture: none, magenta (the toolkit's fonts and cursor) or pure
+// green (the theme's sprite sheets).
+enum EPictureKey {
+    PICTURE_OPAQUE,
+    PICTURE_KEY_MAGENTA,
+    PICTURE_KEY_GREEN,
+};
+
+// LoadPicture, the colour key (run-length encoded when runLength is true: quicker for whole
+// sprites, slower for small parts of a large sheet) and one conversion to the display format. The
+// caller owns the result; null when the file is refused or the conversion fails (no display).
+SDL_Surface* LoadDisplayPicture(const char* path, EPictureKey key, bool runLength);

@@ -324,7 +324,7 @@ TEST_F(HostilePictures, GameWithShortSheetsPlaysOn)
     ASSERT_EQ(game->m_TileSets.size(), 3u);
     char level[] = "1\n@ $ .\n~\n";
     FILE* stream = fmemopen(level, sizeof(level) - 1, "r");
-    game->m_pLevelList = ReadLevelStream(stream, nullptr);
+    game->AdoptLevelList(ReadLevelStream(stream, nullptr));
     fclose(stream);
     game->m_bShadows = false;
     game->StartLevel(0);

@@ -64,12 +64,9 @@ public:
         CLevelList* list = stream ? ReadLevelStream(stream, nullptr) : new CLevelList;
         if (stream)
             fclose(stream);
-        if (list->m_Levels.empty()) {
-            delete list;
-        } else {
-            m_pGame->m_pLevelList = list;
+        m_pGame->AdoptLevelList(list);
+        if (m_pGame->m_pLevelList)
             m_pGame->StartLevel(0);
-        }
     }
 
     ~TestGame()

@@ -247,11 +247,9 @@ CHaulix* FrameGame()
     game->m_pLevelManager = new CLevelManager;
     game->LoadTheme("bench");
     Check(game->m_TileSets.size() == 4, "the bench theme is incomplete");
-    if (SDL_Surface* panel = LoadPicture("data/haulix/themes/default/haulix.bmp")) {
-        game->m_pPanelImage = SDL_DisplayFormat(panel);
-        SDL_FreeSurface(panel);
-    }
-    game->m_pLevelList = ReadLevelFile("data/haulix/levels/frames.txt", nullptr);
+    game->m_pPanelImage =
+        LoadDisplayPicture("data/haulix/themes/default/haulix.bmp", PICTURE_OPAQUE, false);
+    game->AdoptLevelList(ReadLevelFile("data/haulix/levels/frames.txt", nullptr));
     Check(game->GetLevelCount() == 4, "the frame levels did not load");
     g_pDesktop->AddChild(game);
     return game;
@@ -354,7 +352,7 @@ void FrameOneBoardBlit(benchmark::State& state)
 CHaulix* SearchGame(const std::string& board)
 {
     CHaulix* game = new CHaulix;
-    game->m_pLevelList = ReadText("1\n" + board + "~\n");
+    game->AdoptLevelList(ReadText("1\n" + board + "~\n"));
     Check(game->GetLevelCount() == 1, "the search board did not load");
     game->StartLevel(0);
     return game;

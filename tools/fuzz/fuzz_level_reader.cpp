@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(list);
     FUZZ_CHECK(static_cast<int>(list->m_Levels.size()) == observer.m_nKept);
 
-    game->m_pLevelList = list;
     const int levels = static_cast<int>(list->m_Levels.size());
+    game->AdoptLevelList(list);  // deletes an empty list
     for (int n = 0; n < levels && n < MAX_LEVELS_PLAYED; ++n) {
         game->StartLevel(n);
         FUZZ_CHECK(game->m_nBoardWidth >= 0 && game->m_nBoardWidth <= BOARD_SIZE);
@@ -143,8 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(game->m_nPlayerX == startX && game->m_nPlayerY == startY);
         FUZZ_CHECK(memcmp(board, game->m_Board, sizeof(board)) == 0);
     }
-    game->m_pLevelList = nullptr;
-    game->m_nLevel = -1;
-    delete list;
+    game->AdoptLevelList(nullptr);
     return 0;
 }

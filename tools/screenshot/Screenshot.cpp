@@ -226,8 +226,6 @@ int main(int argc, char** argv)
         return Fail("the game found no tile set (run from the repository root)");
     g_pDesktop->AddChild(game);
     if (!levels.empty()) {
-        delete game->m_pLevelList;
-        game->m_pLevelList = nullptr;
         if (!game->LoadLevels(levels.c_str()))
             return Fail("cannot read the level file");
     }

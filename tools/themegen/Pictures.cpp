@@ -199,16 +199,16 @@ void DrawScene(CImage& image, int x0, int y0, int tile, const char* const* rows,
             if (ch == '#') {
                 int mask = (at(c, r - 1) == '#' ? 1 : 0) | (at(c + 1, r) == '#' ? 2 : 0) |
                            (at(c, r + 1) == '#' ? 4 : 0) | (at(c - 1, r) == '#' ? 8 : 0);
-                cell = CELL_PIC_WALL + mask;
+                cell = SPRITE_WALL + mask;
             } else if (ch == '$') {
-                cell = CELL_PIC_CRATE;
+                cell = SPRITE_CRATE;
             } else if (ch == '*') {
-                cell = CELL_PIC_CRATE_ON_GOAL;
+                cell = SPRITE_CRATE_ON_GOAL;
             } else {
                 int s = (taken(c, r - 1) ? 1 : 0) + (taken(c - 1, r) ? 4 : 0);
                 if (s != 5 && taken(c - 1, r - 1))
                     s += 2;
-                cell = (ch == '.' ? CELL_PIC_GOAL : CELL_PIC_FLOOR) + s;
+                cell = (ch == '.' ? SPRITE_GOAL : SPRITE_FLOOR) + s;
             }
             RenderCell(image, cell, tile, x0 + c * tile, y0 + r * tile);
         }
@@ -239,7 +239,7 @@ CImage RenderPanel()
     // Keeper below the upper crate, pushing it up onto the goal.
     const int tile = 30, frame = 6;
     const int sceneX = (PANEL_PICTURE_WIDTH - 4 * tile) / 2 + 1, sceneY = 92;
-    DrawScene(image, sceneX, sceneY, tile, scene, 6, 1, 3, CELL_PIC_PUSHING + 1, frame);
+    DrawScene(image, sceneX, sceneY, tile, scene, 6, 1, 3, SPRITE_PUSHING + 1, frame);
 
     // The plate behind the help text, which the game draws from y = 340 to 548 at x = 8.
     SunkenPlate(image, 3, 330, PANEL_PICTURE_WIDTH - 6, 232, MakeRgb(24, 26, 34));
@@ -280,7 +280,7 @@ CImage RenderAbout()
     const int tile = 24;
     const int rowX = (ABOUT_WIDTH - 6 * tile) / 2, rowY = 178;
     static const char* const strip[] = {"  $ .*"};
-    DrawScene(image, rowX, rowY, tile, strip, 1, 1, 0, CELL_PIC_PUSHING + 2, 4);
+    DrawScene(image, rowX, rowY, tile, strip, 1, 1, 0, SPRITE_PUSHING + 2, 4);
     DrawCentred(image, 214, "A, SPACE or a click to return", TEXT_GOLD);
     return image;
 }

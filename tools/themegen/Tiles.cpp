@@ -515,22 +515,22 @@ Sample Keeper(int facing, bool pushing, float n, float px, float py)
 // One sample of a sprite cell.
 Sample SpriteSample(int cell, float n, float x, float y)
 {
-    if (cell >= CELL_PIC_FLOOR && cell < CELL_PIC_FLOOR + 7)
-        return Sample{Shadowed(Floor(n, x, y), cell - CELL_PIC_FLOOR, n, x, y), true};
-    if (cell >= CELL_PIC_GOAL && cell < CELL_PIC_GOAL + 7)
-        return Sample{Shadowed(Goal(n, x, y), cell - CELL_PIC_GOAL, n, x, y), true};
-    if (cell >= CELL_PIC_WALL && cell < CELL_PIC_WALL + 16)
-        return Sample{Wall(cell - CELL_PIC_WALL, false, n, x, y), true};
-    if (cell == CELL_PIC_WALL_DECO)
+    if (cell >= SPRITE_FLOOR && cell < SPRITE_FLOOR + 7)
+        return Sample{Shadowed(Floor(n, x, y), cell - SPRITE_FLOOR, n, x, y), true};
+    if (cell >= SPRITE_GOAL && cell < SPRITE_GOAL + 7)
+        return Sample{Shadowed(Goal(n, x, y), cell - SPRITE_GOAL, n, x, y), true};
+    if (cell >= SPRITE_WALL && cell < SPRITE_WALL + 16)
+        return Sample{Wall(cell - SPRITE_WALL, false, n, x, y), true};
+    if (cell == SPRITE_WALL_DECO)
         return Sample{Wall(5, true, n, x, y), true};
-    if (cell == CELL_PIC_CRATE)
+    if (cell == SPRITE_CRATE)
         return Sample{Crate(false, n, x, y), true};
-    if (cell == CELL_PIC_CRATE_ON_GOAL)
+    if (cell == SPRITE_CRATE_ON_GOAL)
         return Sample{Crate(true, n, x, y), true};
-    if (cell >= CELL_PIC_KEEPER && cell < CELL_PIC_KEEPER + 5)
-        return Keeper(cell - CELL_PIC_KEEPER, false, n, x, y);
-    if (cell >= CELL_PIC_PUSHING && cell < CELL_PIC_PUSHING + 5)
-        return Keeper(cell - CELL_PIC_PUSHING, true, n, x, y);
+    if (cell >= SPRITE_KEEPER && cell < SPRITE_KEEPER + 5)
+        return Keeper(cell - SPRITE_KEEPER, false, n, x, y);
+    if (cell >= SPRITE_PUSHING && cell < SPRITE_PUSHING + 5)
+        return Keeper(cell - SPRITE_PUSHING, true, n, x, y);
     return Sample{Rgb{}, false};
 }
 
@@ -621,12 +621,13 @@ void RenderCell(CImage& image, int cell, int size, int x0, int y0)
 
 CImage RenderSprites(int size)
 {
-    CImage image(SHEET_COLUMNS * size, (SHEET_CELLS / SHEET_COLUMNS) * size);
+    CImage image(SPRITE_SHEET_COLUMNS * size, (SPRITE_SHEET_CELLS / SPRITE_SHEET_COLUMNS) * size);
     for (int y = 0; y < image.Height(); y++)
         for (int x = 0; x < image.Width(); x++)
             image.SetTransparent(x, y);
-    for (int cell = 0; cell < SHEET_CELLS; cell++)
-        RenderCell(image, cell, size, (cell % SHEET_COLUMNS) * size, (cell / SHEET_COLUMNS) * size);
+    for (int cell = 0; cell < SPRITE_SHEET_CELLS; cell++)
+        RenderCell(image, cell, size, (cell % SPRITE_SHEET_COLUMNS) * size,
+                   (cell / SPRITE_SHEET_COLUMNS) * size);
     return image;
 }
 

@@ -2,19 +2,9 @@
 // (N wide, 3N high) for one tile size N.
 #pragma once
 #include "Raster.h"
+#include "haulix/Sprites.h"
 
-const int SHEET_COLUMNS = 8;
-const int SHEET_CELLS = 48;
-
-// Sprite cells that the game draws (the other cells stay transparent).
-const int CELL_PIC_FLOOR = 1;    // + shadow mask 0..6
-const int CELL_PIC_GOAL = 9;     // + shadow mask 0..6
-const int CELL_PIC_WALL = 16;    // + neighbour mask (1 up, 2 right, 4 down, 8 left)
-const int CELL_PIC_KEEPER = 32;  // + facing (0 none, 1 up, 2 right, 3 down, 4 left)
-const int CELL_PIC_WALL_DECO = 37;
-const int CELL_PIC_CRATE = 39;
-const int CELL_PIC_PUSHING = 40;  // + facing
-const int CELL_PIC_CRATE_ON_GOAL = 47;
+// The sheets' cells: haulix/Sprites.h, shared with the game's drawing.
 
 CImage RenderSprites(int size);
 CImage RenderBorders(int size);
