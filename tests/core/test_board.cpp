@@ -47,7 +47,7 @@ std::string Row(const BoardCells board, int y, int w)
 
 }  // namespace
 
-TEST(Board, MoveAttemptsAndTheirUndo)
+TEST(BoardRules, MoveAttemptsAndTheirUndo)
 {
     struct Case {
         const char* name;
@@ -85,7 +85,7 @@ TEST(Board, MoveAttemptsAndTheirUndo)
     }
 }
 
-TEST(Board, MovesOverTheBoardsEdgeAreOffBoard)
+TEST(BoardRules, MovesOverTheBoardsEdgeAreOffBoard)
 {
     static BoardCells board;
     int w = 0, h = 0;
@@ -98,7 +98,7 @@ TEST(Board, MovesOverTheBoardsEdgeAreOffBoard)
     EXPECT_EQ(ApplyMove(board, BOARD_SIZE - 2, 0, 1, 0, true, &record), MOVE_BLOCKED);
 }
 
-TEST(Board, FacingFavoursLeftAndRight)
+TEST(BoardRules, FacingFavoursLeftAndRight)
 {
     EXPECT_EQ(FacingOf(-1, 1), FACING_LEFT);
     EXPECT_EQ(FacingOf(1, -1), FACING_RIGHT);
@@ -107,7 +107,7 @@ TEST(Board, FacingFavoursLeftAndRight)
     EXPECT_EQ(FacingOf(0, 0), FACING_NONE);
 }
 
-TEST(Board, SolvedLooksOnlyInsideTheRectangle)
+TEST(BoardRules, SolvedLooksOnlyInsideTheRectangle)
 {
     static BoardCells board;
     int w = 0, h = 0;
@@ -121,7 +121,7 @@ TEST(Board, SolvedLooksOnlyInsideTheRectangle)
     EXPECT_FALSE(IsBoardSolved(board, w, h));
 }
 
-TEST(Board, ShapingAddsTheNeighbourMask)
+TEST(BoardRules, ShapingAddsTheNeighbourMask)
 {
     static BoardCells board;
     int w = 0, h = 0;

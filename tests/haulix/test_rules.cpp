@@ -1,5 +1,6 @@
 // The board at level start (wall shaping, floor outside the level) and the rules of play: steps,
 // pushes, the solved test, undo and the counters.
+#include "core/Lurd.h"
 #include "support/BoardFixture.h"
 #include "haulix/Haulix.h"
 #include "core/Level.h"
@@ -12,17 +13,13 @@
 
 namespace {
 
-// Plays a string of moves: l, u, r, d.
+// Plays a string of move attempts in LURD letters (the case is not looked at).
 void Play(CHaulix* game, const std::string& moves)
 {
     for (char m : moves) {
-        switch (m) {
-        case 'l': game->Move(-1, 0); break;
-        case 'r': game->Move(1, 0); break;
-        case 'u': game->Move(0, -1); break;
-        case 'd': game->Move(0, 1); break;
-        default: FAIL() << "bad move " << m;
-        }
+        LurdStep step;
+        ASSERT_TRUE(ReadLurdLetter(m, &step)) << "bad move " << m;
+        game->Move(step.m_nDX, step.m_nDY);
     }
 }
 

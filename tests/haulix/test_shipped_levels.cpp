@@ -7,6 +7,7 @@
 #include "support/BoardFixture.h"
 #include "haulix/Haulix.h"
 #include "core/Level.h"
+#include "core/Lurd.h"
 #include "support/TestSupport.h"
 
 #include <cctype>
@@ -101,21 +102,14 @@ TEST(ShippedLevels, EveryLevelIsSolvedByItsRecordedSolution)
         game->StartLevel(s.index);
         for (size_t k = 0; k < s.lurd.size(); ++k) {
             const char c = s.lurd[k];
-            const char lower = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-            int dx = 0, dy = 0;
-            switch (lower) {
-            case 'l': dx = -1; break;
-            case 'r': dx = 1; break;
-            case 'u': dy = -1; break;
-            case 'd': dy = 1; break;
-            default: FAIL() << "bad letter '" << c << "' at " << k;
-            }
+            LurdStep step;
+            ASSERT_TRUE(ReadLurdLetter(c, &step)) << "bad letter '" << c << "' at " << k;
             ASSERT_FALSE(game->m_bLevelFinished) << "solved before letter " << k;
             const int moves = game->m_nMoves;
             const int pushes = game->m_nPushes;
-            game->Move(dx, dy);
+            game->Move(step.m_nDX, step.m_nDY);
             ASSERT_EQ(game->m_nMoves, moves + 1) << "letter " << k << " '" << c << "' was refused";
-            ASSERT_EQ(game->m_nPushes, pushes + (c == lower ? 0 : 1))
+            ASSERT_EQ(game->m_nPushes, pushes + (step.m_bPush ? 1 : 0))
                 << "letter " << k << " '" << c << "': uppercase pushes, lowercase only moves";
         }
         EXPECT_TRUE(game->m_bLevelFinished) << "not solved at the end";

@@ -15,6 +15,7 @@
 // The settings file is neither read nor written.
 #include "toolkit/Desktop.h"
 #include "haulix/Haulix.h"
+#include "core/Lurd.h"
 #include "core/Level.h"
 #include "base/Settings.h"
 #include "haulix/TileSet.h"
@@ -233,17 +234,9 @@ int main(int argc, char** argv)
         game->StartLevel(level);
     game->m_bShadows = shadows;
     for (char m : moves) {
-        switch (m) {
-        case 'u':
-        case 'U': game->Move(0, -1); break;
-        case 'd':
-        case 'D': game->Move(0, 1); break;
-        case 'l':
-        case 'L': game->Move(-1, 0); break;
-        case 'r':
-        case 'R': game->Move(1, 0); break;
-        default: break;
-        }
+        LurdStep step;
+        if (ReadLurdLetter(m, &step))
+            game->Move(step.m_nDX, step.m_nDY);
     }
     if (pointerX >= 0) {
         game->m_bMouseInside = true;
