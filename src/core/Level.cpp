@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-CLevel::CLevel() : m_nNumber(0), m_nStartX(-1), m_nStartY(-1) {}
+CLevel::CLevel() : m_nNumber(0), m_nStartX(-1), m_nStartY(-1), m_nOrdinal(0) {}
 
 CLevel::~CLevel()
 {

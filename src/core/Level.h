@@ -16,6 +16,8 @@ public:
     int m_nStartX;              // start column; -1 when the level has none
     int m_nStartY;              // start row; -1 when the level has none
     std::vector<char*> m_Rows;  // owned new[] rows of cell codes, zero-ended, top row first
+    std::string m_Title;        // the level's title; empty when the file gives none
+    int m_nOrdinal;             // the level's position among all level blocks of its file, from 0
 };
 
 class CLevelList {
@@ -51,6 +53,7 @@ enum ELevelDrop {
     LEVEL_DROP_CRATES_GOALS,  // crates and goals differ in number
     LEVEL_DROP_TOO_LARGE,     // more than 128 rows, or a row longer than 128 cells
     LEVEL_DROP_UNTERMINATED,  // the file ended before the level's "~" line
+    LEVEL_DROP_NO_KEEPER,     // a level of the common format with no keeper
 };
 
 // What the reader reports while it reads. The game's own observer prints the warning lines;

@@ -371,6 +371,9 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
             case LEVEL_DROP_UNTERMINATED:
                 fprintf(out, "the file ends before its \"~\" line\n");
                 break;
+            case LEVEL_DROP_NO_KEEPER:
+                fprintf(out, "no keeper, or more than one\n");
+                break;
             }
         }
         for (const std::string& warning : block.m_Warnings)

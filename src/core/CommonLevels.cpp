@@ -1,0 +1,329 @@
+// The common text format of level collections. No SDL here.
+#include "core/CommonLevels.h"
+
+#include "core/Cells.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char BOARD_CHARS[] = "#@+$*. -_";
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool IsBlank(const std::string& line)
+{
+    for (char c : line)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
+// A board line holds board characters only and at least one that is not floor; the first line of
+// a board also needs a wall.
+bool IsBoardLine(const std::string& line, bool first)
+{
+    if (line.empty())
+        return false;
+    bool solid = false;
+    for (char c : line) {
+        if (c == 0 || !strchr(BOARD_CHARS, c))
+            return false;
+        if (first ? c == '#' : (c != ' ' && c != '-' && c != '_'))
+            solid = true;
+    }
+    return solid;
+}
+
+std::string Trim(const std::string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// "Key: value" lines: a word (letters, digits, blanks, "-", "_", "/") and a colon. *key is the word
+// in lower case, *value the rest, trimmed.
+bool ReadKeyLine(const std::string& line, std::string* key, std::string* value)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0 || !isalpha(static_cast<unsigned char>(line[0])))
+        return false;
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (!isalnum(c) && c != ' ' && c != '-' && c != '_' && c != '/')
+            return false;
+    }
+    key->clear();
+    for (size_t i = 0; i < colon; ++i)
+        key->push_back(static_cast<char>(tolower(static_cast<unsigned char>(line[i]))));
+    *key = Trim(*key);
+    *value = Trim(line.substr(colon + 1));
+    return true;
+}
+
+// A heading candidate: the text of a line that may title the next board; a leading ";" goes.
+std::string HeadingText(const std::string& line)
+{
+    std::string text = Trim(line);
+    while (!text.empty() && text[0] == ';')
+        text = Trim(text.substr(1));
+    return text;
+}
+
+struct Board {
+    std::vector<std::string> m_Rows;
+    int m_nFirstLine = 0;  // from 1
+    std::string m_Heading;
+    std::string m_Title;  // from a "Title:" line after the board
+};
+
+// Cells outside the outer walls: plain floor that reaches the rectangle's edge through plain
+// floor. When the keeper's region (through floor, goals and crates) reaches the edge the level is
+// open and nothing is filled.
+void FillOutside(std::vector<std::string>* rows, int width)
+{
+    const int height = static_cast<int>(rows->size());
+    for (std::string& row : *rows)
+        row.resize(static_cast<size_t>(width), ' ');
+    auto at = [&](int x, int y) -> char& { return (*rows)[y][x]; };
+    auto onEdge = [&](int x, int y) { return x == 0 || y == 0 || x == width - 1 || y == height - 1; };
+    static const int DX[4] = {1, -1, 0, 0}, DY[4] = {0, 0, 1, -1};
+
+    std::vector<char> seen(static_cast<size_t>(width) * height, 0);
+    std::vector<int> stack;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (at(x, y) == '@' || at(x, y) == '+') {
+                seen[y * width + x] = 1;
+                stack.push_back(y * width + x);
+            }
+    while (!stack.empty()) {
+        const int x = stack.back() % width, y = stack.back() / width;
+        stack.pop_back();
+        if (onEdge(x, y))
+            return;
+        for (int d = 0; d < 4; ++d) {
+            const int nx = x + DX[d], ny = y + DY[d];
+            if (seen[ny * width + nx] || at(nx, ny) == '#')
+                continue;
+            seen[ny * width + nx] = 1;
+            stack.push_back(ny * width + nx);
+        }
+    }
+
+    auto plain = [&](int x, int y) {
+        const char c = at(x, y);
+        return c == ' ' || c == '-' || c == '_';
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (onEdge(x, y) && plain(x, y)) {
+                at(x, y) = '#';
+                stack.push_back(y * width + x);
+            }
+    while (!stack.empty()) {
+        const int x = stack.back() % width, y = stack.back() / width;
+        stack.pop_back();
+        for (int d = 0; d < 4; ++d) {
+            const int nx = x + DX[d], ny = y + DY[d];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height || !plain(nx, ny))
+                continue;
+            at(nx, ny) = '#';
+            stack.push_back(ny * width + nx);
+        }
+    }
+}
+
+// Makes the level of one board; false with *reason when it cannot be kept.
+CLevel* MakeLevel(const Board& board, int ordinal, int* crates, int* goals, bool* kept,
+                  ELevelDrop* reason)
+{
+    CLevel* level = new CLevel;
+    level->m_nOrdinal = ordinal;
+    level->m_nNumber = ordinal + 1;
+    level->m_Title = !board.m_Title.empty() ? board.m_Title : board.m_Heading;
+
+    std::vector<std::string> rows = board.m_Rows;
+    size_t width = 0;
+    for (const std::string& row : rows)
+        width = row.size() > width ? row.size() : width;
+    const bool tooLarge = width > static_cast<size_t>(BOARD_SIZE) ||
+                          rows.size() > static_cast<size_t>(BOARD_SIZE);
+    if (!tooLarge)
+        FillOutside(&rows, static_cast<int>(width));
+
+    int keepers = 0;
+    *crates = 0;
+    *goals = 0;
+    for (size_t y = 0; y < rows.size(); ++y) {
+        const std::string& line = rows[y];
+        char* row = new char[line.size() + 1];
+        for (size_t x = 0; x < line.size(); ++x) {
+            unsigned char code = CELL_FLOOR;
+            switch (line[x]) {
+            case '#': code = CELL_WALL; break;
+            case '$': code = CELL_CRATE; ++*crates; break;
+            case '*':
+                code = CELL_CRATE_ON_GOAL;
+                ++*crates;
+                ++*goals;
+                break;
+            case '.': code = CELL_GOAL; ++*goals; break;
+            case '@':
+            case '+':
+                code = line[x] == '+' ? CELL_GOAL : CELL_FLOOR;
+                if (line[x] == '+')
+                    ++*goals;
+                ++keepers;
+                level->m_nStartX = static_cast<int>(x);
+                level->m_nStartY = static_cast<int>(y);
+                break;
+            default: break;
+            }
+            row[x] = static_cast<char>(code);
+        }
+        row[line.size()] = 0;
+        level->m_Rows.push_back(row);
+    }
+
+    *kept = false;
+    if (tooLarge)
+        *reason = LEVEL_DROP_TOO_LARGE;
+    else if (keepers != 1)
+        *reason = LEVEL_DROP_NO_KEEPER;
+    else if (*crates != *goals)
+        *reason = LEVEL_DROP_CRATES_GOALS;
+    else
+        *kept = true;
+    return level;
+}
+
+}  // namespace
+
+bool IsGameLevelFormat(const std::string& text)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    size_t first = 0;
+    while (first < lines.size() && IsBlank(lines[first]))
+        ++first;
+    if (first == lines.size())
+        return true;  // nothing in it: either reader finds no level
+    const std::string number = Trim(lines[first]);
+    size_t i = (!number.empty() && (number[0] == '-' || number[0] == '+')) ? 1 : 0;
+    if (i >= number.size() || !isdigit(static_cast<unsigned char>(number[i])))
+        return false;
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] == '~')
+            return true;
+    return false;
+}
+
+CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,
+                             std::string* setTitle)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    std::vector<Board> boards;
+    std::string heading;
+    bool headingAllowed = true;  // the line before was blank, or no text came since the last board
+    bool inComment = false;
+    bool afterBoard = false;  // text since the last board still belongs to it (keys, comments)
+    std::string fileTitle;
+    bool firstParagraph = true;
+    bool paragraphEnded = false;
+
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        std::string key, value;
+        if (inComment) {
+            if (ReadKeyLine(line, &key, &value) && key == "comment-end")
+                inComment = false;
+            continue;
+        }
+        const bool inBoard = !boards.empty() && !afterBoard;
+        if (IsBoardLine(line, !inBoard)) {
+            if (!inBoard) {
+                Board board;
+                board.m_nFirstLine = static_cast<int>(n) + 1;
+                board.m_Heading = heading;
+                boards.push_back(board);
+                if (firstParagraph && paragraphEnded && setTitle)
+                    *setTitle = fileTitle;
+                firstParagraph = false;
+            }
+            boards.back().m_Rows.push_back(line);
+            afterBoard = false;
+            heading.clear();
+            headingAllowed = true;
+            continue;
+        }
+        if (!boards.empty())
+            afterBoard = true;
+        if (IsBlank(line)) {
+            headingAllowed = true;
+            if (firstParagraph && boards.empty())
+                paragraphEnded = true;
+            continue;
+        }
+        if (ReadKeyLine(line, &key, &value)) {
+            if (key == "comment") {
+                if (value.empty())
+                    inComment = true;
+            } else if (key == "title" && !boards.empty() && boards.back().m_Title.empty() &&
+                       heading.empty()) {
+                boards.back().m_Title = value;
+            } else if (boards.empty() && !paragraphEnded &&
+                       (key == "title" || key == "set" || key == "collection")) {
+                fileTitle = value;
+            }
+            headingAllowed = false;
+            continue;
+        }
+        if (headingAllowed || heading.empty())
+            heading = HeadingText(line);
+        else
+            heading.clear();
+        headingAllowed = false;
+    }
+
+    CLevelList* list = new CLevelList;
+    for (size_t i = 0; i < boards.size(); ++i) {
+        int crates = 0, goals = 0;
+        bool kept = false;
+        ELevelDrop reason = LEVEL_DROP_CRATES_GOALS;
+        CLevel* level = MakeLevel(boards[i], static_cast<int>(i), &crates, &goals, &kept, &reason);
+        if (kept) {
+            list->m_Levels.push_back(level);
+            if (observer)
+                observer->OnLevelKept(static_cast<int>(i),
+                                      static_cast<int>(list->m_Levels.size()) - 1,
+                                      boards[i].m_nFirstLine, *level, crates, goals);
+        } else {
+            if (observer)
+                observer->OnLevelDropped(static_cast<int>(i), boards[i].m_nFirstLine, *level,
+                                         reason, crates, goals);
+            delete level;
+        }
+    }
+    return list;
+}

@@ -1,0 +1,27 @@
+// The common text format of level collections, beside the game's own format (core/Level.h), and
+// telling the two apart by content. No SDL here.
+//
+// The common format: "#" wall, "@" keeper, "+" keeper on a goal, "$" crate, "*" crate on a goal,
+// "." goal, " ", "-" or "_" floor. A board is a run of lines made only of these characters with at
+// least one "#" each; anything else is text: titles, ";" comments, "Key: value" lines, solutions.
+#pragma once
+#include "core/Level.h"
+
+#include <string>
+
+// True when text reads as the game's own format: its first line that is not blank starts with a
+// number and some line starts with "~". Anything else is read as the common format.
+bool IsGameLevelFormat(const std::string& text);
+
+// Reads the levels of text in the common format. Each board becomes a level whose cells outside its
+// outer walls (floor that reaches the rectangle's edge without crossing a wall) are walls, so that
+// no floor is drawn where the keeper cannot go. A level is kept when it has exactly one keeper and
+// as many crates as goals, and fits the board; else it is reported to observer (may be null) and
+// left out. Every level, kept or not, has m_nOrdinal set to its position among the file's boards.
+//
+// Titles: a "Title:" line after a board names that level; else the last line of text before the
+// board that is not a "Key: value" line (a leading ";" and blanks removed): a bare number counts.
+// *setTitle (may be null) receives the file's title: a "Title:", "Set:" or "Collection:" line of
+// the file's first paragraph when a blank line parts that paragraph from the first board.
+CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,
+                             std::string* setTitle);

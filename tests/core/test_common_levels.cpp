@@ -1,0 +1,171 @@
+// The common text format: telling it from the game's own, boards, titles, the keeper on a goal,
+// the outside of a level read as wall, and what is left out.
+#include "core/Cells.h"
+#include "core/CommonLevels.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every drop as "ordinal:reason:title".
+class DropLog : public CLevelReadObserver {
+public:
+    void OnLevelDropped(int ordinal, int, const CLevel& level, ELevelDrop reason, int,
+                        int) override
+    {
+        m_Drops.push_back(std::to_string(ordinal) + ":" + std::to_string(reason) + ":" +
+                          level.m_Title);
+    }
+    std::vector<std::string> m_Drops;
+};
+
+// A kept level's rows as letters: "#" wall, " " floor, "." goal, "$" crate, "*" crate on goal,
+// with "@" or "+" at the start square.
+std::string Rows(const CLevel& level)
+{
+    std::string out;
+    for (size_t y = 0; y < level.m_Rows.size(); ++y) {
+        for (size_t x = 0; level.m_Rows[y][x]; ++x) {
+            const unsigned char c = static_cast<unsigned char>(level.m_Rows[y][x]);
+            const bool start = int(x) == level.m_nStartX && int(y) == level.m_nStartY;
+            if (start)
+                out += c == CELL_GOAL ? '+' : '@';
+            else if (c == CELL_WALL)
+                out += '#';
+            else if (c == CELL_GOAL)
+                out += '.';
+            else if (c == CELL_CRATE)
+                out += '$';
+            else if (c == CELL_CRATE_ON_GOAL)
+                out += '*';
+            else if (c == CELL_FLOOR)
+                out += ' ';
+            else
+                out += '?';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CommonLevels, FormatIsToldByContent)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool game;
+    } cases[] = {
+        {"GameFormat", "1 First\n#####\n#@$.#\n#####\n~\n", true},
+        {"GameFormatAfterBlankLines", "\n\n 7\n#@$.#\n~\n", true},
+        {"CommonFormat", "#####\n#@$.#\n#####\n", false},
+        {"NumberedCommonFormat", "1\n\n#####\n#@$.#\n#####\n", false},
+        {"CommentFirst", "; 1\n#####\n#@$.#\n#####\n~\n", false},
+        {"Empty", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsGameLevelFormat(c.text), c.game);
+    }
+}
+
+TEST(CommonLevels, BoardsTitlesAndTheSetTitle)
+{
+    const std::string text = "Set: Warehouse Tales\n"
+                             "Author: Someone\n"
+                             "\n"
+                             "1\n"
+                             "\n"
+                             "#####\n"
+                             "#@$.#\n"
+                             "#####\n"
+                             "Title: Short Hall\n"
+                             "Author: Someone\n"
+                             "\n"
+                             "Solution\n"
+                             "RR\n"
+                             "\n"
+                             "; The Second\n"
+                             "#####\n"
+                             "#+$ #\n"
+                             "#####\n"
+                             "Comment:\n"
+                             "Title: not a title\n"
+                             "Comment-End:\n"
+                             "\n"
+                             "12\n"
+                             "#####\r\n"
+                             "#@*_#\r\n"
+                             "#####\r\n";
+    std::string setTitle;
+    std::unique_ptr<CLevelList> list(ReadCommonLevels(text, nullptr, &setTitle));
+    EXPECT_EQ(setTitle, "Warehouse Tales");
+    ASSERT_EQ(list->m_Levels.size(), 3u);
+    EXPECT_EQ(list->m_Levels[0]->m_Title, "Short Hall");
+    EXPECT_EQ(list->m_Levels[1]->m_Title, "The Second");
+    EXPECT_EQ(list->m_Levels[2]->m_Title, "12");
+    EXPECT_EQ(Rows(*list->m_Levels[1]), "#####\n#+$ #\n#####\n");
+    EXPECT_EQ(Rows(*list->m_Levels[2]), "#####\n#@* #\n#####\n");
+    EXPECT_EQ(list->m_Levels[2]->m_nOrdinal, 2);
+}
+
+TEST(CommonLevels, NoSetTitleWithoutAHeaderParagraph)
+{
+    std::string setTitle = "unchanged";
+    std::unique_ptr<CLevelList> list(
+        ReadCommonLevels("Title: First Level\n#####\n#@$.#\n#####\n", nullptr, &setTitle));
+    EXPECT_EQ(setTitle, "unchanged");
+    ASSERT_EQ(list->m_Levels.size(), 1u);
+}
+
+TEST(CommonLevels, OutsideTheWallsIsWall)
+{
+    std::unique_ptr<CLevelList> list(ReadCommonLevels("  #####\n"
+                                                      "###   #\n"
+                                                      "#@$  .#\n"
+                                                      "#### ##\n"
+                                                      "   ###\n",
+                                                      nullptr, nullptr));
+    ASSERT_EQ(list->m_Levels.size(), 1u);
+    EXPECT_EQ(Rows(*list->m_Levels[0]), "#######\n"
+                                        "###   #\n"
+                                        "#@$  .#\n"
+                                        "#### ##\n"
+                                        "#######\n");
+}
+
+TEST(CommonLevels, AnOpenLevelIsLeftAsItIs)
+{
+    std::unique_ptr<CLevelList> list(ReadCommonLevels("####\n"
+                                                      "#@$.\n"
+                                                      "## #\n",
+                                                      nullptr, nullptr));
+    ASSERT_EQ(list->m_Levels.size(), 1u);
+    EXPECT_EQ(Rows(*list->m_Levels[0]), "####\n#@$.\n## #\n");
+}
+
+TEST(CommonLevels, LevelsThatCannotBeKeptAreReportedWithTheirTitles)
+{
+    DropLog log;
+    const std::string wide(129, '#');
+    std::unique_ptr<CLevelList> list(ReadCommonLevels("; No Keeper\n#####\n# $.#\n#####\n\n"
+                                                      "; Two Keepers\n#####\n#@$@#\n#.###\n\n"
+                                                      "; Uneven\n#####\n#@$ #\n#####\n\n"
+                                                      "; Wide\n" +
+                                                          wide + "\n#@$.#\n\n"
+                                                                 "; Kept\n#####\n#@$.#\n#####\n",
+                                                      &log, nullptr));
+    ASSERT_EQ(list->m_Levels.size(), 1u);
+    EXPECT_EQ(list->m_Levels[0]->m_Title, "Kept");
+    EXPECT_EQ(list->m_Levels[0]->m_nOrdinal, 4);
+    EXPECT_EQ(log.m_Drops,
+              (std::vector<std::string>{
+                  "0:" + std::to_string(LEVEL_DROP_NO_KEEPER) + ":No Keeper",
+                  "1:" + std::to_string(LEVEL_DROP_NO_KEEPER) + ":Two Keepers",
+                  "2:" + std::to_string(LEVEL_DROP_CRATES_GOALS) + ":Uneven",
+                  "3:" + std::to_string(LEVEL_DROP_TOO_LARGE) + ":Wide"}));
+}
