@@ -107,7 +107,9 @@ void FillOutside(std::vector<std::string>* rows, int width)
     for (std::string& row : *rows)
         row.resize(static_cast<size_t>(width), ' ');
     auto at = [&](int x, int y) -> char& { return (*rows)[y][x]; };
-    auto onEdge = [&](int x, int y) { return x == 0 || y == 0 || x == width - 1 || y == height - 1; };
+    auto onEdge = [&](int x, int y) {
+        return x == 0 || y == 0 || x == width - 1 || y == height - 1;
+    };
     static const int DX[4] = {1, -1, 0, 0}, DY[4] = {0, 0, 1, -1};
 
     std::vector<char> seen(static_cast<size_t>(width) * height, 0);
@@ -168,8 +170,8 @@ CLevel* MakeLevel(const Board& board, int ordinal, int* crates, int* goals, bool
     size_t width = 0;
     for (const std::string& row : rows)
         width = row.size() > width ? row.size() : width;
-    const bool tooLarge = width > static_cast<size_t>(BOARD_SIZE) ||
-                          rows.size() > static_cast<size_t>(BOARD_SIZE);
+    const bool tooLarge =
+        width > static_cast<size_t>(BOARD_SIZE) || rows.size() > static_cast<size_t>(BOARD_SIZE);
     if (!tooLarge)
         FillOutside(&rows, static_cast<int>(width));
 
@@ -183,13 +185,19 @@ CLevel* MakeLevel(const Board& board, int ordinal, int* crates, int* goals, bool
             unsigned char code = CELL_FLOOR;
             switch (line[x]) {
             case '#': code = CELL_WALL; break;
-            case '$': code = CELL_CRATE; ++*crates; break;
+            case '$':
+                code = CELL_CRATE;
+                ++*crates;
+                break;
             case '*':
                 code = CELL_CRATE_ON_GOAL;
                 ++*crates;
                 ++*goals;
                 break;
-            case '.': code = CELL_GOAL; ++*goals; break;
+            case '.':
+                code = CELL_GOAL;
+                ++*goals;
+                break;
             case '@':
             case '+':
                 code = line[x] == '+' ? CELL_GOAL : CELL_FLOOR;

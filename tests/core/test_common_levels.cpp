@@ -13,8 +13,7 @@ namespace {
 // Every drop as "ordinal:reason:title".
 class DropLog : public CLevelReadObserver {
 public:
-    void OnLevelDropped(int ordinal, int, const CLevel& level, ELevelDrop reason, int,
-                        int) override
+    void OnLevelDropped(int ordinal, int, const CLevel& level, ELevelDrop reason, int, int) override
     {
         m_Drops.push_back(std::to_string(ordinal) + ":" + std::to_string(reason) + ":" +
                           level.m_Title);
@@ -156,16 +155,16 @@ TEST(CommonLevels, LevelsThatCannotBeKeptAreReportedWithTheirTitles)
                                                       "; Two Keepers\n#####\n#@$@#\n#.###\n\n"
                                                       "; Uneven\n#####\n#@$ #\n#####\n\n"
                                                       "; Wide\n" +
-                                                          wide + "\n#@$.#\n\n"
-                                                                 "; Kept\n#####\n#@$.#\n#####\n",
+                                                          wide +
+                                                          "\n#@$.#\n\n"
+                                                          "; Kept\n#####\n#@$.#\n#####\n",
                                                       &log, nullptr));
     ASSERT_EQ(list->m_Levels.size(), 1u);
     EXPECT_EQ(list->m_Levels[0]->m_Title, "Kept");
     EXPECT_EQ(list->m_Levels[0]->m_nOrdinal, 4);
-    EXPECT_EQ(log.m_Drops,
-              (std::vector<std::string>{
-                  "0:" + std::to_string(LEVEL_DROP_NO_KEEPER) + ":No Keeper",
-                  "1:" + std::to_string(LEVEL_DROP_NO_KEEPER) + ":Two Keepers",
-                  "2:" + std::to_string(LEVEL_DROP_CRATES_GOALS) + ":Uneven",
-                  "3:" + std::to_string(LEVEL_DROP_TOO_LARGE) + ":Wide"}));
+    EXPECT_EQ(log.m_Drops, (std::vector<std::string>{
+                               "0:" + std::to_string(LEVEL_DROP_NO_KEEPER) + ":No Keeper",
+                               "1:" + std::to_string(LEVEL_DROP_NO_KEEPER) + ":Two Keepers",
+                               "2:" + std::to_string(LEVEL_DROP_CRATES_GOALS) + ":Uneven",
+                               "3:" + std::to_string(LEVEL_DROP_TOO_LARGE) + ":Wide"}));
 }
