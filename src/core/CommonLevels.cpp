@@ -10,6 +10,8 @@
 namespace {
 
 const char BOARD_CHARS[] = "#@+$*. -_";
+// Titles longer than any screen can show are cut when read.
+const size_t MAX_TITLE_LENGTH = 200;
 
 std::vector<std::string> SplitLines(const std::string& text)
 {
@@ -165,6 +167,8 @@ CLevel* MakeLevel(const Board& board, int ordinal, int* crates, int* goals, bool
     level->m_nOrdinal = ordinal;
     level->m_nNumber = ordinal + 1;
     level->m_Title = !board.m_Title.empty() ? board.m_Title : board.m_Heading;
+    if (level->m_Title.size() > MAX_TITLE_LENGTH)
+        level->m_Title.resize(MAX_TITLE_LENGTH);
 
     std::vector<std::string> rows = board.m_Rows;
     size_t width = 0;

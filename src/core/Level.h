@@ -38,6 +38,10 @@ struct CLevelSetInfo {
     std::string m_Info4;
     std::string m_LevelFile;
     std::string m_DescFile;
+    // Beside the design's seven texts: the settings key of the set's record, and the number of
+    // levels its file held when the catalogue was made.
+    std::string m_RecordKey;
+    int m_nLevelCount = 0;
 };
 
 class CLevelManager {

@@ -14,6 +14,7 @@
 #include "core/Cells.h"
 #include "toolkit/Item.h"
 
+#include <string>
 #include <vector>
 
 class CLevelList;
@@ -76,6 +77,13 @@ public:
     void ChooseTileSet();
     int GetLevelCount() const;  // 0 while no level list is loaded
 
+    // Level sets (HaulixSets.cpp). Set 0 of the catalogue is the shipped default set.
+    void AddLevelSets(const std::vector<std::string>& commandLineFiles);
+    bool OpenLevelSet(int set);
+    void StartFirstUnsolvedLevel();
+    const char* GetRecordKey() const;     // the settings key of the current set's record
+    int GetRecordLevel(int index) const;  // the record's number of level index of the current set
+
     void ShowAbout(bool show);
 
     // Pointer work.
@@ -119,5 +127,6 @@ public:
     int m_nGrabY;
     CLevelList* m_pLevelList;        // owned; null while no level file is loaded
     CLevelManager* m_pLevelManager;  // owned; set from OnCreate to Destroy
+    int m_nLevelSet;                 // the current set's index in m_pLevelManager; 0 the default
     std::vector<UndoRecord> m_UndoStack;
 };

@@ -8,9 +8,11 @@
 #include "toolkit/Font.h"
 #include "haulix/Sprites.h"
 #include "haulix/TileSet.h"
+#include "core/Level.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 // A wall's or a crate's cell code is its sprite cell.
 static_assert(SPRITE_WALL == CELL_WALL && SPRITE_WALL_DECO == CELL_WALL_ALT &&
@@ -162,6 +164,25 @@ void DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y)
              top + game.m_nPlayerY * tile, tile, tile);
 }
 
+// The level's title, if it has one, right-aligned to end at right and cut at its end (with "...")
+// so that it starts no further left than left.
+void DrawLevelTitle(const CHaulix& game, SDL_Surface* surface, int left, int right, int top)
+{
+    if (!game.m_pLevelList || game.m_nLevel < 0 || game.m_nLevel >= game.GetLevelCount())
+        return;
+    std::string title = game.m_pLevelList->m_Levels[game.m_nLevel]->m_Title;
+    const int cell = TextWidth("M");  // the font is fixed-pitch
+    if (title.empty() || cell <= 0 || right <= left)
+        return;
+    const size_t fit = static_cast<size_t>((right - left) / cell);
+    if (title.size() > fit) {
+        if (fit < 4)
+            return;
+        title = title.substr(0, fit - 3) + "...";
+    }
+    Text(surface, right - TextWidth(title.c_str()), top, title.c_str());
+}
+
 // Side panel with its picture and help text, the status bar and the texts over the board.
 void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
 {
@@ -192,12 +213,16 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
     if (game.m_pLevelList) {
         snprintf(text, sizeof text, "Level: %d/%d  Moves: %d  Pushes: %d", game.m_nLevel + 1,
                  game.GetLevelCount(), game.m_nMoves, game.m_nPushes);
-        Text(surface, x + w - TextWidth(text) - 8, y + h - fh - 4, text);
+        const int levelX = x + w - TextWidth(text) - 8;
+        Text(surface, levelX, y + h - fh - 4, text);
+        int titleLeft = x + 8;
         if (game.m_nBestMoves != -1) {
             snprintf(text, sizeof text, "Completed (%d move%s)", game.m_nBestMoves,
                      game.m_nBestMoves == 1 ? "" : "s");
             Text(surface, x + 8, y + h - fh - 4, text);
+            titleLeft += TextWidth(text) + 16;
         }
+        DrawLevelTitle(game, surface, titleLeft, levelX - 16, y + h - fh - 4);
     }
     if (game.m_bLevelFinished && !game.m_bAdvanceLevel) {
         const char* prompt = "SPACE or mouse click to continue";

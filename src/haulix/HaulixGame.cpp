@@ -2,6 +2,7 @@
 // and the order of work in every frame.
 #include "haulix/Haulix.h"
 
+#include "base/CommandLine.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "core/Level.h"
@@ -23,7 +24,7 @@ CHaulix::CHaulix()
       m_pTileSet(nullptr), m_pPanelImage(nullptr), m_pAboutImage(nullptr), m_fPushPoseTimer(0),
       m_bAboutShown(false), m_nHoverX(-1), m_nHoverY(-1), m_bWalking(false), m_fWalkTimer(0),
       m_bGrabArmed(true), m_nGrabX(-1), m_nGrabY(-1), m_pLevelList(nullptr),
-      m_pLevelManager(nullptr)
+      m_pLevelManager(nullptr), m_nLevelSet(0)
 {
     memset(m_Board, CELL_FLOOR, sizeof(m_Board));
     g_Settings.SetDefault("Haulix1.00-LevelsCompleted", "");
@@ -54,6 +55,7 @@ bool CHaulix::OnCreate()
     m_pLevelManager = new CLevelManager;
     LoadLevels(LEVEL_FILE);
     m_pLevelManager->AddLevelSet("Default", "-", "-", "-", "-", LEVEL_FILE, LEVEL_DESC_FILE);
+    AddLevelSets(GetCommandLineArguments());
     SetName("Haulix");
     return true;
 }

@@ -14,11 +14,7 @@ bool CHaulix::LoadLevels(const char* path)
     if (!m_pLevelList)
         return false;
 
-    const int count = GetLevelCount();
-    int n = 0;
-    while (IsLevelCompleted(n) && n < count - 1)
-        ++n;
-    StartLevel(n);
+    StartFirstUnsolvedLevel();
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The completed-levels record: which levels were solved and with how few moves, kept in the
-// settings value "Haulix1.00-LevelsCompleted". The text itself is read and written by the
-// functions of core/Record.h.
+// settings value "Haulix1.00-LevelsCompleted" for the shipped set and in a value of its own for
+// every other set (GetRecordKey). The text itself is read and written by core/Record.h.
 #include "haulix/Haulix.h"
 
 #include "base/Settings.h"
@@ -8,29 +8,29 @@
 
 #include <string>
 
-static const char* const RECORD_KEY = "Haulix1.00-LevelsCompleted";
-
 bool CHaulix::IsLevelCompleted(int level)
 {
-    return RecordHasLevel(g_Settings.GetString(RECORD_KEY), level);
+    return RecordHasLevel(g_Settings.GetString(GetRecordKey()), GetRecordLevel(level));
 }
 
 int CHaulix::GetRecordedMoves(int level)
 {
-    return RecordGetMoves(g_Settings.GetString(RECORD_KEY), level);
+    return RecordGetMoves(g_Settings.GetString(GetRecordKey()), GetRecordLevel(level));
 }
 
 void CHaulix::RecordCompletion(int level)
 {
     // Copy: the store's text is replaced by SetString.
-    const char* stored = g_Settings.GetString(RECORD_KEY);
+    const char* key = GetRecordKey();
+    const int number = GetRecordLevel(level);
+    const char* stored = g_Settings.GetString(key);
     const std::string old = stored ? stored : "";
 
-    if (!RecordHasLevel(old.c_str(), level)) {
+    if (!RecordHasLevel(old.c_str(), number)) {
         // m_nBestMoves stays as StartLevel found it: the count shows from the next start on.
-        g_Settings.SetString(RECORD_KEY, RecordAppend(old.c_str(), level, m_nMoves).c_str());
+        g_Settings.SetString(key, RecordAppend(old.c_str(), number, m_nMoves).c_str());
     } else if (m_nBestMoves > m_nMoves) {
-        g_Settings.SetString(RECORD_KEY, RecordRewrite(old.c_str(), level, m_nMoves).c_str());
+        g_Settings.SetString(key, RecordRewrite(old.c_str(), number, m_nMoves).c_str());
         m_nBestMoves = m_nMoves;
     }
 }

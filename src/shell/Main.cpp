@@ -1,4 +1,9 @@
-// The program's entry point. The command line is ignored.
+// The program's entry point. Its arguments are level files for the game to open.
+#include "base/CommandLine.h"
 #include "shell/App.h"
 
-int main(int, char**) { return RunApp(); }
+int main(int argc, char** argv)
+{
+    SetCommandLine(argc, argv);
+    return RunApp();
+}

@@ -1,0 +1,169 @@
+// Level sets: the catalogue of every level file the game can open (the shipped set, the other
+// files of the data folder, the player's own folder and the files named on the command line),
+// opening one, and which record a set keeps.
+#include "haulix/Haulix.h"
+
+#include "core/Level.h"
+#include "core/LevelSets.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+namespace {
+
+const char* const DATA_LEVEL_FOLDER = "data/haulix/levels";
+
+// Each level of another set that cannot be kept, with its title and why, on standard output.
+class CLevelSetWarningPrinter : public CLevelReadObserver {
+public:
+    explicit CLevelSetWarningPrinter(const std::string& file) : m_File(file) {}
+    void OnLevelDropped(int ordinal, int, const CLevel& level, ELevelDrop reason, int crates,
+                        int goals) override
+    {
+        char why[96];
+        switch (reason) {
+        case LEVEL_DROP_CRATES_GOALS:
+            snprintf(why, sizeof why, "%d crates but %d goals", crates, goals);
+            break;
+        case LEVEL_DROP_TOO_LARGE: snprintf(why, sizeof why, "larger than 128 by 128 cells"); break;
+        case LEVEL_DROP_UNTERMINATED:
+            snprintf(why, sizeof why, "the file ends before its \"~\" line");
+            break;
+        case LEVEL_DROP_NO_KEEPER: snprintf(why, sizeof why, "no keeper, or more than one"); break;
+        }
+        printf("Warn: level %d%s%s%s of %s is left out: %s\n", ordinal + 1,
+               level.m_Title.empty() ? "" : " \"", level.m_Title.c_str(),
+               level.m_Title.empty() ? "" : "\"", m_File.c_str(), why);
+    }
+
+private:
+    std::string m_File;
+};
+
+std::string FileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file's own path, so that one file reached by two names is one set.
+std::string RealPath(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string result = real;
+    free(real);
+    return result;
+}
+
+}  // namespace
+
+// Adds every level file but the shipped set's; reads each once for its title and level count.
+// A file named on the command line that holds no level is reported; the first one that does is
+// opened.
+void CHaulix::AddLevelSets(const std::vector<std::string>& commandLineFiles)
+{
+    if (!m_pLevelManager || m_pLevelManager->m_Sets.empty())
+        return;
+    CLevelSetInfo& shipped = m_pLevelManager->m_Sets[0];
+    shipped.m_RecordKey = DEFAULT_RECORD_KEY;
+    shipped.m_nLevelCount = GetLevelCount();
+
+    std::set<std::string> known = {RealPath(shipped.m_LevelFile)};
+    auto add = [&](const std::string& path, bool named) -> int {
+        if (!known.insert(RealPath(path)).second) {
+            for (size_t i = 0; i < m_pLevelManager->m_Sets.size(); ++i)
+                if (RealPath(m_pLevelManager->m_Sets[i].m_LevelFile) == RealPath(path))
+                    return static_cast<int>(i);
+            return -1;
+        }
+        CLevelSetWarningPrinter printer(path);
+        std::string title;
+        std::unique_ptr<CLevelList> list(ReadAnyLevelFile(path.c_str(), &printer, &title));
+        if (!list || list->m_Levels.empty()) {
+            if (named)
+                printf("No levels: %s %s\n", path.c_str(),
+                       list ? "holds no level" : "cannot be read");
+            return -1;
+        }
+        const std::string name = title.empty() ? FileName(path) : title;
+        m_pLevelManager->AddLevelSet(name.c_str(), "-", "-", "-", "-", path.c_str(), "");
+        CLevelSetInfo& info = m_pLevelManager->m_Sets.back();
+        info.m_RecordKey = LevelSetRecordKey(path);
+        info.m_nLevelCount = static_cast<int>(list->m_Levels.size());
+        return static_cast<int>(m_pLevelManager->m_Sets.size()) - 1;
+    };
+
+    for (const std::string& path : ListLevelFiles(DATA_LEVEL_FOLDER))
+        add(path, false);
+    const std::string userFolder = UserLevelFolder();
+    if (MakeFolders(userFolder))
+        for (const std::string& path : ListLevelFiles(userFolder))
+            add(path, false);
+    int first = -1;
+    for (const std::string& path : commandLineFiles) {
+        const int set = add(path, true);
+        if (first < 0 && set >= 0)
+            first = set;
+    }
+    if (first >= 0)
+        OpenLevelSet(first);
+}
+
+// Reads set's file (the shipped set with the design's reader, the others in either format) and
+// starts its first unsolved level. False, with nothing changed, when the file holds no level now.
+bool CHaulix::OpenLevelSet(int set)
+{
+    if (!m_pLevelManager || set < 0 || set >= static_cast<int>(m_pLevelManager->m_Sets.size()))
+        return false;
+    const CLevelSetInfo& info = m_pLevelManager->m_Sets[set];
+    CLevelList* list;
+    if (set == 0) {
+        CLevelWarningPrinter printer;
+        list = ReadLevelFile(info.m_LevelFile.c_str(), &printer);
+    } else {
+        CLevelSetWarningPrinter printer(info.m_LevelFile);
+        list = ReadAnyLevelFile(info.m_LevelFile.c_str(), &printer, nullptr);
+    }
+    if (!list || list->m_Levels.empty()) {
+        delete list;
+        return false;
+    }
+    AdoptLevelList(list);
+    m_nLevelSet = set;
+    StartFirstUnsolvedLevel();
+    return true;
+}
+
+// The first level that the record does not hold; the last one when it holds them all.
+void CHaulix::StartFirstUnsolvedLevel()
+{
+    const int count = GetLevelCount();
+    if (count <= 0)
+        return;
+    int n = 0;
+    while (IsLevelCompleted(n) && n < count - 1)
+        ++n;
+    StartLevel(n);
+}
+
+const char* CHaulix::GetRecordKey() const
+{
+    if (!m_pLevelManager || m_nLevelSet <= 0 ||
+        m_nLevelSet >= static_cast<int>(m_pLevelManager->m_Sets.size()))
+        return DEFAULT_RECORD_KEY;
+    return m_pLevelManager->m_Sets[m_nLevelSet].m_RecordKey.c_str();
+}
+
+// The shipped set counts its levels by position in the list, as it always has; another set by
+// position among the boards of its file, so that a level left out shifts no other level's record.
+int CHaulix::GetRecordLevel(int index) const
+{
+    if (m_nLevelSet <= 0 || !m_pLevelList || index < 0 || index >= GetLevelCount())
+        return index;
+    return m_pLevelList->m_Levels[index]->m_nOrdinal;
+}
