@@ -82,6 +82,24 @@ bool ReadLine(FILE* file, std::string* line)
 // The number line: a decimal number after optional blanks, the rest ignored (see ParseClampedInt).
 int ParseNumberLine(const std::string& line) { return ParseClampedInt(line.c_str()); }
 
+// The title on a number line: what follows the number, trimmed, cut at 200 bytes.
+std::string TitleOfNumberLine(const std::string& line)
+{
+    size_t at = 0;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
+    if (at < line.size() && (line[at] == '-' || line[at] == '+'))
+        ++at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9')
+        ++at;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
+    size_t end = line.size();
+    while (end > at && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r'))
+        --end;
+    return line.substr(at, end - at < 200 ? end - at : 200);
+}
+
 struct LevelInProgress {
     CLevel* m_pLevel = nullptr;
     int m_nOrdinal = 0;
@@ -126,7 +144,9 @@ CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
             current = LevelInProgress();
             current.m_pLevel = new CLevel;
             current.m_pLevel->m_nNumber = ParseNumberLine(line);
+            current.m_pLevel->m_Title = TitleOfNumberLine(line);
             current.m_nOrdinal = ordinal++;
+            current.m_pLevel->m_nOrdinal = current.m_nOrdinal;
             current.m_nFirstLine = lineNumber;
             continue;
         }
@@ -179,6 +199,12 @@ CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
                 break;
             case '@':
                 code = CELL_FLOOR;
+                level->m_nStartX = static_cast<int>(i);
+                level->m_nStartY = rowIndex;
+                break;
+            case '+':  // the keeper standing on a goal
+                code = CELL_GOAL;
+                ++current.m_nGoals;
                 level->m_nStartX = static_cast<int>(i);
                 level->m_nStartY = rowIndex;
                 break;

@@ -81,9 +81,9 @@ void CHaulix::AddLevelSets(const std::vector<std::string>& commandLineFiles)
                     return static_cast<int>(i);
             return -1;
         }
-        CLevelSetWarningPrinter printer(path);
+        // Quietly: what is left out is reported when the set is opened.
         std::string title;
-        std::unique_ptr<CLevelList> list(ReadAnyLevelFile(path.c_str(), &printer, &title));
+        std::unique_ptr<CLevelList> list(ReadAnyLevelFile(path.c_str(), nullptr, &title));
         if (!list || list->m_Levels.empty()) {
             if (named)
                 printf("No levels: %s %s\n", path.c_str(),

@@ -154,10 +154,10 @@ TEST(LevelReader, ReadsBlocksAsTheTableSays)
          "1\n#\t@#\n~\n",
          {{1, 2, 0, {"W\tfW"}}},
          {"unknown 2:2 9", "kept #0 as 0 line 1 rows 1 0/0"}},
-        {"PlusWarnsAndStays",
-         "1\n#+#\n~\n",
-         {{1, -1, -1, {"W+W"}}},
-         {"unknown 2:2 43", "kept #0 as 0 line 1 rows 1 0/0"}},
+        {"PlusIsTheKeeperOnAGoal",
+         "1\n#+$#\n~\n",
+         {{1, 1, 0, {"WgcW"}}},
+         {"kept #0 as 0 line 1 rows 1 1/1"}},
         {"HighByteReportedUnsigned",
          "1\n\xff\n~\n",
          {{1, -1, -1, {"\xff"}}},
@@ -238,13 +238,13 @@ TEST(LevelReader, GameObserverPrintsWarningLines)
         CLevelWarningPrinter printer;
         // Unknown chars, a level too large (third block, number 7), and silent drops.
         std::unique_ptr<CLevelList> list =
-            ReadText("1\n#\t+#\n~\n2\n$\n~\n7\n" + Repeat(" ", 129) + "\n~\n8\n#", &printer);
+            ReadText("1\n#\t%$+#\n~\n2\n$\n~\n7\n" + Repeat(" ", 129) + "\n~\n8\n#", &printer);
         return list->m_Levels.size() == 1 ? 0 : 1;
     });
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output,
               "Warn: unkown char 9\n"
-              "Warn: unkown char 43\n"
+              "Warn: unkown char 37\n"
               "Warn: level 3 (number 7) is larger than 128 by 128 cells and is left out\n");
 }

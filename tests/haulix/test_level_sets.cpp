@@ -1,0 +1,92 @@
+// Level sets in the game: the catalogue from the files named on the command line and the player's
+// folder, opening a set, and a record per set that a left-out level does not shift.
+#include "base/Settings.h"
+#include "core/Level.h"
+#include "haulix/Haulix.h"
+#include "support/BoardFixture.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// A default set of one level, and a catalogue as OnCreate makes it.
+void MakeCatalogue(TestGame& game, const std::vector<std::string>& files)
+{
+    game->m_pLevelManager = new CLevelManager;
+    game->m_pLevelManager->AddLevelSet("Default", "-", "-", "-", "-", "default.txt",
+                                       "default.desc");
+    game->AddLevelSets(files);
+}
+
+std::string Value(const char* key)
+{
+    const char* value = g_Settings.GetString(key);
+    return value ? value : "(missing)";
+}
+
+}  // namespace
+
+TEST(LevelSetsInTheGame, NamedFilesOpenAndKeepTheirOwnRecord)
+{
+    ChildResult result = RunInChild([] {
+        TempDir dir;
+        setenv("HOME", dir.Path().c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        WriteFile("default.txt", "1\n#@$.#\n~\n");
+        WriteFile("mine.xsb", "Title: Mine\n\n"
+                              "; Alpha\n#####\n#@$.#\n#####\n\n"
+                              "; Broken\n#####\n# $.#\n#####\n\n"
+                              "; Gamma\n######\n#@ $.#\n######\n");
+        TestGame game(LevelFileText{"1\n#@$.#\n~\n"}, "1.5.");
+        MakeCatalogue(game, {"missing.txt", "mine.xsb", "mine.xsb"});
+        if (game->m_pLevelManager->m_Sets.size() != 2 || game->m_nLevelSet != 1)
+            return 1;
+        const CLevelSetInfo& mine = game->m_pLevelManager->m_Sets[1];
+        if (mine.m_Name != "Mine" || mine.m_nLevelCount != 2 ||
+            mine.m_RecordKey != "Haulix1.00-Levels-mine.xsb")
+            return 2;
+        if (game->GetLevelCount() != 2 || game->m_nLevel != 0)
+            return 3;
+        game->StartLevel(1);  // "Gamma", the file's third board
+        game->Move(1, 0);
+        game->Move(1, 0);
+        if (!game->m_bLevelFinished)
+            return 4;
+        if (Value("Haulix1.00-Levels-mine.xsb") != "2.2." ||
+            Value("Haulix1.00-LevelsCompleted") != "1.5.")
+            return 5;
+        // Back to the shipped set: its own record, untouched.
+        if (!game->OpenLevelSet(0) || game->GetLevelCount() != 1 || game->m_nBestMoves != -1)
+            return 6;
+        if (!FileExists(dir.Path() + "/.local/share/haulix/levels"))
+            return 7;
+        return 0;
+    });
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(result.output, "No levels: missing.txt cannot be read\n"
+                             "Warn: level 2 \"Broken\" of mine.xsb is left out: no keeper, or more "
+                             "than one\n");
+}
+
+TEST(LevelSetsInTheGame, TheFirstUnsolvedLevelOfASetStarts)
+{
+    ChildResult result = RunInChild([] {
+        TempDir dir;
+        setenv("HOME", dir.Path().c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        WriteFile("two.txt", "1 One\n#@$.#\n~\n2 Two\n#@$.#\n~\n3 Three\n#@$.#\n~\n");
+        g_Settings.SetString("Haulix1.00-Levels-two.txt", "0.1.");
+        TestGame game(LevelFileText{"1\n#@$.#\n~\n"});
+        MakeCatalogue(game, {"two.txt"});
+        if (game->m_nLevelSet != 1 || game->m_nLevel != 1)
+            return 1;
+        const CLevelList& list = *game->m_pLevelList;
+        return list.m_Levels[0]->m_Title == "One" && list.m_Levels[1]->m_nOrdinal == 1 ? 0 : 2;
+    });
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+}
