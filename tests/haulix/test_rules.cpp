@@ -47,7 +47,7 @@ TEST(Board, WallShapingMasks)
         {"Corner", "##\n#\n", 0, 0, 0x16},
         {"DiagonalIsNoNeighbour", "# \n #\n", 0, 0, 0x10},
         {"CrateIsNoNeighbour", "#$.\n", 0, 0, 0x10},
-        {"UnknownCodeIsNoNeighbourAndStays", "#+\n", 1, 0, '+'},
+        {"UnknownCodeIsNoNeighbourAndStays", "#x\n", 1, 0, 'x'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,9 +202,9 @@ TEST(Rules, OneMoveAttempt)
         {"PushUp", "#.#\n# #\n#$#\n#@#\n", "u", "#.#\n#$#\n#@#\n# #\n", 1, 1, 1, true, false},
         {"TwoCratesInARow", "#@$$ ..#\n", "r", "#@$$ ..#\n", 0, 0, 2, true, false},
         {"CrateAgainstWall", "#.@$#\n", "r", "#.@$#\n", 0, 0, 2, true, false},
-        {"CrateAgainstUnknownCode", "#@$+.#\n", "r", "#@$?.#\n", 0, 0, 2, true, false},
+        {"CrateAgainstUnknownCode", "#@$x.#\n", "r", "#@$?.#\n", 0, 0, 2, true, false},
         {"Wall", "#@$.#\n", "l", "#@$.#\n", 0, 0, 4, true, false},
-        {"UnknownCode", "#@+$.#\n", "r", "#@?$.#\n", 0, 0, 2, true, false},
+        {"UnknownCode", "#@x$.#\n", "r", "#@?$.#\n", 0, 0, 2, true, false},
         {"CrateAtBoardEdge", "." + Spaces(125) + "@$\n", "r", "." + Spaces(125) + "@$\n", 0, 0, 2,
          true, false},
         {"LastCrateSolves", "#@$.#\n", "r", "# @*#\n", 1, 1, 2, true, true},

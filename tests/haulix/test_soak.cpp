@@ -101,10 +101,9 @@ std::string MakeLevelFile(std::mt19937& rng)
     for (const Shape& s : shapes)
         file += std::to_string(number++) + "\n" +
                 MakeLevel(rng, s.width, s.height, s.crates, s.open, s.start, s.wallPercent) + "~\n";
-    file +=
-        std::to_string(number++) + "\n#####\n#@\t+#\n#$. #\n#####\n~\n";  // tab and plus: unknown
-    file += std::to_string(number++) + "\n~\n";                           // no rows
-    file += std::to_string(number++) + "\n###\n#@$.#\n#\n######\n~\n";    // ragged rows
+    file += std::to_string(number++) + "\n#####\n#@\tx#\n#$. #\n#####\n~\n";  // tab and x: unknown
+    file += std::to_string(number++) + "\n~\n";                               // no rows
+    file += std::to_string(number++) + "\n###\n#@$.#\n#\n######\n~\n";        // ragged rows
     return file;
 }
 
