@@ -51,9 +51,9 @@ prepare_data() {
   cp -r "$REPO/data" "$WORK/run/data"
 }
 
-# Starts the game in the working directory and waits for its window.
+# Starts the game in the working directory, with the arguments given, and waits for its window.
 start_game() {
-  (cd "$WORK/run" && exec "$HAULIX_BIN" >"$WORK/run/out.txt" 2>&1) &
+  (cd "$WORK/run" && exec "$HAULIX_BIN" "$@" >"$WORK/run/out.txt" 2>&1) &
   GAME_PID=$!
   local end=$((SECONDS + 20))
   WINDOW=
