@@ -26,13 +26,13 @@ CImage RenderIcon(int size)
 {
     CImage icon(size, size);
     // The floor plate: one floor tile of the whole size, its corners cut round.
-    RenderCell(icon, CELL_PIC_FLOOR, size, 0, 0);
+    RenderCell(icon, SPRITE_FLOOR, size, 0, 0);
     // The keeper on the left pushes the crate on the right, each half the plate, a little below
     // the middle, as on a board.
     const int half = size / 2;
     const int top = (size - half) / 2 + size / 16;
-    RenderCell(icon, CELL_PIC_CRATE, half, size - half - size / 16, top);
-    RenderCell(icon, CELL_PIC_PUSHING + 2, half, size / 16, top);  // facing right
+    RenderCell(icon, SPRITE_CRATE, half, size - half - size / 16, top);
+    RenderCell(icon, SPRITE_PUSHING + 2, half, size / 16, top);  // facing right
     const int radius = size / 6;
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++)
