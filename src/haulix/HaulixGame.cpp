@@ -3,6 +3,7 @@
 #include "haulix/Haulix.h"
 
 #include "base/CommandLine.h"
+#include "base/DataRoot.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "core/Level.h"
@@ -50,11 +51,13 @@ bool CHaulix::OnCreate()
     if (m_TileSets.empty())
         return false;
 
-    m_pPanelImage = LoadDisplayPicture(PANEL_IMAGE, PICTURE_OPAQUE, false);
+    m_pPanelImage = LoadDisplayPicture(DataPath(PANEL_IMAGE).c_str(), PICTURE_OPAQUE, false);
 
     m_pLevelManager = new CLevelManager;
-    LoadLevels(LEVEL_FILE);
-    m_pLevelManager->AddLevelSet("Default", "-", "-", "-", "-", LEVEL_FILE, LEVEL_DESC_FILE);
+    const std::string levelFile = DataPath(LEVEL_FILE);
+    LoadLevels(levelFile.c_str());
+    m_pLevelManager->AddLevelSet("Default", "-", "-", "-", "-", levelFile.c_str(),
+                                 DataPath(LEVEL_DESC_FILE).c_str());
     AddLevelSets(GetCommandLineArguments());
     SetName("Haulix");
     return true;

@@ -3,6 +3,7 @@
 #include "haulix/Haulix.h"
 
 #include "toolkit/Picture.h"
+#include "base/DataRoot.h"
 #include "base/Settings.h"
 
 static const char* const ABOUT_IMAGE = "data/haulix/about.bmp";
@@ -96,7 +97,7 @@ void CHaulix::ShowAbout(bool show)
         }
         return;
     }
-    SDL_Surface* picture = LoadDisplayPicture(ABOUT_IMAGE, PICTURE_OPAQUE, false);
+    SDL_Surface* picture = LoadDisplayPicture(DataPath(ABOUT_IMAGE).c_str(), PICTURE_OPAQUE, false);
     if (!picture)
         return;
     if (m_pAboutImage)

@@ -3,6 +3,7 @@
 // opening one, and which record a set keeps.
 #include "haulix/Haulix.h"
 
+#include "base/DataRoot.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
 
@@ -98,7 +99,7 @@ void CHaulix::AddLevelSets(const std::vector<std::string>& commandLineFiles)
         return static_cast<int>(m_pLevelManager->m_Sets.size()) - 1;
     };
 
-    for (const std::string& path : ListLevelFiles(DATA_LEVEL_FOLDER))
+    for (const std::string& path : ListLevelFiles(DataPath(DATA_LEVEL_FOLDER)))
         add(path, false);
     const std::string userFolder = UserLevelFolder();
     if (MakeFolders(userFolder))

@@ -1,6 +1,7 @@
 // CTileSet: the sprite sheet and the border sheet of one tile size of a theme.
 #include "haulix/TileSet.h"
 
+#include "base/DataRoot.h"
 #include "toolkit/Picture.h"
 
 #include <string>
@@ -12,7 +13,7 @@ CTileSet::~CTileSet() { Free(); }
 
 bool CTileSet::Load(const char* theme, int size)
 {
-    std::string folder = std::string("data/haulix/themes/") + (theme ? theme : "");
+    std::string folder = DataPath(std::string("data/haulix/themes/") + (theme ? theme : ""));
     if (folder.back() != '/' && folder.back() != '\\')
         folder += '/';
     m_nTileWidth = size;

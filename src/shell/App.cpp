@@ -3,6 +3,7 @@
 #include "toolkit/Desktop.h"
 #include "toolkit/Draw.h"
 #include "shell/GameRegistry.h"
+#include "base/DataRoot.h"
 #include "base/Settings.h"
 #include <SDL.h>
 #include <cstdio>
@@ -78,6 +79,7 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
         return -2;
     }
 
+    UseDataRoot();
     const std::string path = SettingsPath();
 
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {

@@ -2,10 +2,12 @@
 #include "toolkit/Desktop.h"
 
 #include <cstdio>
+#include <string>
 
 #include "toolkit/Draw.h"
 #include "toolkit/Font.h"
 #include "toolkit/Picture.h"
+#include "base/DataRoot.h"
 #include "base/Settings.h"
 
 CmzDesktop* g_pDesktop = nullptr;
@@ -50,13 +52,14 @@ bool CmzDesktop::OnCreate()
         return false;
     }
     m_pFont = new CmzFont;
-    m_pFont->Load("data/font.bmp", 8, 8);
+    m_pFont->Load(DataPath("data/font.bmp").c_str(), 8, 8);
     m_pBoldFont = new CmzFont;
-    m_pBoldFont->Load("data/font8x13bold.bmp", 8, 13);
+    m_pBoldFont->Load(DataPath("data/font8x13bold.bmp").c_str(), 8, 13);
     SDL_ShowCursor(SDL_DISABLE);
     SetName("Desktop");
-    if (!LoadCursor(CURSOR_PATH)) {
-        printf("Cannot load the cursor picture %s (%s)\n", CURSOR_PATH, SDL_GetError());
+    const std::string cursorPath = DataPath(CURSOR_PATH);
+    if (!LoadCursor(cursorPath.c_str())) {
+        printf("Cannot load the cursor picture %s (%s)\n", cursorPath.c_str(), SDL_GetError());
         fflush(stdout);
         return false;
     }

@@ -1,12 +1,17 @@
 # Runs the generator into OUT and compares every file it writes with the committed one in DATA,
 # byte for byte; also fails when the committed theme holds a sheet that the generator no longer makes.
+# MODE: an option before OUT (--icons); COMMITTED: the committed files, relative to DATA, that
+# the generator must make (by default the theme's).
+if(NOT DEFINED COMMITTED)
+  set(COMMITTED haulix/themes/default/*)
+endif()
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${GENERATOR} ${OUT} RESULT_VARIABLE result)
+execute_process(COMMAND ${GENERATOR} ${MODE} ${OUT} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "haulix-themegen failed: ${result}")
 endif()
 file(GLOB_RECURSE made RELATIVE ${OUT} ${OUT}/*)
-file(GLOB committed_theme RELATIVE ${DATA} ${DATA}/haulix/themes/default/*)
+file(GLOB committed_theme RELATIVE ${DATA} ${DATA}/${COMMITTED})
 set(failures "")
 foreach(f ${made})
   if(NOT EXISTS ${DATA}/${f})

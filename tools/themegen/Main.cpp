@@ -4,6 +4,9 @@
 // Usage: haulix-themegen DATA_FOLDER
 // Writes DATA_FOLDER/haulix/themes/default/sprites<N>.bmp, borders<N>.bmp, haulix.bmp and
 // DATA_FOLDER/haulix/about.bmp. The output depends on nothing but this program.
+// Usage: haulix-themegen --icons FOLDER
+// Writes the application icon, FOLDER/haulix-<size>.png, in every size.
+#include "Icons.h"
 #include "Pictures.h"
 #include "Raster.h"
 #include "Tiles.h"
@@ -33,8 +36,13 @@ bool Write(const std::string& path, const CImage& image)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        std::error_code failed;
+        std::filesystem::create_directories(argv[2], failed);
+        return !failed && WriteIcons(argv[2]) ? 0 : 1;
+    }
     if (argc != 2) {
-        fprintf(stderr, "usage: haulix-themegen DATA_FOLDER\n");
+        fprintf(stderr, "usage: haulix-themegen DATA_FOLDER | --icons FOLDER\n");
         return 2;
     }
     const std::string data = argv[1];
