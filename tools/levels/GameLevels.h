@@ -1,7 +1,7 @@
 // Levels through the game's own reader and board rules (the core library), without a display:
 // the level tool plays and solves exactly what the game would.
 #pragma once
-#include "Solver.h"
+#include "solver/Solver.h"
 #include "core/Board.h"
 
 #include <string>

@@ -16,7 +16,7 @@
 // solution never uses; FAST=1 no move-optimal search; MW=f weight of moves in the score.
 // The same arguments give the same candidates. Candidates were then looked at, played, picked and
 // titled by hand; the shipped solutions are the solver's move-optimal ones (haulix-levels solve).
-#include "Solver.h"
+#include "solver/Solver.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -375,8 +375,8 @@ int main(int argc, char** argv)
                 p.m_Crates.push_back(k.v[i]);
             p.m_nStart = keeper;
             SolverLimits lim;
-            lim.m_fSeconds = secs;
-            lim.m_fOptimalShare = getenv("FAST") ? 0.0 : 1.0;
+            lim.m_fCpuSeconds = secs;
+            lim.m_eMode = getenv("FAST") ? SOLVE_FAST_ONLY : SOLVE_ANYTIME;
             lim.m_nMemoryBytes = size_t(3) << 30;
             SolverResult res = SolvePuzzle(p, lim);
             if (res.m_eOutcome != SOLVE_OPTIMAL && res.m_eOutcome != SOLVE_FOUND)

@@ -4,7 +4,7 @@
 #include "GameLevels.h"
 #include "Import.h"
 #include "core/Level.h"
-#include "Solver.h"
+#include "solver/Solver.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,15 +17,22 @@
 namespace {
 
 const char USAGE[] =
-    "usage: haulix-levels check [--solve] [--time SECONDS] [--memory MB] FILE\n"
+    "usage: haulix-levels check [--solve [BUDGETS] [--solutions LURDFILE]] FILE\n"
     "       haulix-levels import [-o OUTPUT] FILE...\n"
-    "       haulix-levels solve [--time SECONDS] [--memory MB] [--optimal | --fast] FILE [N]\n"
+    "       haulix-levels solve [BUDGETS] [--optimal | --fast] FILE [N]\n"
     "       haulix-levels replay FILE N LURD\n"
+    "BUDGETS, per level: --time CPU-SECONDS  --positions COUNT  --memory MB  (0: no limit)\n"
     "N is a level's number as the game shows it, from 1. LURD: l u r d a move, L U R D a push.\n";
 
-const double CHECK_SECONDS = 10.0;  // per level, for check --solve
-const double SOLVE_SECONDS = 60.0;  // per level, for solve
+// check --solve runs inside the project's checks: its default budget is in positions, so that
+// it gives the same answer on a loaded machine.
+const uint64_t CHECK_POSITIONS = 1000000;
+const double SOLVE_SECONDS = 60.0;  // processor time per level, for solve
 const double DEFAULT_MEGABYTES = 1024.0;
+// What check keeps of the unknown characters of one level block; the rest are counted.
+const int WARNINGS_SHOWN = 10;
+// The most of a line that a note quotes.
+const size_t QUOTE_BYTES = 80;
 
 int Usage(FILE* err, const char* complaint)
 {
@@ -58,44 +65,35 @@ bool ReadWholeFile(const char* path, std::string* data, FILE* err)
     return true;
 }
 
-// The lines the game reads: every line that ends with a line feed, without it.
-std::vector<std::string> GameLines(const std::string& data)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = data.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(data.substr(start, end - start));
-    return lines;
-}
-
-// Text made safe to print: control bytes become '?'.
+// Text made safe to print: control bytes become '?', and a long text is cut with a count.
 std::string Printable(const std::string& text)
 {
-    std::string s = text;
+    std::string s = text.substr(0, QUOTE_BYTES);
     for (char& c : s) {
         if ((unsigned char)c < 32 || c == 127)
             c = '?';
     }
+    if (text.size() > QUOTE_BYTES)
+        s += "... (" + std::to_string(text.size()) + " bytes)";
     return s;
 }
 
 // The title on a number line: what follows the number, trimmed.
-std::string TitleOf(const std::string& numberLine)
+std::string TitleOf(const char* line, size_t length)
 {
     size_t i = 0;
-    while (i < numberLine.size() && (numberLine[i] == ' ' || numberLine[i] == '\t'))
+    while (i < length && (line[i] == ' ' || line[i] == '\t'))
         i++;
-    if (i < numberLine.size() && (numberLine[i] == '-' || numberLine[i] == '+'))
+    if (i < length && (line[i] == '-' || line[i] == '+'))
         i++;
-    while (i < numberLine.size() && numberLine[i] >= '0' && numberLine[i] <= '9')
+    while (i < length && line[i] >= '0' && line[i] <= '9')
         i++;
-    size_t end = numberLine.size();
-    while (end > i && (numberLine[end - 1] == ' ' || numberLine[end - 1] == '\r' ||
-                       numberLine[end - 1] == '\t'))
+    size_t end = length;
+    while (end > i && (line[end - 1] == ' ' || line[end - 1] == '\r' || line[end - 1] == '\t'))
         end--;
-    while (i < end && (numberLine[i] == ' ' || numberLine[i] == '\t'))
+    while (i < end && (line[i] == ' ' || line[i] == '\t'))
         i++;
-    return Printable(numberLine.substr(i, end - i));
+    return Printable(std::string(line + i, std::min(end - i, QUOTE_BYTES + 1)));
 }
 
 const char* Plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
@@ -124,6 +122,7 @@ bool ParseLevelNumber(const char* text, int* value)
 
 struct SolveOptions {
     SolverLimits m_Limits;
+    const char* m_pSolutions = nullptr;  // check: the recorded solutions to confirm
 };
 
 // Options shared by check and solve; false with a complaint on a bad one.
@@ -132,52 +131,74 @@ bool TakeSolveOption(int argc, char** argv, int* i, SolveOptions* options, bool*
     const char* arg = argv[*i];
     *handled = true;
     double value = 0;
-    if (strcmp(arg, "--time") == 0 || strcmp(arg, "--memory") == 0) {
-        const bool time = arg[2] == 't';
+    const bool time = strcmp(arg, "--time") == 0;
+    const bool memory = strcmp(arg, "--memory") == 0;
+    const bool positions = strcmp(arg, "--positions") == 0;
+    if (time || memory || positions) {
         if (*i + 1 >= argc) {
             fprintf(err, "haulix-levels: %s needs a value\n", arg);
             return false;
         }
         const char* text = argv[++*i];
-        if (!ParseNumber(text, time ? 0.001 : 1.0, time ? 1e7 : 1e7, &value)) {
+        if (!ParseNumber(text, 0.0, positions ? 1e15 : 1e7, &value) ||
+            (positions && value != std::floor(value))) {
             fprintf(err, "haulix-levels: bad value for %s: %s\n", arg, text);
             return false;
         }
         if (time)
-            options->m_Limits.m_fSeconds = value;
+            options->m_Limits.m_fCpuSeconds = value;
+        else if (positions)
+            options->m_Limits.m_nPositions = uint64_t(value);
         else
-            options->m_Limits.m_nMemoryBytes = size_t(value * 1048576.0);
+            options->m_Limits.m_nMemoryBytes =
+                value == 0 ? SIZE_MAX : size_t(std::max(1.0, value * 1048576.0));
         return true;
     }
     if (strcmp(arg, "--optimal") == 0) {
-        options->m_Limits.m_fOptimalShare = 1.0;
+        options->m_Limits.m_eMode = SOLVE_OPTIMAL_ONLY;
         return true;
     }
     if (strcmp(arg, "--fast") == 0) {
-        options->m_Limits.m_fOptimalShare = 0.0;
+        options->m_Limits.m_eMode = SOLVE_FAST_ONLY;
         return true;
     }
     *handled = false;
     return true;
 }
 
-// The level file as the game reads it, with the lines for titles and notes.
+// The level file as the game reads it, with where each line starts for titles and notes.
 struct LoadedFile {
-    std::vector<std::string> m_Lines;
+    std::string m_Data;
+    std::vector<size_t> m_LineStarts;  // of the lines that end with a line feed
     bool m_bLastLineUnread = false;
-    std::string m_LastLine;
+    std::string m_LastLine;  // its start, cut for quoting
+
+    // The title on line number (from 1), or nothing.
+    std::string TitleOfLine(int number) const
+    {
+        if (number < 1 || number > int(m_LineStarts.size()))
+            return std::string();
+        const size_t start = m_LineStarts[number - 1];
+        const size_t end = m_Data.find('\n', start);
+        return TitleOf(m_Data.data() + start, end - start);
+    }
 };
 
 bool LoadForReport(const char* path, LoadedFile* loaded, FILE* err)
 {
-    std::string data;
-    if (!ReadWholeFile(path, &data, err))
+    if (!ReadWholeFile(path, &loaded->m_Data, err))
         return false;
-    loaded->m_Lines = GameLines(data);
-    if (!data.empty() && data.back() != '\n') {
+    const std::string& data = loaded->m_Data;
+    size_t start = 0;
+    for (size_t end; (end = data.find('\n', start)) != std::string::npos; start = end + 1)
+        loaded->m_LineStarts.push_back(start);
+    if (start < data.size()) {
         loaded->m_bLastLineUnread = true;
-        loaded->m_LastLine =
-            data.substr(data.rfind('\n') == std::string::npos ? 0 : data.rfind('\n') + 1);
+        loaded->m_LastLine = Printable(data.substr(start, QUOTE_BYTES + 1));
+        if (data.size() - start > QUOTE_BYTES)
+            loaded->m_LastLine =
+                Printable(data.substr(start, QUOTE_BYTES)) + "... (" +
+                std::to_string(data.size() - start) + " bytes)";
     }
     return true;
 }
@@ -196,11 +217,16 @@ public:
         int m_nGoals = 0;
         int m_nWidth = 0;
         int m_nHeight = 0;
-        std::vector<std::string> m_Warnings;
+        std::vector<std::string> m_Warnings;  // the first WARNINGS_SHOWN
+        int m_nMoreWarnings = 0;               // and how many more there were
     };
 
     void OnUnknownChar(int line, int column, int value) override
     {
+        if (m_Pending.size() >= size_t(WARNINGS_SHOWN)) {
+            m_nPendingMore++;
+            return;
+        }
         char text[96];
         snprintf(text, sizeof(text), "line %d, column %d: Warn: unkown char %d", line, column,
                  value);
@@ -237,83 +263,151 @@ private:
         for (const char* row : level.m_Rows)
             block.m_nWidth = std::max(block.m_nWidth, int(strlen(row)));
         block.m_Warnings.swap(m_Pending);
+        m_Pending.clear();
+        block.m_nMoreWarnings = m_nPendingMore;
+        m_nPendingMore = 0;
         return block;
     }
 
     std::vector<std::string> m_Pending;
+    int m_nPendingMore = 0;
 };
 
 std::string LevelName(const LoadedFile& loaded, int firstLine, int number)
 {
-    std::string title;
-    if (firstLine >= 1 && firstLine <= int(loaded.m_Lines.size()))
-        title = TitleOf(loaded.m_Lines[firstLine - 1]);
+    const std::string title = loaded.TitleOfLine(firstLine);
     char text[32];
     snprintf(text, sizeof(text), "number %d", number);
     return title.empty() ? std::string(text) : std::string(text) + ", \"" + title + "\"";
 }
 
-// Solves the started level of player. False when it was not proven solvable. The outcome is
-// one line on out after prefix, a solution's counts after solvedLabel too; printSolution adds
-// the solution's LURD as a line of its own.
-bool SolveStarted(CLevelPlayer* player, const SolverLimits& limits, const char* prefix,
-                  const char* solvedLabel, bool printSolution, FILE* out)
+const char* LimitName(ESolveOutcome outcome)
 {
+    switch (outcome) {
+    case SOLVE_OUT_OF_POSITIONS: return "positions";
+    case SOLVE_OUT_OF_MEMORY: return "memory";
+    default: return "time";
+    }
+}
+
+std::string LimitText(ESolveOutcome outcome, const SolverLimits& limits)
+{
+    char text[64];
+    if (outcome == SOLVE_OUT_OF_POSITIONS)
+        snprintf(text, sizeof(text), "%llu positions", (unsigned long long)limits.m_nPositions);
+    else if (outcome == SOLVE_OUT_OF_MEMORY)
+        snprintf(text, sizeof(text), "%zu MB", limits.m_nMemoryBytes >> 20);
+    else
+        snprintf(text, sizeof(text), "%g s", limits.m_fCpuSeconds);
+    return std::string("the ") + LimitName(outcome) + " limit of " + text;
+}
+
+// Solves level index of player. The outcome is one line on out after prefix, a solution's counts
+// after solvedLabel too; printSolution adds the solution's LURD as a line of its own. Every
+// solution is played through the game's rules before it is printed. *result receives the
+// solver's answer (SOLVE_BAD_PUZZLE when the level could not be searched).
+void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, const char* prefix,
+                const char* solvedLabel, bool printSolution, SolverResult* result, FILE* out)
+{
+    *result = SolverResult();
+    player->Start(index);
     SolverPuzzle puzzle;
     EPuzzleMaking made = player->MakePuzzle(&puzzle);
     if (made == PUZZLE_NO_START) {
         fprintf(out, "%snot solvable: the level has no start square\n", prefix);
-        return false;
+        result->m_eOutcome = SOLVE_UNSOLVABLE;
+        return;
     }
     if (made == PUZZLE_OPEN) {
         fprintf(out, "%snot searched: the keeper can walk off the level onto the open board\n",
                 prefix);
-        return false;
+        return;
     }
-    SolverResult result = SolvePuzzle(puzzle, limits);
-    switch (result.m_eOutcome) {
+    *result = SolvePuzzle(puzzle, limits);
+    const unsigned long long positions = result->m_nPositions;
+    switch (result->m_eOutcome) {
     case SOLVE_OPTIMAL:
-    case SOLVE_FOUND:
-        fprintf(out, "%s%s%d %s, %d %s, %s (%zu positions, %.2f s)\n", prefix, solvedLabel,
-                result.m_nMoves, Plural(result.m_nMoves, "move", "moves"), result.m_nPushes,
-                Plural(result.m_nPushes, "push", "pushes"),
-                result.m_eOutcome == SOLVE_OPTIMAL ? "move-optimal"
-                                                   : "only a solution, not proven move-optimal",
-                result.m_nPositions, result.m_fSeconds);
+    case SOLVE_FOUND: {
+        ReplayReport replay = ReplayLurd(player, result->m_Solution);
+        if (replay.m_nFailedStep || !replay.m_bSolved || replay.m_nMoves != result->m_nMoves) {
+            // A fault of the solver: say so rather than print a solution the game refuses.
+            fprintf(out, "%snot solved: the solver's solution is refused by the game at step %d\n",
+                    prefix, replay.m_nFailedStep);
+            result->m_eOutcome = SOLVE_BAD_PUZZLE;
+            return;
+        }
+        std::string how = "move-optimal";
+        if (result->m_eOutcome == SOLVE_FOUND)
+            how = "only a solution, not proven move-optimal (the proof stopped at " +
+                  LimitText(result->m_eProofStop, limits) + ")";
+        fprintf(out, "%s%s%d %s, %d %s, %s (%llu positions, %.2f s)\n", prefix, solvedLabel,
+                result->m_nMoves, Plural(result->m_nMoves, "move", "moves"), result->m_nPushes,
+                Plural(result->m_nPushes, "push", "pushes"), how.c_str(), positions,
+                result->m_fCpuSeconds);
         if (printSolution)
-            fprintf(out, "%s\n", result.m_Solution.c_str());
-        return true;
+            fprintf(out, "%s\n", result->m_Solution.c_str());
+        return;
+    }
     case SOLVE_UNSOLVABLE:
-        if (result.m_nPositions == 0)
+        if (positions == 0)
             fprintf(out,
                     "%snot solvable: no solution exists (not every crate can reach a goal of "
                     "its own)\n",
                     prefix);
         else
             fprintf(out,
-                    "%snot solvable: no solution exists (all %zu reachable positions "
+                    "%snot solvable: no solution exists (all %llu reachable positions "
                     "searched)\n",
-                    prefix, result.m_nPositions);
-        return false;
+                    prefix, positions);
+        return;
     case SOLVE_OUT_OF_TIME:
-        fprintf(out, "%sgave up at the time limit of %g s after %zu positions; no solution known\n",
-                prefix, limits.m_fSeconds, result.m_nPositions);
-        return false;
+    case SOLVE_OUT_OF_POSITIONS:
     case SOLVE_OUT_OF_MEMORY:
-        fprintf(out,
-                "%sgave up at the memory limit of %zu MB after %zu positions; no solution known\n",
-                prefix, limits.m_nMemoryBytes >> 20, result.m_nPositions);
-        return false;
+        fprintf(out, "%sgave up at %s after %llu positions; no solution known\n", prefix,
+                LimitText(result->m_eOutcome, limits).c_str(), positions);
+        return;
     case SOLVE_BAD_PUZZLE: break;
     }
-    fprintf(out, "%snot searched: %s\n", prefix, DescribeOutcome(result.m_eOutcome));
-    return false;
+    fprintf(out, "%snot searched: %s\n", prefix, DescribeOutcome(result->m_eOutcome));
+}
+
+// The recorded solutions of a level file (see docs/LEVELS.md): [index] = LURD, empty when none.
+bool ReadSolutions(const char* path, std::vector<std::string>* solutions, FILE* err)
+{
+    std::string data;
+    if (!ReadWholeFile(path, &data, err))
+        return false;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos)
+            end = data.size();
+        const std::string line = data.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        char* rest = nullptr;
+        long index = strtol(line.c_str(), &rest, 10);
+        if (rest == line.c_str() || index < 0 || index > 1000000)
+            continue;
+        long moves = strtol(rest, &rest, 10);
+        long pushes = strtol(rest, &rest, 10);
+        (void)moves;
+        (void)pushes;
+        while (*rest == ' ' || *rest == '\t')
+            rest++;
+        if (size_t(index) >= solutions->size())
+            solutions->resize(size_t(index) + 1);
+        (*solutions)[size_t(index)] = rest;
+    }
+    return true;
 }
 
 int Check(int argc, char** argv, FILE* out, FILE* err)
 {
     SolveOptions options;
-    options.m_Limits.m_fSeconds = CHECK_SECONDS;
+    options.m_Limits.m_fCpuSeconds = 0.0;
+    options.m_Limits.m_nPositions = CHECK_POSITIONS;
     options.m_Limits.m_nMemoryBytes = size_t(DEFAULT_MEGABYTES * 1048576.0);
     bool solve = false;
     const char* path = nullptr;
@@ -323,17 +417,27 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
             return Usage(err, nullptr);
         if (handled)
             continue;
-        if (strcmp(argv[i], "--solve") == 0)
+        if (strcmp(argv[i], "--solve") == 0) {
             solve = true;
-        else if (argv[i][0] == '-' && argv[i][1])
+        } else if (strcmp(argv[i], "--solutions") == 0) {
+            if (i + 1 >= argc)
+                return Usage(err, "--solutions needs a file");
+            options.m_pSolutions = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1]) {
             return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
-        else if (path)
+        } else if (path) {
             return Usage(err, "check takes one file");
-        else
+        } else {
             path = argv[i];
+        }
     }
     if (!path)
         return Usage(err, "check needs a file");
+    if (options.m_pSolutions && !solve)
+        return Usage(err, "--solutions goes with --solve");
+    std::vector<std::string> recorded;
+    if (options.m_pSolutions && !ReadSolutions(options.m_pSolutions, &recorded, err))
+        return TOOL_USAGE;
 
     LoadedFile loaded;
     if (!LoadForReport(path, &loaded, err))
@@ -346,7 +450,7 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     }
     CLevelPlayer player(list);
 
-    int kept = 0, leftOut = 0, solvable = 0;
+    int kept = 0, leftOut = 0, solvable = 0, optimal = 0, confirmed = 0;
     for (const CCheckObserver::Block& block : observer.m_Blocks) {
         fprintf(out, "block %d at line %d (%s): ", block.m_nOrdinal + 1, block.m_nFirstLine,
                 LevelName(loaded, block.m_nFirstLine, block.m_nNumber).c_str());
@@ -378,6 +482,9 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
         }
         for (const std::string& warning : block.m_Warnings)
             fprintf(out, "  %s\n", warning.c_str());
+        if (block.m_nMoreWarnings)
+            fprintf(out, "  and %d more unknown %s\n", block.m_nMoreWarnings,
+                    Plural(block.m_nMoreWarnings, "character", "characters"));
         if (!block.m_bKept)
             continue;
         player.Start(block.m_nIndex);
@@ -387,18 +494,51 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
             fprintf(out, "  no start square (\"@\"): the keeper cannot move\n");
         else if (made == PUZZLE_OPEN)
             fprintf(out, "  not closed by walls: the keeper can walk off the level\n");
-        if (solve && SolveStarted(&player, options.m_Limits, "  ", "solvable: ", false, out))
-            solvable++;
+        if (!solve)
+            continue;
+        SolverResult result;
+        SolveLevel(&player, block.m_nIndex, options.m_Limits, "  ", "solvable: ", false, &result,
+                   out);
+        const bool solved = result.m_eOutcome == SOLVE_OPTIMAL || result.m_eOutcome == SOLVE_FOUND;
+        solvable += solved;
+        optimal += result.m_eOutcome == SOLVE_OPTIMAL;
+        if (!options.m_pSolutions)
+            continue;
+        const std::string lurd =
+            size_t(block.m_nIndex) < recorded.size() ? recorded[block.m_nIndex] : std::string();
+        player.Start(block.m_nIndex);
+        ReplayReport replay = ReplayLurd(&player, lurd);
+        if (lurd.empty()) {
+            fprintf(out, "  recorded solution: none\n");
+        } else if (replay.m_nFailedStep || !replay.m_bSolved) {
+            fprintf(out, "  recorded solution: does not solve the level\n");
+        } else if (!solved) {
+            fprintf(out, "  recorded solution: %d moves, not confirmed\n", replay.m_nMoves);
+        } else if (replay.m_nMoves == result.m_nMoves && result.m_eOutcome == SOLVE_OPTIMAL) {
+            fprintf(out, "  recorded solution: %d moves, confirmed move-optimal\n",
+                    replay.m_nMoves);
+            confirmed++;
+        } else if (replay.m_nMoves > result.m_nMoves) {
+            fprintf(out, "  recorded solution: %d moves, but the solver found %d\n",
+                    replay.m_nMoves, result.m_nMoves);
+        } else {
+            fprintf(out, "  recorded solution: %d moves, not confirmed move-optimal\n",
+                    replay.m_nMoves);
+        }
     }
     if (loaded.m_bLastLineUnread)
         fprintf(out, "note: the last line has no line feed, so it is not read: \"%s\"\n",
-                Printable(loaded.m_LastLine).c_str());
+                loaded.m_LastLine.c_str());
     fprintf(out, "%s: %d %s kept, %d left out", path, kept, Plural(kept, "level", "levels"),
             leftOut);
     if (solve)
-        fprintf(out, ", %d proven solvable", solvable);
+        fprintf(out, ", %d proven solvable, %d of them move-optimal", solvable, optimal);
+    if (options.m_pSolutions)
+        fprintf(out, ", %d recorded %s confirmed", confirmed,
+                Plural(confirmed, "solution", "solutions"));
     fprintf(out, "\n");
-    const bool ok = kept > 0 && leftOut == 0 && (!solve || solvable == kept);
+    const bool ok = kept > 0 && leftOut == 0 && (!solve || solvable == kept) &&
+                    (!options.m_pSolutions || confirmed == kept);
     return ok ? TOOL_OK : TOOL_PROBLEM;
 }
 
@@ -489,9 +629,7 @@ std::string KeptLevelTitle(const CCheckObserver& observer, const LoadedFile& loa
 {
     for (const CCheckObserver::Block& block : observer.m_Blocks) {
         if (block.m_bKept && block.m_nIndex == index) {
-            std::string title;
-            if (block.m_nFirstLine <= int(loaded.m_Lines.size()))
-                title = TitleOf(loaded.m_Lines[block.m_nFirstLine - 1]);
+            const std::string title = loaded.TitleOfLine(block.m_nFirstLine);
             return title.empty() ? std::string() : " \"" + title + "\"";
         }
     }
@@ -501,7 +639,7 @@ std::string KeptLevelTitle(const CCheckObserver& observer, const LoadedFile& loa
 int Solve(int argc, char** argv, FILE* out, FILE* err)
 {
     SolveOptions options;
-    options.m_Limits.m_fSeconds = SOLVE_SECONDS;
+    options.m_Limits.m_fCpuSeconds = SOLVE_SECONDS;
     options.m_Limits.m_nMemoryBytes = size_t(DEFAULT_MEGABYTES * 1048576.0);
     std::vector<const char*> args;
     for (int i = 2; i < argc; i++) {
@@ -529,10 +667,11 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
     int first = number ? number - 1 : 0, last = number ? number - 1 : count - 1;
     bool all = count > 0;
     for (int index = first; index <= last; index++) {
-        player->Start(index);
         std::string prefix =
             "level " + std::to_string(index + 1) + KeptLevelTitle(observer, loaded, index) + ": ";
-        if (!SolveStarted(player, options.m_Limits, prefix.c_str(), "", true, out))
+        SolverResult result;
+        SolveLevel(player, index, options.m_Limits, prefix.c_str(), "", true, &result, out);
+        if (result.m_eOutcome != SOLVE_OPTIMAL && result.m_eOutcome != SOLVE_FOUND)
             all = false;
         fflush(out);
     }

@@ -4,7 +4,7 @@
 #include "Import.h"
 #include "core/Level.h"
 #include "LevelTool.h"
-#include "Solver.h"
+#include "solver/Solver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,268 @@
+// Freeze and corral deadlocks.
+#include "solver/Deadlock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const int SLOTS = 512;  // hash slots of a corral search, a power of two above its positions
+
+size_t HashKey(const uint16_t* key, int length)
+{
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (int i = 0; i < length; i++) {
+        h ^= key[i];
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    return size_t(h);
+}
+
+}  // namespace
+
+CDeadlocks::CDeadlocks(const SolverGrid& grid) : m_Grid(grid)
+{
+    m_TempWall.assign(grid.m_nCells, 0);
+    m_Queue.assign(grid.m_nCells, 0);
+    m_Keeper.assign(grid.m_nCells, 0);
+    m_Corral.assign(grid.m_nCells, 0);
+    m_Scratch.assign(grid.m_nCells, 0);
+    m_Child.assign(grid.m_nCells, 0);
+    m_SubOccupied.assign(grid.m_nCells, 0);
+}
+
+bool CDeadlocks::BlockedOnAxis(const unsigned char* occupied, int p, int d, std::vector<int>* chain)
+{
+    int a = p - d, b = p + d;
+    if (m_Grid.m_Wall[a] || m_Grid.m_Wall[b] || m_TempWall[a] || m_TempWall[b])
+        return true;
+    if (m_Grid.m_Dead[a] && m_Grid.m_Dead[b])
+        return true;
+    if (occupied[a] && Frozen(occupied, a, chain))
+        return true;
+    if (occupied[b] && Frozen(occupied, b, chain))
+        return true;
+    return false;
+}
+
+// A crate is frozen when it can move on neither axis. While its neighbours are examined it counts
+// as a wall, which is what it is if it turns out frozen. chain collects the frozen crates.
+bool CDeadlocks::Frozen(const unsigned char* occupied, int p, std::vector<int>* chain)
+{
+    size_t mark = chain->size();
+    m_TempWall[p] = 1;
+    bool frozen = BlockedOnAxis(occupied, p, 1, chain) &&
+                  BlockedOnAxis(occupied, p, m_Grid.m_nWidth, chain);
+    m_TempWall[p] = 0;
+    if (frozen)
+        chain->push_back(p);
+    else
+        chain->resize(mark);
+    return frozen;
+}
+
+bool CDeadlocks::FreezeDeadlock(const unsigned char* occupied, int p)
+{
+    m_Chain.clear();
+    if (!Frozen(occupied, p, &m_Chain))
+        return false;
+    for (int c : m_Chain) {
+        if (!m_Grid.m_Goal[c])
+            return true;
+    }
+    return false;
+}
+
+uint32_t CDeadlocks::NextStamp(std::vector<uint32_t>* seen, uint32_t* stamp)
+{
+    if (++*stamp == 0) {
+        std::fill(seen->begin(), seen->end(), 0);
+        *stamp = 1;
+    }
+    return *stamp;
+}
+
+int CDeadlocks::Flood(const unsigned char* occupied, int from, std::vector<uint32_t>* seen,
+                      uint32_t stamp, int* lowest)
+{
+    int head = 0, tail = 0;
+    *lowest = from;
+    (*seen)[from] = stamp;
+    m_Queue[tail++] = from;
+    while (head < tail) {
+        int c = m_Queue[head++];
+        for (int d : m_Grid.m_Dirs) {
+            int n = c + d;
+            if ((*seen)[n] == stamp || m_Grid.m_Wall[n] || occupied[n])
+                continue;
+            (*seen)[n] = stamp;
+            *lowest = std::min(*lowest, n);
+            m_Queue[tail++] = n;
+        }
+    }
+    return tail;
+}
+
+bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p,
+                                CSolverBudget* budget)
+{
+    int lowest = 0;
+    m_nKeeperSquare = keeper;
+    const uint32_t keeperStamp = NextStamp(&m_Keeper, &m_nKeeperStamp);
+    budget->Tick(Flood(occupied, keeper, &m_Keeper, keeperStamp, &lowest));
+    const uint32_t firstCorral = m_nCorralStamp + 1;
+    for (int d : m_Grid.m_Dirs) {
+        const int s = p + d;
+        if (m_Grid.m_Wall[s] || occupied[s] || m_Keeper[s] == keeperStamp ||
+            (m_Corral[s] >= firstCorral && m_Corral[s] <= m_nCorralStamp))
+            continue;
+        const uint32_t corralStamp = NextStamp(&m_Corral, &m_nCorralStamp);
+        const int size = Flood(occupied, s, &m_Corral, corralStamp, &lowest);
+        // The crates around the corral (those inside it are around some square of it too).
+        m_SubCrates.clear();
+        bool allHome = true;
+        for (int i = 0; i < size; i++) {
+            const int c = m_Queue[i];
+            for (int e : m_Grid.m_Dirs) {
+                const int n = c + e;
+                if (occupied[n] && !m_SubOccupied[n]) {
+                    m_SubOccupied[n] = 1;
+                    m_SubCrates.push_back(uint16_t(n));
+                    allHome = allHome && m_Grid.m_Goal[n];
+                }
+            }
+        }
+        bool deadlock = false;
+        if (!allHome) {
+            m_nCorralSearches++;
+            deadlock = CorralSearch(budget);
+        }
+        for (uint16_t c : m_SubCrates)
+            m_SubOccupied[c] = 0;
+        if (deadlock) {
+            m_nCorralDeadlocks++;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Breadth first over the corral's crates alone, with the keeper's area named by its smallest
+// square. m_SubOccupied holds the crates on entry; it holds them again on return.
+bool CDeadlocks::CorralSearch(CSolverBudget* budget)
+{
+    const int n = int(m_SubCrates.size());
+    const int stride = n + 1;
+    const uint32_t corralStamp = m_nCorralStamp;
+    std::sort(m_SubCrates.begin(), m_SubCrates.end());
+    m_SubKeys.assign(m_SubCrates.begin(), m_SubCrates.end());
+    int lowest = 0;
+    // The keeper's area in the corral search is his area in the whole position, with more room.
+    budget->Tick(Flood(m_SubOccupied.data(), m_nKeeperSquare, &m_Scratch,
+                       NextStamp(&m_Scratch, &m_nScratchStamp), &lowest));
+    m_SubKeys.push_back(uint16_t(lowest));
+    int slots[SLOTS];
+    std::fill(slots, slots + SLOTS, -1);
+    slots[HashKey(m_SubKeys.data(), stride) & (SLOTS - 1)] = 0;
+    const std::vector<uint16_t> start(m_SubCrates);
+
+    std::vector<uint16_t> key(stride), child(stride);
+    bool deadlock = true;
+    for (int head = 0; deadlock && head * stride < int(m_SubKeys.size()); head++) {
+        std::copy(m_SubKeys.begin() + head * stride, m_SubKeys.begin() + (head + 1) * stride,
+                  key.begin());
+        for (int i = 0; i < n; i++)
+            m_SubOccupied[key[i]] = 1;
+        const uint32_t area = NextStamp(&m_Scratch, &m_nScratchStamp);
+        budget->Tick(Flood(m_SubOccupied.data(), key[n], &m_Scratch, area, &lowest));
+        for (int i = 0; deadlock && i < n; i++) {
+            const int c = key[i];
+            for (int d : m_Grid.m_Dirs) {
+                const int k = c - d, to = c + d;
+                if (m_Scratch[k] != area || m_Grid.m_Wall[to] || m_SubOccupied[to] ||
+                    m_Grid.m_Dead[to])
+                    continue;
+                m_SubOccupied[c] = 0;
+                m_SubOccupied[to] = 1;
+                bool keep = !FreezeDeadlock(m_SubOccupied.data(), to);
+                bool success = false;
+                if (keep) {
+                    success = true;
+                    for (int j = 0; j < n; j++) {
+                        const int q = j == i ? to : key[j];
+                        success = success && m_Grid.m_Goal[q];
+                    }
+                }
+                int childLowest = c;
+                if (keep && !success) {
+                    // The keeper stands where the crate was: does his area reach the corral?
+                    std::vector<uint32_t>& seen = m_Corral;
+                    int head2 = 0, tail2 = 0;
+                    m_Queue[tail2++] = c;
+                    const uint32_t visit = NextStamp(&m_Child, &m_nChildStamp);
+                    m_Child[c] = visit;
+                    while (head2 < tail2 && !success) {
+                        const int q = m_Queue[head2++];
+                        if (seen[q] == corralStamp)
+                            success = true;
+                        for (int e : m_Grid.m_Dirs) {
+                            const int r = q + e;
+                            if (m_Child[r] == visit || m_Grid.m_Wall[r] || m_SubOccupied[r])
+                                continue;
+                            m_Child[r] = visit;
+                            childLowest = std::min(childLowest, r);
+                            m_Queue[tail2++] = r;
+                        }
+                    }
+                    budget->Tick(uint64_t(tail2));
+                }
+                m_SubOccupied[to] = 0;
+                m_SubOccupied[c] = 1;
+                if (success) {
+                    deadlock = false;
+                    break;
+                }
+                if (!keep)
+                    continue;
+                int at = 0;
+                for (int j = 0; j < n; j++) {
+                    if (j != i)
+                        child[at++] = key[j];
+                }
+                at = n - 1;
+                while (at > 0 && child[at - 1] > to) {
+                    child[at] = child[at - 1];
+                    at--;
+                }
+                child[at] = uint16_t(to);
+                child[n] = uint16_t(childLowest);
+                size_t slot = HashKey(child.data(), stride) & (SLOTS - 1);
+                bool known = false;
+                while (slots[slot] >= 0) {
+                    if (std::memcmp(&m_SubKeys[size_t(slots[slot]) * stride], child.data(),
+                                    stride * sizeof(uint16_t)) == 0) {
+                        known = true;
+                        break;
+                    }
+                    slot = (slot + 1) & (SLOTS - 1);
+                }
+                if (known)
+                    continue;
+                const int count = int(m_SubKeys.size()) / stride;
+                if (count >= CORRAL_POSITIONS) {
+                    deadlock = false;  // too large to decide
+                    break;
+                }
+                slots[slot] = count;
+                m_SubKeys.insert(m_SubKeys.end(), child.begin(), child.end());
+            }
+        }
+        for (int i = 0; i < n; i++)
+            m_SubOccupied[key[i]] = 0;
+    }
+    for (uint16_t c : start)
+        m_SubOccupied[c] = 1;
+    m_SubCrates = start;
+    return deadlock;
+}

@@ -1,0 +1,62 @@
+// Positions that cannot be solved, recognised after a push: crates frozen off a goal, and corrals
+// whose crates can neither be brought home nor opened up.
+//
+// Every test here is sound for any search: it prunes only positions from which no solution exists
+// at all, so a search that uses it still finds the fewest moves.
+#pragma once
+#include "solver/Grid.h"
+
+#include <cstdint>
+#include <vector>
+
+class CDeadlocks {
+public:
+    explicit CDeadlocks(const SolverGrid& grid);
+
+    // A crate at square p (occupied[p] set) that can move on neither axis, and with it every crate
+    // that blocks it, while one of them stands off a goal. Crates that cannot move never will.
+    bool FreezeDeadlock(const unsigned char* occupied, int p);
+
+    // The corrals beside square p (the crate just pushed): areas of floor that the keeper at
+    // keeper cannot reach. For each, a small search plays the crates around it alone (every other
+    // crate taken away, which only makes things easier) and succeeds when the keeper gets into
+    // the corral or all those crates stand on goals. A search that runs out of positions without
+    // success proves a deadlock: any solution of the whole position would, with the other crates
+    // left out, be a success of that search. A search that reaches its position limit proves
+    // nothing, and the corral passes.
+    bool CorralDeadlock(const unsigned char* occupied, int keeper, int p, CSolverBudget* budget);
+
+    // Positions of one corral search, at most.
+    static const int CORRAL_POSITIONS = 96;
+
+    uint64_t m_nCorralSearches = 0;
+    uint64_t m_nCorralDeadlocks = 0;
+
+private:
+    bool Frozen(const unsigned char* occupied, int p, std::vector<int>* chain);
+    bool BlockedOnAxis(const unsigned char* occupied, int p, int d, std::vector<int>* chain);
+    // Floods the squares free of walls and of occupied from "from", stamping them into seen with
+    // stamp; returns the number of squares and the smallest in *lowest.
+    int Flood(const unsigned char* occupied, int from, std::vector<uint32_t>* seen,
+              uint32_t stamp, int* lowest);
+    bool CorralSearch(CSolverBudget* budget);
+    uint32_t NextStamp(std::vector<uint32_t>* seen, uint32_t* stamp);
+
+    const SolverGrid& m_Grid;
+    std::vector<unsigned char> m_TempWall;
+    std::vector<int> m_Chain;
+    std::vector<int> m_Queue;
+    std::vector<uint32_t> m_Keeper;  // stamps of the keeper's area
+    uint32_t m_nKeeperStamp = 0;
+    std::vector<uint32_t> m_Corral;  // stamps of the corral being examined
+    uint32_t m_nCorralStamp = 0;
+    int m_nKeeperSquare = 0;
+    std::vector<uint32_t> m_Scratch;  // stamps of the keeper's areas inside a corral search
+    uint32_t m_nScratchStamp = 0;
+    std::vector<uint32_t> m_Child;  // and of his area after one push there
+    uint32_t m_nChildStamp = 0;
+    // The corral search: its crates (the corral's), the occupancy they make, the positions seen.
+    std::vector<uint16_t> m_SubCrates;
+    std::vector<unsigned char> m_SubOccupied;
+    std::vector<uint16_t> m_SubKeys;  // (crates..., keeper area's smallest square) per position
+};

@@ -1,0 +1,135 @@
+// The solver's grid and budget.
+#include "solver/Grid.h"
+
+#include <algorithm>
+#include <ctime>
+
+double ProcessCpuSeconds()
+{
+    timespec now;
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0)
+        return double(clock()) / CLOCKS_PER_SEC;
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void CSolverBudget::Start(double cpuSeconds, uint64_t positions, std::size_t bytes)
+{
+    m_fStarted = ProcessCpuSeconds();
+    m_fCpuSeconds = cpuSeconds;
+    m_nPositions = positions;
+    m_nBytes = bytes;
+    m_fShare = 1.0;
+    m_nPositionsUsed = 0;
+    m_nHeldBytes = 0;
+    m_nPeakBytes = 0;
+    m_nWork = 0;
+    m_bTimeUp = false;
+}
+
+bool CSolverBudget::ReadClock()
+{
+    m_nWork = 0;
+    m_bTimeUp = m_fCpuSeconds > 0.0 && CpuSecondsUsed() >= m_fCpuSeconds * m_fShare;
+    return m_bTimeUp;
+}
+
+double CSolverBudget::CpuSecondsUsed() const { return ProcessCpuSeconds() - m_fStarted; }
+
+std::size_t SolverGrid::Bytes() const
+{
+    return m_Wall.capacity() + m_Goal.capacity() + m_Dead.capacity() +
+           m_Goals.capacity() * sizeof(int) +
+           (m_GoalDist.capacity() + m_NearestGoal.capacity() + m_Crates.capacity()) * sizeof(uint16_t);
+}
+
+bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid)
+{
+    const int w = puzzle.m_nWidth;
+    const int h = puzzle.m_nHeight;
+    if (w < 1 || h < 1 || w > SOLVER_MAX_SIDE || h > SOLVER_MAX_SIDE)
+        return false;
+    if (puzzle.m_Cells.size() != size_t(w) * size_t(h))
+        return false;
+    const int pw = w + 2;
+    grid->m_nWidth = pw;
+    grid->m_nCells = pw * (h + 2);
+    grid->m_Dirs[0] = -1;
+    grid->m_Dirs[1] = -pw;
+    grid->m_Dirs[2] = 1;
+    grid->m_Dirs[3] = pw;
+    grid->m_Wall.assign(grid->m_nCells, 1);
+    grid->m_Goal.assign(grid->m_nCells, 0);
+    grid->m_Goals.clear();
+    grid->m_Crates.clear();
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            unsigned char c = puzzle.m_Cells[y * w + x];
+            int p = (y + 1) * pw + x + 1;
+            if (c == SOLVER_FLOOR || c == SOLVER_GOAL)
+                grid->m_Wall[p] = 0;
+            if (c == SOLVER_GOAL) {
+                grid->m_Goal[p] = 1;
+                grid->m_Goals.push_back(p);
+            }
+        }
+    }
+    if (puzzle.m_nStart < 0 || puzzle.m_nStart >= w * h)
+        return false;
+    grid->m_nStart = grid->FromPuzzle(puzzle.m_nStart, w);
+    if (grid->m_Wall[grid->m_nStart])
+        return false;
+    for (int c : puzzle.m_Crates) {
+        if (c < 0 || c >= w * h)
+            return false;
+        int p = grid->FromPuzzle(c, w);
+        if (grid->m_Wall[p] || p == grid->m_nStart)
+            return false;
+        grid->m_Crates.push_back(uint16_t(p));
+    }
+    std::sort(grid->m_Crates.begin(), grid->m_Crates.end());
+    return std::adjacent_find(grid->m_Crates.begin(), grid->m_Crates.end()) ==
+           grid->m_Crates.end();
+}
+
+EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid)
+{
+    if (!LayGrid(puzzle, grid))
+        return GRID_BAD;
+
+    // Push distances, by pulling each goal's crate backwards over the empty grid.
+    const size_t table = grid->m_Goals.size() * size_t(grid->m_nCells);
+    if (budget->MemoryUp((table + grid->m_nCells) * sizeof(uint16_t) + grid->Bytes()))
+        return GRID_OUT_OF_MEMORY;
+    grid->m_GoalDist.assign(table, DIST_INF);
+    std::vector<int> queue(grid->m_nCells);
+    for (size_t g = 0; g < grid->m_Goals.size(); g++) {
+        uint16_t* dist = &grid->m_GoalDist[g * grid->m_nCells];
+        int head = 0, tail = 0;
+        dist[grid->m_Goals[g]] = 0;
+        queue[tail++] = grid->m_Goals[g];
+        while (head < tail) {
+            int c = queue[head++];
+            for (int d : grid->m_Dirs) {
+                int from = c + d;
+                if (!grid->m_Wall[from] && !grid->m_Wall[from + d] && dist[from] == DIST_INF) {
+                    dist[from] = uint16_t(dist[c] + 1);
+                    queue[tail++] = from;
+                }
+            }
+        }
+        if (budget->Tick(uint64_t(tail) + grid->m_nCells / 8))
+            return GRID_OUT_OF_TIME;
+    }
+    grid->m_NearestGoal.assign(grid->m_nCells, DIST_INF);
+    for (size_t g = 0; g < grid->m_Goals.size(); g++) {
+        const uint16_t* dist = &grid->m_GoalDist[g * grid->m_nCells];
+        for (int p = 0; p < grid->m_nCells; p++)
+            grid->m_NearestGoal[p] = std::min(grid->m_NearestGoal[p], dist[p]);
+        if (budget->Tick(uint64_t(grid->m_nCells) / 4))
+            return GRID_OUT_OF_TIME;
+    }
+    grid->m_Dead.assign(grid->m_nCells, 0);
+    for (int p = 0; p < grid->m_nCells; p++)
+        grid->m_Dead[p] = grid->m_NearestGoal[p] == DIST_INF;
+    return GRID_MADE;
+}

@@ -1,0 +1,100 @@
+// The solver's view of a puzzle: the grid with a border of walls, the squares a crate can never
+// leave, the push distances to each goal; and the budget that every part of a solve draws on.
+#pragma once
+#include "solver/Solver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+const uint16_t DIST_INF = 0xffff;
+
+// Budgets of a solve, looked at often enough that each holds within a small margin: the searches
+// call Tick with a rough count of the steps they took, and the clock is read whenever about a
+// millisecond of work has added up.
+class CSolverBudget {
+public:
+    // cpuSeconds 0: none; positions 0: none.
+    void Start(double cpuSeconds, uint64_t positions, std::size_t bytes);
+
+    // Work done since the last call; true when the time budget is spent.
+    bool Tick(uint64_t work)
+    {
+        m_nWork += work;
+        if (m_nWork < WORK_PER_CLOCK_READ)
+            return m_bTimeUp;
+        return ReadClock();
+    }
+    bool ReadClock();
+    bool TimeUp() const { return m_bTimeUp; }
+    // A stage that may use only the given share of the time and positions from the start on.
+    void SetShare(double share) { m_fShare = share; }
+    // Positions stored by every search of the solve.
+    void CountPosition() { m_nPositionsUsed++; }
+    uint64_t PositionsUsed() const { return m_nPositionsUsed; }
+    bool PositionsUp() const
+    {
+        return m_nPositions && double(m_nPositionsUsed) >= double(m_nPositions) * m_fShare;
+    }
+    // Memory: bytes held by the caller beside those it asks about (the grid, a search kept for
+    // later), and the most seen together.
+    void SetHeldBytes(std::size_t bytes) { m_nHeldBytes = bytes; }
+    bool MemoryUp(std::size_t bytes)
+    {
+        m_nPeakBytes = std::max(m_nPeakBytes, m_nHeldBytes + bytes);
+        return m_nHeldBytes + bytes > m_nBytes;
+    }
+    std::size_t PeakBytes() const { return m_nPeakBytes; }
+    double CpuSecondsUsed() const;
+
+    // About the work of a millisecond, in the units the searches count (a square visited, a
+    // position hashed, a cell of the assignment).
+    static const uint64_t WORK_PER_CLOCK_READ = 1 << 18;
+
+private:
+    double m_fStarted = 0.0;
+    double m_fCpuSeconds = 0.0;
+    uint64_t m_nPositions = 0;
+    std::size_t m_nBytes = 0;
+    double m_fShare = 1.0;
+    uint64_t m_nPositionsUsed = 0;
+    std::size_t m_nHeldBytes = 0;
+    std::size_t m_nPeakBytes = 0;
+    uint64_t m_nWork = 0;
+    bool m_bTimeUp = false;
+};
+
+struct SolverGrid {
+    int m_nWidth = 0;  // with the border
+    int m_nCells = 0;
+    int m_Dirs[4] = {0, 0, 0, 0};  // left, up, right, down
+    std::vector<unsigned char> m_Wall;
+    std::vector<unsigned char> m_Goal;
+    std::vector<unsigned char> m_Dead;  // no goal can be reached by pushing, on the empty grid
+    std::vector<int> m_Goals;
+    std::vector<uint16_t> m_GoalDist;  // [goal * m_nCells + cell]: pushes from cell to goal
+    std::vector<uint16_t> m_NearestGoal;  // [cell]: pushes to the nearest goal
+    std::vector<uint16_t> m_Crates;    // start, sorted
+    int m_nStart = -1;
+
+    uint16_t GoalDist(int goal, int cell) const
+    {
+        return m_GoalDist[size_t(goal) * m_nCells + cell];
+    }
+    // The grid square of a puzzle cell index.
+    int FromPuzzle(int cell, int puzzleWidth) const
+    {
+        return (cell / puzzleWidth + 1) * m_nWidth + cell % puzzleWidth + 1;
+    }
+    std::size_t Bytes() const;
+};
+
+enum EGridBuild { GRID_MADE, GRID_BAD, GRID_OUT_OF_TIME, GRID_OUT_OF_MEMORY };
+
+// Lays walls, goals, crates and the keeper; false when the puzzle cannot be searched (see
+// SOLVE_BAD_PUZZLE).
+bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid);
+
+// Lays the grid of a puzzle and works out its tables. The goal distances take a table of goals times squares, which is
+// refused beforehand when it would not fit the budget.
+EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid);

@@ -1,0 +1,560 @@
+// The searches of the solver.
+//
+// A position is the set of crate squares plus where the keeper stands. Only pushes change the
+// crates, so the search steps from push to push; the walk between two pushes is a shortest path
+// over the free squares, found again when the solution is written out.
+//
+// Two kinds of search share the machinery:
+// - With the keeper's exact square (where the last push left him), a push costs the walk to it
+//   plus one, and the bound is the cheapest assignment of crates to goals by push distance. Every
+//   push moves one crate one square, which changes that bound by at most one, so the bound is
+//   consistent: taken by cost + bound (A*), the first solved position has the fewest moves.
+//   A ceiling (the moves of a solution already known) keeps out every position that cannot lead
+//   to a shorter one.
+// - With the keeper's area only (named by its smallest square), positions that differ only by
+//   walking merge, and taken by pushes + 3 * bound the search finds solutions in far larger
+//   spaces, but proves nothing about moves.
+//
+// Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
+// CDeadlocks (frozen crates, closed corrals), and crate sets that admit no assignment of crates
+// to distinct goals. Positions are kept once, found again by hashing.
+#include "solver/Search.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+const int COST_INF = 1 << 20;
+const uint32_t NO_STATE = 0xffffffffu;
+const char MOVE_LETTERS[] = "lurd";
+const char PUSH_LETTERS[] = "LURD";
+// Beyond this many crates the bound is each crate's distance to its nearest goal, which takes n
+// times goals steps where the assignment takes n * n * goals.
+const int ASSIGNMENT_MAX_CRATES = 64;
+}  // namespace
+
+// Cheapest assignment of n crates to m >= n goals (the Hungarian method on a dense matrix).
+class CAssigner {
+public:
+    void Init(int crates, int goals)
+    {
+        m_nRows = crates;
+        m_nCols = goals;
+        m_Cost.assign(size_t(crates) * goals, 0);
+        m_U.assign(crates + 1, 0);
+        m_V.assign(goals + 1, 0);
+        m_P.assign(goals + 1, 0);
+        m_Way.assign(goals + 1, 0);
+        m_MinV.assign(goals + 1, 0);
+        m_Used.assign(goals + 1, 0);
+    }
+
+    // The cost, or COST_INF when some crate reaches no free goal.
+    int Solve(const SolverGrid& grid, const uint16_t* crates)
+    {
+        const int n = m_nRows, m = m_nCols;
+        for (int i = 0; i < n; i++) {
+            bool any = false;
+            for (int j = 0; j < m; j++) {
+                uint16_t d = grid.GoalDist(j, crates[i]);
+                m_Cost[size_t(i) * m + j] = d == DIST_INF ? COST_INF : d;
+                any = any || d != DIST_INF;
+            }
+            if (!any)
+                return COST_INF;
+        }
+        std::fill(m_U.begin(), m_U.end(), 0);
+        std::fill(m_V.begin(), m_V.end(), 0);
+        std::fill(m_P.begin(), m_P.end(), 0);
+        for (int i = 1; i <= n; i++) {
+            m_P[0] = i;
+            int j0 = 0;
+            std::fill(m_MinV.begin(), m_MinV.end(), INT32_MAX);
+            std::fill(m_Used.begin(), m_Used.end(), 0);
+            do {
+                m_Used[j0] = 1;
+                int i0 = m_P[j0], delta = INT32_MAX, j1 = 0;
+                for (int j = 1; j <= m; j++) {
+                    if (m_Used[j])
+                        continue;
+                    int cur = m_Cost[size_t(i0 - 1) * m + j - 1] - m_U[i0] - m_V[j];
+                    if (cur < m_MinV[j]) {
+                        m_MinV[j] = cur;
+                        m_Way[j] = j0;
+                    }
+                    if (m_MinV[j] < delta) {
+                        delta = m_MinV[j];
+                        j1 = j;
+                    }
+                }
+                for (int j = 0; j <= m; j++) {
+                    if (m_Used[j]) {
+                        m_U[m_P[j]] += delta;
+                        m_V[j] -= delta;
+                    } else {
+                        m_MinV[j] -= delta;
+                    }
+                }
+                j0 = j1;
+            } while (m_P[j0] != 0);
+            do {
+                int j1 = m_Way[j0];
+                m_P[j0] = m_P[j1];
+                j0 = j1;
+            } while (j0);
+        }
+        long total = 0;
+        for (int j = 1; j <= m; j++) {
+            if (m_P[j])
+                total += m_Cost[size_t(m_P[j] - 1) * m + j - 1];
+        }
+        return total >= COST_INF ? COST_INF : int(total);
+    }
+
+private:
+    int m_nRows = 0;
+    int m_nCols = 0;
+    std::vector<int> m_Cost;
+    std::vector<int> m_U, m_V, m_P, m_Way, m_MinV;
+    std::vector<unsigned char> m_Used;
+};
+
+// Positions: keys of (crate squares, sorted; keeper square) in fixed-size blocks, so that growth
+// never copies, with a parent link and a cost per position and an open-addressing hash index.
+class CPositionStore {
+public:
+    explicit CPositionStore(int crates) : m_nStride(crates + 1) {}
+
+    size_t Count() const { return m_Parent.size(); }
+    const uint16_t* Key(uint32_t id) const
+    {
+        return &m_Blocks[id / BLOCK_POSITIONS][size_t(id % BLOCK_POSITIONS) * m_nStride];
+    }
+    uint32_t Parent(uint32_t id) const { return m_Parent[id]; }
+    uint32_t Cost(uint32_t id) const { return m_Cost[id]; }
+    void SetCost(uint32_t id, uint32_t cost, uint32_t parent)
+    {
+        m_Cost[id] = cost;
+        m_Parent[id] = parent;
+    }
+    bool Closed(uint32_t id) const { return m_Closed[id] != 0; }
+    void Close(uint32_t id) { m_Closed[id] = 1; }
+    void Reopen(uint32_t id) { m_Closed[id] = 0; }
+
+    size_t Bytes() const
+    {
+        return m_Blocks.size() * BLOCK_POSITIONS * m_nStride * sizeof(uint16_t) +
+               m_Parent.capacity() * sizeof(uint32_t) + m_Cost.capacity() * sizeof(uint32_t) +
+               m_Closed.capacity() + m_Index.capacity() * sizeof(uint32_t);
+    }
+
+    // The position's id, or NO_STATE.
+    uint32_t Find(const uint16_t* key) const
+    {
+        if (m_Index.empty())
+            return NO_STATE;
+        size_t mask = m_Index.size() - 1;
+        for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+            uint32_t id = m_Index[slot];
+            if (id == NO_STATE)
+                return NO_STATE;
+            if (std::memcmp(Key(id), key, m_nStride * sizeof(uint16_t)) == 0)
+                return id;
+        }
+    }
+
+    // Adds a position known to be new.
+    uint32_t Add(const uint16_t* key, uint32_t parent, uint32_t cost)
+    {
+        if ((m_Parent.size() + 1) * 2 > m_Index.size())
+            Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
+        uint32_t id = uint32_t(m_Parent.size());
+        if (id % BLOCK_POSITIONS == 0)
+            m_Blocks.emplace_back(size_t(BLOCK_POSITIONS) * m_nStride);
+        std::memcpy(&m_Blocks.back()[size_t(id % BLOCK_POSITIONS) * m_nStride], key,
+                    m_nStride * sizeof(uint16_t));
+        m_Parent.push_back(parent);
+        m_Cost.push_back(cost);
+        m_Closed.push_back(0);
+        Insert(id);
+        return id;
+    }
+
+private:
+    static const uint32_t BLOCK_POSITIONS = 1 << 16;
+
+    size_t Hash(const uint16_t* key) const
+    {
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (int i = 0; i < m_nStride; i++) {
+            h ^= key[i];
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        return size_t(h);
+    }
+    void Insert(uint32_t id)
+    {
+        size_t mask = m_Index.size() - 1;
+        size_t slot = Hash(Key(id)) & mask;
+        while (m_Index[slot] != NO_STATE)
+            slot = (slot + 1) & mask;
+        m_Index[slot] = id;
+    }
+    void Rehash(size_t size)
+    {
+        m_Index.assign(size, NO_STATE);
+        for (uint32_t id = 0; id < m_Parent.size(); id++)
+            Insert(id);
+    }
+
+    int m_nStride;
+    std::vector<std::vector<uint16_t>> m_Blocks;
+    std::vector<uint32_t> m_Parent;
+    std::vector<uint32_t> m_Cost;
+    std::vector<unsigned char> m_Closed;
+    std::vector<uint32_t> m_Index;
+};
+
+// Queue of position ids by integer priority, last in first out within a priority.
+class CBucketQueue {
+public:
+    void Push(uint32_t priority, uint32_t id, uint32_t cost)
+    {
+        if (priority >= m_Buckets.size())
+            m_Buckets.resize(priority + 1);
+        m_Buckets[priority].push_back(Entry{id, cost});
+        if (priority < m_nLowest)
+            m_nLowest = priority;
+        m_nSize++;
+    }
+    bool Pop(uint32_t* id, uint32_t* cost)
+    {
+        while (m_nLowest < m_Buckets.size() && m_Buckets[m_nLowest].empty())
+            m_nLowest++;
+        if (m_nLowest >= m_Buckets.size())
+            return false;
+        Entry e = m_Buckets[m_nLowest].back();
+        m_Buckets[m_nLowest].pop_back();
+        m_nSize--;
+        *id = e.m_nId;
+        *cost = e.m_nCost;
+        m_nLastPriority = uint32_t(m_nLowest);
+        return true;
+    }
+    size_t Bytes() const { return m_nSize * sizeof(Entry) * 2 + m_Buckets.size() * 24; }
+    uint32_t LastPriority() const { return m_nLastPriority; }
+
+private:
+    struct Entry {
+        uint32_t m_nId;
+        uint32_t m_nCost;
+    };
+    std::vector<std::vector<Entry>> m_Buckets;
+    size_t m_nLowest = 0;
+    size_t m_nSize = 0;
+    uint32_t m_nLastPriority = 0;
+};
+
+
+namespace {
+// Shortest walk from from to to around the crates of occupied, appended as move letters.
+bool AppendWalk(const SolverGrid& grid, const std::vector<unsigned char>& occupied, int from, int to,
+                std::string* out)
+{
+    if (from == to)
+        return true;
+    std::vector<int> via(grid.m_nCells, -1);
+    std::vector<int> queue;
+    queue.push_back(from);
+    via[from] = from;
+    for (size_t head = 0; head < queue.size() && via[to] < 0; head++) {
+        int c = queue[head];
+        for (int d : grid.m_Dirs) {
+            int n = c + d;
+            if (via[n] >= 0 || grid.m_Wall[n] || occupied[n])
+                continue;
+            via[n] = c;
+            queue.push_back(n);
+        }
+    }
+    if (via[to] < 0)
+        return false;
+    std::string steps;
+    for (int c = to; c != from; c = via[c]) {
+        int d = c - via[c];
+        for (int k = 0; k < 4; k++) {
+            if (grid.m_Dirs[k] == d)
+                steps += MOVE_LETTERS[k];
+        }
+    }
+    out->append(steps.rbegin(), steps.rend());
+    return true;
+}
+
+// Writes the pushes of a chain of positions as LURD, walking the keeper between them.
+bool WriteSolution(const SolverGrid& grid, const CPositionStore& store, const std::vector<uint32_t>& chain,
+                   std::string* out)
+{
+    std::vector<unsigned char> occupied(grid.m_nCells, 0);
+    for (uint16_t c : grid.m_Crates)
+        occupied[c] = 1;
+    int keeper = grid.m_nStart;
+    const int n = int(grid.m_Crates.size());
+    for (size_t s = 1; s < chain.size(); s++) {
+        const uint16_t* before = store.Key(chain[s - 1]);
+        const uint16_t* after = store.Key(chain[s]);
+        int from = -1, to = -1;
+        for (int i = 0; i < n; i++) {
+            if (!std::binary_search(after, after + n, before[i]))
+                from = before[i];
+            if (!std::binary_search(before, before + n, after[i]))
+                to = after[i];
+        }
+        int dir = -1;
+        for (int k = 0; k < 4; k++) {
+            if (from >= 0 && to - from == grid.m_Dirs[k])
+                dir = k;
+        }
+        if (dir < 0 || !AppendWalk(grid, occupied, keeper, from - grid.m_Dirs[dir], out))
+            return false;
+        *out += PUSH_LETTERS[dir];
+        occupied[from] = 0;
+        occupied[to] = 1;
+        keeper = from;
+    }
+    return true;
+}
+
+
+}  // namespace
+
+CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
+    : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())),
+      m_pStore(new CPositionStore(int(grid.m_Crates.size()))), m_pOpen(new CBucketQueue),
+      m_pAssigner(new CAssigner), m_Deadlocks(grid)
+{
+    m_Occupied.assign(grid.m_nCells, 0);
+    m_Region.assign(grid.m_nCells, 0);
+    m_ChildRegion.assign(grid.m_nCells, 0);
+    m_Dist.assign(grid.m_nCells, 0);
+    m_Queue.assign(grid.m_nCells, 0);
+    m_Key.assign(m_nCrates + 1, 0);
+    m_Child.assign(m_nCrates + 1, 0);
+    if (m_nCrates <= ASSIGNMENT_MAX_CRATES)
+        m_pAssigner->Init(m_nCrates, int(grid.m_Goals.size()));
+}
+
+CSearch::~CSearch() {}
+
+uint64_t CSearch::Positions() const { return m_pStore->Count(); }
+
+std::size_t CSearch::Bytes() const
+{
+    return m_pStore->Bytes() + m_pOpen->Bytes() + m_Occupied.capacity() +
+           (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
+            m_Queue.capacity()) *
+               4;
+}
+
+bool CSearch::Solved(const uint16_t* key) const
+{
+    for (int i = 0; i < m_nCrates; i++) {
+        if (!m_Grid.m_Goal[key[i]])
+            return false;
+    }
+    return true;
+}
+
+void CSearch::Place(const uint16_t* key, int value)
+{
+    for (int i = 0; i < m_nCrates; i++)
+        m_Occupied[key[i]] = (unsigned char)value;
+}
+
+int CSearch::Bound(const uint16_t* key)
+{
+    if (m_nCrates <= ASSIGNMENT_MAX_CRATES)
+        return m_pAssigner->Solve(m_Grid, key);
+    int total = 0;
+    for (int i = 0; i < m_nCrates; i++) {
+        const uint16_t d = m_Grid.m_NearestGoal[key[i]];
+        if (d == DIST_INF)
+            return COST_INF;
+        total += d;
+    }
+    return total;
+}
+
+int CSearch::Flood(int from, bool distances, std::vector<uint32_t>* marks, uint32_t* stamp)
+{
+    if (++*stamp == 0) {
+        std::fill(marks->begin(), marks->end(), 0);
+        *stamp = 1;
+    }
+    std::vector<uint32_t>& seen = *marks;
+    const uint32_t mark = *stamp;
+    int head = 0, tail = 0, lowest = from;
+    seen[from] = mark;
+    m_Dist[from] = 0;
+    m_Queue[tail++] = from;
+    while (head < tail) {
+        int c = m_Queue[head++];
+        for (int d : m_Grid.m_Dirs) {
+            int n = c + d;
+            if (seen[n] == mark || m_Grid.m_Wall[n] || m_Occupied[n])
+                continue;
+            seen[n] = mark;
+            if (distances)
+                m_Dist[n] = m_Dist[c] + 1;
+            if (n < lowest)
+                lowest = n;
+            m_Queue[tail++] = n;
+        }
+    }
+    return lowest;
+}
+
+ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
+{
+    const int n = m_nCrates;
+    const bool exact = m_Kind.m_bExactKeeper;
+    const uint32_t weight = uint32_t(std::max(1, m_Kind.m_nWeight));
+    uint16_t* key = m_Key.data();
+    uint16_t* child = m_Child.data();
+    // Work of one push tried: the child's key built, sorted and hashed.
+    const uint64_t pushWork = uint64_t(n) + 8;
+    const uint64_t boundWork =
+        n <= ASSIGNMENT_MAX_CRATES ? uint64_t(n) * n * m_Grid.m_Goals.size() / 4 + n : n;
+    if (!m_bStarted) {
+        m_bStarted = true;
+        std::copy(m_Grid.m_Crates.begin(), m_Grid.m_Crates.end(), key);
+        Place(key, 1);
+        int startBound = Bound(key);
+        key[n] = uint16_t(exact ? m_Grid.m_nStart
+                                : Flood(m_Grid.m_nStart, false, &m_Region, &m_nRegionStamp));
+        Place(key, 0);
+        if (startBound >= COST_INF || uint32_t(startBound) >= m_Kind.m_nCeiling)
+            return SEARCH_EXHAUSTED;
+        uint32_t root = m_pStore->Add(key, NO_STATE, 0);
+        budget->CountPosition();
+        m_pOpen->Push(weight * uint32_t(startBound), root, 0);
+    }
+    if (m_nSolved != NO_STATE)
+        return SEARCH_SOLVED;
+
+    const uint64_t stopAt = m_pStore->Count() + slice;
+    uint32_t id = 0, cost = 0;
+    while (m_pOpen->Pop(&id, &cost)) {
+        if (m_pStore->Closed(id) || cost != m_pStore->Cost(id))
+            continue;
+        const uint16_t* stored = m_pStore->Key(id);
+        std::copy(stored, stored + n + 1, key);
+        if (Solved(key)) {
+            m_pStore->Close(id);
+            m_nSolved = id;
+            return SEARCH_SOLVED;
+        }
+        // A position interrupted is put back in the queue, to be taken first when the search goes
+        // on; the pushes tried from it before are found again as known positions.
+        auto interrupt = [&]() {
+            m_pStore->Reopen(id);
+            m_pOpen->Push(m_pOpen->LastPriority(), id, cost);
+            if (budget->TimeUp())
+                return SEARCH_OUT_OF_TIME;
+            if (budget->PositionsUp())
+                return SEARCH_OUT_OF_POSITIONS;
+            if (budget->MemoryUp(Bytes()))
+                return SEARCH_OUT_OF_MEMORY;
+            return SEARCH_RUNNING;
+        };
+        if (budget->MemoryUp(Bytes()) || budget->TimeUp() || budget->PositionsUp() ||
+            m_pStore->Count() >= stopAt)
+            return interrupt();
+        m_pStore->Close(id);
+        Place(key, 1);
+        Flood(key[n], exact, &m_Region, &m_nRegionStamp);
+        budget->Tick(uint64_t(n) + 16);
+        const uint32_t stamp = m_nRegionStamp;
+        for (int i = 0; i < n; i++) {
+            const int c = key[i];
+            for (int d : m_Grid.m_Dirs) {
+                const int k = c - d, to = c + d;
+                if (m_Region[k] != stamp || m_Grid.m_Wall[to] || m_Occupied[to] ||
+                    m_Grid.m_Dead[to])
+                    continue;
+                if (budget->Tick(pushWork)) {
+                    Place(key, 0);
+                    return interrupt();
+                }
+                // The crate set after the push, kept sorted.
+                int j = 0;
+                for (int s = 0; s < n; s++) {
+                    if (s != i)
+                        child[j++] = key[s];
+                }
+                int at = n - 1;
+                while (at > 0 && child[at - 1] > to) {
+                    child[at] = child[at - 1];
+                    at--;
+                }
+                child[at] = uint16_t(to);
+                const uint32_t childCost = exact ? cost + m_Dist[k] + 1 : cost + 1;
+
+                m_Occupied[c] = 0;
+                m_Occupied[to] = 1;
+                child[n] = uint16_t(exact ? c : Flood(c, false, &m_ChildRegion, &m_nChildStamp));
+                uint32_t known = m_pStore->Find(child);
+                bool dead = false;
+                if (known == NO_STATE) {
+                    dead = m_Deadlocks.FreezeDeadlock(m_Occupied.data(), to) ||
+                           (m_Kind.m_bCorrals &&
+                            m_Deadlocks.CorralDeadlock(m_Occupied.data(), c, to, budget));
+                }
+                m_Occupied[to] = 0;
+                m_Occupied[c] = 1;
+
+                if (known != NO_STATE) {
+                    // A* never finds a cheaper way to a position it has taken; a weighted
+                    // search can, and takes the position again.
+                    if (exact && (weight > 1 || !m_pStore->Closed(known)) &&
+                        childCost < m_pStore->Cost(known)) {
+                        int bound = Bound(child);
+                        budget->Tick(boundWork);
+                        m_pStore->SetCost(known, childCost, id);
+                        m_pStore->Reopen(known);
+                        m_pOpen->Push(childCost + weight * uint32_t(bound), known, childCost);
+                    }
+                    continue;
+                }
+                if (dead)
+                    continue;
+                int bound = Bound(child);
+                budget->Tick(boundWork);
+                if (bound >= COST_INF || childCost + uint32_t(bound) >= m_Kind.m_nCeiling)
+                    continue;
+                uint32_t added = m_pStore->Add(child, id, childCost);
+                budget->CountPosition();
+                m_pOpen->Push(childCost + weight * uint32_t(bound), added, childCost);
+                if (budget->MemoryUp(Bytes()) || budget->PositionsUp()) {
+                    Place(key, 0);
+                    return interrupt();
+                }
+            }
+        }
+        Place(key, 0);
+    }
+    return SEARCH_EXHAUSTED;
+}
+
+bool CSearch::Solution(std::string* lurd) const
+{
+    if (m_nSolved == NO_STATE)
+        return false;
+    std::vector<uint32_t> chain;
+    for (uint32_t s = m_nSolved; s != NO_STATE; s = m_pStore->Parent(s))
+        chain.push_back(s);
+    std::reverse(chain.begin(), chain.end());
+    lurd->clear();
+    return WriteSolution(m_Grid, *m_pStore, chain, lurd);
+}

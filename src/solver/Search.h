@@ -1,0 +1,78 @@
+// One search over the positions of a puzzle, resumable: Run stores a given number of positions at
+// most and returns, and the next Run goes on where it stopped.
+#pragma once
+#include "solver/Deadlock.h"
+#include "solver/Grid.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum ESearchStatus {
+    SEARCH_RUNNING,  // the slice of positions was used up; call Run again
+    SEARCH_SOLVED,
+    SEARCH_EXHAUSTED,  // no position left below the bound
+    SEARCH_OUT_OF_TIME,
+    SEARCH_OUT_OF_POSITIONS,
+    SEARCH_OUT_OF_MEMORY,
+};
+
+struct SearchKind {
+    // The keeper's exact square is part of a position and costs are moves (a push costs the walk
+    // to it plus one); otherwise the keeper's area is, and costs are pushes.
+    bool m_bExactKeeper = true;
+    // Positions are taken by cost + m_nWeight * bound. Exact keeper and weight 1: A*, whose first
+    // solution has the fewest moves.
+    int m_nWeight = 1;
+    // Positions whose cost + bound reach this are not kept: with exact keeper, only solutions
+    // with fewer moves are looked for.
+    uint32_t m_nCeiling = UINT32_MAX;
+    bool m_bCorrals = true;  // test corral deadlocks after each push
+};
+
+class CPositionStore;
+class CBucketQueue;
+class CAssigner;
+
+class CSearch {
+public:
+    CSearch(const SolverGrid& grid, const SearchKind& kind);
+    ~CSearch();
+    CSearch(const CSearch&) = delete;
+    CSearch& operator=(const CSearch&) = delete;
+
+    // Goes on searching until it ends, a budget is spent or slice more positions are stored.
+    ESearchStatus Run(CSolverBudget* budget, uint64_t slice);
+    // The solution found, in LURD; false if none (or it cannot be written, which would be a fault).
+    bool Solution(std::string* lurd) const;
+    uint64_t Positions() const;
+    std::size_t Bytes() const;
+    const CDeadlocks& Deadlocks() const { return m_Deadlocks; }
+
+private:
+    bool Solved(const uint16_t* key) const;
+    void Place(const uint16_t* key, int value);
+    // Floods the keeper's area from square from into *seen (with a new stamp, returned in
+    // *stamp); fills m_Dist when distances are wanted. Returns the smallest square of the area.
+    int Flood(int from, bool distances, std::vector<uint32_t>* seen, uint32_t* stamp);
+    int Bound(const uint16_t* key);
+
+    const SolverGrid& m_Grid;
+    SearchKind m_Kind;
+    int m_nCrates;
+    std::unique_ptr<CPositionStore> m_pStore;
+    std::unique_ptr<CBucketQueue> m_pOpen;
+    std::unique_ptr<CAssigner> m_pAssigner;
+    CDeadlocks m_Deadlocks;
+    bool m_bStarted = false;
+    uint32_t m_nSolved = UINT32_MAX;  // the solved position's id
+    std::vector<uint16_t> m_Key, m_Child;
+    std::vector<unsigned char> m_Occupied;
+    std::vector<uint32_t> m_Region;  // the keeper's area in the position being expanded
+    uint32_t m_nRegionStamp = 0;
+    std::vector<uint32_t> m_ChildRegion;  // the keeper's area after one push
+    uint32_t m_nChildStamp = 0;
+    std::vector<uint32_t> m_Dist;
+    std::vector<int> m_Queue;
+};

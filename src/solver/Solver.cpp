@@ -1,0 +1,276 @@
+// The stages of a solve, run in slices.
+//
+// Anytime solving: the fast search (keeper's area, pushes first) looks for any solution within
+// half of the budgets, or all of them if it needs them. Its moves are a ceiling for the move-optimal
+// search (A*), which keeps no position that cannot lead to fewer moves: when that search runs out
+// of positions, the fast solution is proven optimal; when it finds a solution, that one is. When
+// the budgets stop the proof first, a weighted search in moves, under the same ceiling, spends the
+// last part of the budgets looking for a shorter solution than the fast one.
+#include "solver/Search.h"
+#include "solver/Solver.h"
+
+#include <cstring>
+
+namespace {
+
+const double FAST_SHARE = 0.5;   // of time and positions, for the fast search in SOLVE_ANYTIME
+const double PROOF_SHARE = 0.8;  // the proof stops here when a solution is known
+const int FAST_WEIGHT = 3;
+const int IMPROVE_WEIGHT = 2;
+
+enum EStage { STAGE_GRID, STAGE_FAST, STAGE_PROOF, STAGE_IMPROVE, STAGE_DONE };
+
+ESolveOutcome OutcomeOf(ESearchStatus status)
+{
+    switch (status) {
+    case SEARCH_OUT_OF_POSITIONS: return SOLVE_OUT_OF_POSITIONS;
+    case SEARCH_OUT_OF_MEMORY: return SOLVE_OUT_OF_MEMORY;
+    default: return SOLVE_OUT_OF_TIME;
+    }
+}
+
+void CountSteps(const std::string& lurd, int* moves, int* pushes)
+{
+    *moves = int(lurd.size());
+    *pushes = 0;
+    for (char c : lurd) {
+        if (c >= 'A' && c <= 'Z')
+            ++*pushes;
+    }
+}
+
+}  // namespace
+
+struct SolverRun {
+    SolverPuzzle m_Puzzle;
+    SolverLimits m_Limits;
+    CSolverBudget m_Budget;
+    SolverGrid m_Grid;
+    EStage m_eStage = STAGE_GRID;
+    bool m_bFastExtended = false;  // the fast search has the whole budget
+    std::unique_ptr<CSearch> m_pSearch;
+    bool m_bHaveSolution = false;
+    SolverResult m_Result;
+
+    bool Step(uint64_t positions);
+    bool Finish(ESolveOutcome outcome)
+    {
+        m_pSearch.reset();
+        m_Result.m_eOutcome = outcome;
+        m_Result.m_nPositions = m_Budget.PositionsUsed();
+        m_Result.m_nPeakBytes = m_Budget.PeakBytes();
+        m_Result.m_fCpuSeconds = m_Budget.CpuSecondsUsed();
+        m_eStage = STAGE_DONE;
+        return true;
+    }
+    // Takes the search's solution when it has fewer moves than the one known. False on a fault.
+    bool TakeSolution()
+    {
+        std::string lurd;
+        if (!m_pSearch->Solution(&lurd))
+            return false;
+        int moves = 0, pushes = 0;
+        CountSteps(lurd, &moves, &pushes);
+        if (!m_bHaveSolution || moves < m_Result.m_nMoves) {
+            m_Result.m_Solution = lurd;
+            m_Result.m_nMoves = moves;
+            m_Result.m_nPushes = pushes;
+            m_bHaveSolution = true;
+        }
+        return true;
+    }
+    void StartSearch(bool exactKeeper, int weight, double share)
+    {
+        m_pSearch.reset();
+        SearchKind kind;
+        kind.m_bExactKeeper = exactKeeper;
+        kind.m_nWeight = weight;
+        if (exactKeeper && m_bHaveSolution)
+            kind.m_nCeiling = uint32_t(m_Result.m_nMoves);
+        m_Budget.SetShare(share);
+        m_Budget.ReadClock();
+        m_pSearch.reset(new CSearch(m_Grid, kind));
+    }
+};
+
+bool SolverRun::Step(uint64_t positions)
+{
+    switch (m_eStage) {
+    case STAGE_GRID: {
+        EGridBuild built = BuildGrid(m_Puzzle, &m_Budget, &m_Grid);
+        m_Puzzle = SolverPuzzle();
+        if (built == GRID_BAD)
+            return Finish(SOLVE_BAD_PUZZLE);
+        if (built == GRID_OUT_OF_MEMORY)
+            return Finish(SOLVE_OUT_OF_MEMORY);
+        if (built == GRID_OUT_OF_TIME)
+            return Finish(SOLVE_OUT_OF_TIME);
+        if (m_Grid.m_Crates.size() > m_Grid.m_Goals.size())
+            return Finish(SOLVE_UNSOLVABLE);
+        m_Budget.SetHeldBytes(m_Grid.Bytes());
+        if (m_Limits.m_eMode == SOLVE_OPTIMAL_ONLY) {
+            m_eStage = STAGE_PROOF;
+            StartSearch(true, 1, 1.0);
+        } else {
+            m_eStage = STAGE_FAST;
+            StartSearch(false, FAST_WEIGHT, m_Limits.m_eMode == SOLVE_FAST_ONLY ? 1.0 : FAST_SHARE);
+            m_bFastExtended = m_Limits.m_eMode == SOLVE_FAST_ONLY;
+        }
+        return false;
+    }
+    case STAGE_FAST: {
+        ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
+        if (status == SEARCH_RUNNING)
+            return false;
+        if (status == SEARCH_EXHAUSTED)
+            return Finish(SOLVE_UNSOLVABLE);  // its pruning is sound: nothing was missed
+        if (status == SEARCH_SOLVED) {
+            if (!TakeSolution())
+                return Finish(SOLVE_BAD_PUZZLE);
+            if (m_Limits.m_eMode == SOLVE_FAST_ONLY)
+                return Finish(SOLVE_FOUND);
+            m_eStage = STAGE_PROOF;
+            StartSearch(true, 1, PROOF_SHARE);
+            return false;
+        }
+        if (m_bFastExtended || status == SEARCH_OUT_OF_MEMORY)
+            return Finish(OutcomeOf(status));
+        m_bFastExtended = true;
+        m_Budget.SetShare(1.0);
+        m_Budget.ReadClock();
+        return false;
+    }
+    case STAGE_PROOF: {
+        ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
+        if (status == SEARCH_RUNNING)
+            return false;
+        if (status == SEARCH_SOLVED) {
+            m_bHaveSolution = false;  // shorter than any known, by the ceiling
+            if (!TakeSolution())
+                return Finish(SOLVE_BAD_PUZZLE);
+            return Finish(SOLVE_OPTIMAL);
+        }
+        if (status == SEARCH_EXHAUSTED)
+            return Finish(m_bHaveSolution ? SOLVE_OPTIMAL : SOLVE_UNSOLVABLE);
+        if (!m_bHaveSolution)
+            return Finish(OutcomeOf(status));
+        m_Result.m_eProofStop = OutcomeOf(status);
+        if (m_Limits.m_eMode == SOLVE_OPTIMAL_ONLY || status == SEARCH_OUT_OF_MEMORY)
+            return Finish(SOLVE_FOUND);
+        m_eStage = STAGE_IMPROVE;
+        StartSearch(true, IMPROVE_WEIGHT, 1.0);
+        return false;
+    }
+    case STAGE_IMPROVE: {
+        ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
+        if (status == SEARCH_RUNNING)
+            return false;
+        if (status == SEARCH_SOLVED) {
+            if (!TakeSolution())
+                return Finish(SOLVE_BAD_PUZZLE);
+            // Again, under the new ceiling, while the budgets last.
+            StartSearch(true, IMPROVE_WEIGHT, 1.0);
+            return false;
+        }
+        // Exhausted: nothing shorter below the ceiling exists, though the weighted search
+        // proves it only if every position was taken, which it was.
+        return Finish(status == SEARCH_EXHAUSTED ? SOLVE_OPTIMAL : SOLVE_FOUND);
+    }
+    case STAGE_DONE: return true;
+    }
+    return true;
+}
+
+CSolver::CSolver() {}
+CSolver::~CSolver() {}
+
+void CSolver::Start(const SolverPuzzle& puzzle, const SolverLimits& limits)
+{
+    m_pRun.reset(new SolverRun);
+    m_pRun->m_Puzzle = puzzle;
+    m_pRun->m_Limits = limits;
+    m_pRun->m_Budget.Start(limits.m_fCpuSeconds, limits.m_nPositions, limits.m_nMemoryBytes);
+}
+
+bool CSolver::Step(uint64_t positions)
+{
+    if (!m_pRun)
+        return true;
+    return m_pRun->Step(positions == 0 ? 1 : positions);
+}
+
+const SolverResult& CSolver::Result() const
+{
+    static const SolverResult none;
+    return m_pRun ? m_pRun->m_Result : none;
+}
+
+SolverResult SolvePuzzle(const SolverPuzzle& puzzle, const SolverLimits& limits)
+{
+    CSolver solver;
+    solver.Start(puzzle, limits);
+    while (!solver.Step(UINT64_MAX / 2)) {
+    }
+    return solver.Result();
+}
+
+int ReplayOnPuzzle(const SolverPuzzle& puzzle, const std::string& lurd, int* moves, int* pushes,
+                   bool* solved)
+{
+    static const char MOVE_LETTERS[] = "lurd";
+    static const char PUSH_LETTERS[] = "LURD";
+    *moves = 0;
+    *pushes = 0;
+    *solved = false;
+    SolverGrid grid;
+    if (!LayGrid(puzzle, &grid))
+        return lurd.empty() ? 0 : 1;
+    std::vector<unsigned char> occupied(grid.m_nCells, 0);
+    for (uint16_t c : grid.m_Crates)
+        occupied[c] = 1;
+    int keeper = grid.m_nStart;
+    auto allOnGoals = [&]() {
+        for (int p = 0; p < grid.m_nCells; p++) {
+            if (occupied[p] && !grid.m_Goal[p])
+                return false;
+        }
+        return true;
+    };
+    for (size_t i = 0; i < lurd.size(); i++) {
+        const char* letter = std::strchr(MOVE_LETTERS, lurd[i]);
+        const char* push = std::strchr(PUSH_LETTERS, lurd[i]);
+        if (lurd[i] == 0 || (!letter && !push))
+            return int(i) + 1;
+        int d = grid.m_Dirs[letter ? letter - MOVE_LETTERS : push - PUSH_LETTERS];
+        int to = keeper + d;
+        if (grid.m_Wall[to])
+            return int(i) + 1;
+        if (occupied[to]) {
+            if (!push || grid.m_Wall[to + d] || occupied[to + d])
+                return int(i) + 1;
+            occupied[to] = 0;
+            occupied[to + d] = 1;
+            ++*pushes;
+        } else if (push) {
+            return int(i) + 1;
+        }
+        keeper = to;
+        ++*moves;
+        *solved = allOnGoals();
+    }
+    return 0;
+}
+
+const char* DescribeOutcome(ESolveOutcome outcome)
+{
+    switch (outcome) {
+    case SOLVE_OPTIMAL: return "move-optimal";
+    case SOLVE_FOUND: return "a solution, not proven move-optimal";
+    case SOLVE_UNSOLVABLE: return "no solution exists";
+    case SOLVE_OUT_OF_TIME: return "gave up: time limit reached";
+    case SOLVE_OUT_OF_POSITIONS: return "gave up: positions limit reached";
+    case SOLVE_OUT_OF_MEMORY: return "gave up: memory limit reached";
+    case SOLVE_BAD_PUZZLE: return "cannot be searched";
+    }
+    return "?";
+}

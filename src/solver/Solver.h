@@ -1,0 +1,99 @@
+// A solver for box-pushing levels on a plain grid, independent of the game and of SDL. The level
+// tool calls SolvePuzzle; the game can run a CSolver a few positions at a time between frames.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Cells of a SolverPuzzle. Anything that stops the keeper is a wall.
+const unsigned char SOLVER_WALL = 0;
+const unsigned char SOLVER_FLOOR = 1;
+const unsigned char SOLVER_GOAL = 2;
+
+// The largest grid the solver takes, in cells per side.
+const int SOLVER_MAX_SIDE = 128;
+
+struct SolverPuzzle {
+    int m_nWidth = 0;                    // 1 to SOLVER_MAX_SIDE
+    int m_nHeight = 0;                   // 1 to SOLVER_MAX_SIDE
+    std::vector<unsigned char> m_Cells;  // m_nWidth * m_nHeight SOLVER_* codes, row by row
+    std::vector<int> m_Crates;           // cell indices (y * m_nWidth + x) of the crates
+    int m_nStart = -1;                   // cell index of the keeper; -1 when there is none
+};
+
+enum ESolveMode {
+    // A fast search for any solution first; then the move-optimal search, bounded by that
+    // solution's moves, proves it optimal or finds a shorter one.
+    SOLVE_ANYTIME,
+    SOLVE_OPTIMAL_ONLY,  // the move-optimal search alone, with no bound to start from
+    SOLVE_FAST_ONLY,     // the fast search alone
+};
+
+// Budgets of one solve. The processor time is the process's own (it does not grow while the
+// machine runs other work); positions are those stored by the searches, so a positions budget
+// gives the same answer on any machine.
+struct SolverLimits {
+    double m_fCpuSeconds = 60.0;                        // 0: no time budget
+    uint64_t m_nPositions = 0;                          // 0: no positions budget
+    std::size_t m_nMemoryBytes = std::size_t(1) << 30;  // positions, queues and tables
+    ESolveMode m_eMode = SOLVE_ANYTIME;
+};
+
+enum ESolveOutcome {
+    SOLVE_OPTIMAL,           // a solution with the fewest moves, proven by exhausting cheaper ones
+    SOLVE_FOUND,             // a solution, not proven to have the fewest moves
+    SOLVE_UNSOLVABLE,        // every reachable position was searched: there is no solution
+    SOLVE_OUT_OF_TIME,       // gave up at the processor time budget
+    SOLVE_OUT_OF_POSITIONS,  // gave up at the positions budget
+    SOLVE_OUT_OF_MEMORY,     // gave up at the memory budget
+    SOLVE_BAD_PUZZLE,        // no keeper, a crate on a wall or outside the grid, a grid too large
+};
+
+struct SolverResult {
+    ESolveOutcome m_eOutcome = SOLVE_BAD_PUZZLE;
+    // With SOLVE_FOUND: which budget stopped the proof (SOLVE_OUT_OF_*).
+    ESolveOutcome m_eProofStop = SOLVE_OUT_OF_TIME;
+    std::string m_Solution;  // LURD: l u r d a move, L U R D a push; set when solved
+    int m_nMoves = 0;
+    int m_nPushes = 0;
+    uint64_t m_nPositions = 0;     // positions stored, over all searches
+    std::size_t m_nPeakBytes = 0;  // the most memory the searches held at one time
+    double m_fCpuSeconds = 0.0;    // processor time of the solve
+};
+
+struct SolverRun;
+
+// A solve that runs in slices: Start, then Step until it returns true, then Result. Each Step
+// stores at most about the given number of positions before it returns, so a caller with a frame
+// to draw keeps control; the budgets of the limits still hold over the whole solve.
+class CSolver {
+public:
+    CSolver();
+    ~CSolver();
+    CSolver(const CSolver&) = delete;
+    CSolver& operator=(const CSolver&) = delete;
+
+    void Start(const SolverPuzzle& puzzle, const SolverLimits& limits);
+    // True when the solve is over (then Result holds the answer).
+    bool Step(uint64_t positions);
+    const SolverResult& Result() const;
+
+private:
+    std::unique_ptr<SolverRun> m_pRun;  // owned; null before Start
+};
+
+// Start and Step to the end: the whole solve in one call.
+SolverResult SolvePuzzle(const SolverPuzzle& puzzle, const SolverLimits& limits);
+
+// Plays a LURD string on the puzzle with the ordinary rules. Returns the number of the first
+// step (from 1) that is illegal or whose letter case disagrees with whether it pushes, or 0 when
+// every step is legal. moves, pushes and solved describe the position after the legal steps.
+int ReplayOnPuzzle(const SolverPuzzle& puzzle, const std::string& lurd, int* moves, int* pushes,
+                   bool* solved);
+
+const char* DescribeOutcome(ESolveOutcome outcome);
+
+// Processor time used by this process so far, in seconds.
+double ProcessCpuSeconds();
