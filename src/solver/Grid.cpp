@@ -101,6 +101,7 @@ EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGr
     if (budget->MemoryUp((table + grid->m_nCells) * sizeof(uint16_t) + grid->Bytes()))
         return GRID_OUT_OF_MEMORY;
     grid->m_GoalDist.assign(table, DIST_INF);
+    budget->NoteBytes((table + grid->m_nCells) * sizeof(uint16_t) + grid->Bytes());
     std::vector<int> queue(grid->m_nCells);
     for (size_t g = 0; g < grid->m_Goals.size(); g++) {
         uint16_t* dist = &grid->m_GoalDist[g * grid->m_nCells];

@@ -39,10 +39,10 @@ public:
     // Memory: bytes held by the caller beside those it asks about (the grid, a search kept for
     // later), and the most seen together.
     void SetHeldBytes(std::size_t bytes) { m_nHeldBytes = bytes; }
-    bool MemoryUp(std::size_t bytes)
+    bool MemoryUp(std::size_t bytes) const { return m_nHeldBytes + bytes > m_nBytes; }
+    void NoteBytes(std::size_t bytes)
     {
         m_nPeakBytes = std::max(m_nPeakBytes, m_nHeldBytes + bytes);
-        return m_nHeldBytes + bytes > m_nBytes;
     }
     std::size_t PeakBytes() const { return m_nPeakBytes; }
     double CpuSecondsUsed() const;

@@ -123,29 +123,39 @@ private:
 // never copies, with a parent link and a cost per position and an open-addressing hash index.
 class CPositionStore {
 public:
-    explicit CPositionStore(int crates) : m_nStride(crates + 1) {}
+    explicit CPositionStore(int crates) : m_nStride(crates + 1)
+    {
+        // Blocks of about BLOCK_BYTES, a power of two of positions each.
+        const size_t perPosition = m_nStride * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1;
+        while (m_nBlockShift < 16 && (perPosition << (m_nBlockShift + 1)) <= BLOCK_BYTES)
+            m_nBlockShift++;
+        m_nBlockMask = (uint32_t(1) << m_nBlockShift) - 1;
+    }
 
-    size_t Count() const { return m_Parent.size(); }
+    size_t Count() const { return m_nCount; }
     const uint16_t* Key(uint32_t id) const
     {
-        return &m_Blocks[id / BLOCK_POSITIONS][size_t(id % BLOCK_POSITIONS) * m_nStride];
+        return &m_Blocks[id >> m_nBlockShift].m_Keys[size_t(id & m_nBlockMask) * m_nStride];
     }
-    uint32_t Parent(uint32_t id) const { return m_Parent[id]; }
-    uint32_t Cost(uint32_t id) const { return m_Cost[id]; }
+    uint32_t Parent(uint32_t id) const { return Of(id).m_Parent[id & m_nBlockMask]; }
+    uint32_t Cost(uint32_t id) const { return Of(id).m_Cost[id & m_nBlockMask]; }
     void SetCost(uint32_t id, uint32_t cost, uint32_t parent)
     {
-        m_Cost[id] = cost;
-        m_Parent[id] = parent;
+        Of(id).m_Cost[id & m_nBlockMask] = cost;
+        Of(id).m_Parent[id & m_nBlockMask] = parent;
     }
-    bool Closed(uint32_t id) const { return m_Closed[id] != 0; }
-    void Close(uint32_t id) { m_Closed[id] = 1; }
-    void Reopen(uint32_t id) { m_Closed[id] = 0; }
+    bool Closed(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask] != 0; }
+    void Close(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 1; }
+    void Reopen(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 0; }
 
-    size_t Bytes() const
+    size_t Bytes() const { return m_Blocks.size() * BlockBytes() + m_Index.size() * sizeof(uint32_t); }
+    // What the next Add allocates, so that a budget can refuse it beforehand.
+    size_t GrowthBytes() const
     {
-        return m_Blocks.size() * BLOCK_POSITIONS * m_nStride * sizeof(uint16_t) +
-               m_Parent.capacity() * sizeof(uint32_t) + m_Cost.capacity() * sizeof(uint32_t) +
-               m_Closed.capacity() + m_Index.capacity() * sizeof(uint32_t);
+        size_t bytes = (m_nCount & m_nBlockMask) == 0 ? BlockBytes() : 0;
+        if ((m_nCount + 1) * 2 > m_Index.size())
+            bytes += (m_Index.empty() ? 1024 : m_Index.size() * 2) * sizeof(uint32_t);
+        return bytes;
     }
 
     // The position's id, or NO_STATE.
@@ -166,22 +176,44 @@ public:
     // Adds a position known to be new.
     uint32_t Add(const uint16_t* key, uint32_t parent, uint32_t cost)
     {
-        if ((m_Parent.size() + 1) * 2 > m_Index.size())
+        if ((m_nCount + 1) * 2 > m_Index.size())
             Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
-        uint32_t id = uint32_t(m_Parent.size());
-        if (id % BLOCK_POSITIONS == 0)
-            m_Blocks.emplace_back(size_t(BLOCK_POSITIONS) * m_nStride);
-        std::memcpy(&m_Blocks.back()[size_t(id % BLOCK_POSITIONS) * m_nStride], key,
-                    m_nStride * sizeof(uint16_t));
-        m_Parent.push_back(parent);
-        m_Cost.push_back(cost);
-        m_Closed.push_back(0);
+        uint32_t id = uint32_t(m_nCount);
+        if ((id & m_nBlockMask) == 0) {
+            m_Blocks.emplace_back();
+            Block& block = m_Blocks.back();
+            const size_t n = size_t(m_nBlockMask) + 1;
+            block.m_Keys.resize(n * m_nStride);
+            block.m_Parent.resize(n);
+            block.m_Cost.resize(n);
+            block.m_Closed.resize(n);
+        }
+        Block& block = m_Blocks.back();
+        const uint32_t at = id & m_nBlockMask;
+        std::memcpy(&block.m_Keys[size_t(at) * m_nStride], key, m_nStride * sizeof(uint16_t));
+        block.m_Parent[at] = parent;
+        block.m_Cost[at] = cost;
+        block.m_Closed[at] = 0;
+        m_nCount++;
         Insert(id);
         return id;
     }
 
 private:
-    static const uint32_t BLOCK_POSITIONS = 1 << 16;
+    static const size_t BLOCK_BYTES = 256 << 10;
+    struct Block {
+        std::vector<uint16_t> m_Keys;
+        std::vector<uint32_t> m_Parent;
+        std::vector<uint32_t> m_Cost;
+        std::vector<unsigned char> m_Closed;
+    };
+    const Block& Of(uint32_t id) const { return m_Blocks[id >> m_nBlockShift]; }
+    Block& Of(uint32_t id) { return m_Blocks[id >> m_nBlockShift]; }
+    size_t BlockBytes() const
+    {
+        return (size_t(m_nBlockMask) + 1) *
+               (m_nStride * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1);
+    }
 
     size_t Hash(const uint16_t* key) const
     {
@@ -204,15 +236,15 @@ private:
     void Rehash(size_t size)
     {
         m_Index.assign(size, NO_STATE);
-        for (uint32_t id = 0; id < m_Parent.size(); id++)
+        for (uint32_t id = 0; id < m_nCount; id++)
             Insert(id);
     }
 
     int m_nStride;
-    std::vector<std::vector<uint16_t>> m_Blocks;
-    std::vector<uint32_t> m_Parent;
-    std::vector<uint32_t> m_Cost;
-    std::vector<unsigned char> m_Closed;
+    int m_nBlockShift = 0;
+    uint32_t m_nBlockMask = 0;
+    size_t m_nCount = 0;
+    std::vector<Block> m_Blocks;
     std::vector<uint32_t> m_Index;
 };
 
@@ -457,20 +489,20 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         }
         // A position interrupted is put back in the queue, to be taken first when the search goes
         // on; the pushes tried from it before are found again as known positions.
-        auto interrupt = [&]() {
+        auto interrupt = [&](ESearchStatus status) {
             m_pStore->Reopen(id);
             m_pOpen->Push(m_pOpen->LastPriority(), id, cost);
-            if (budget->TimeUp())
-                return SEARCH_OUT_OF_TIME;
-            if (budget->PositionsUp())
-                return SEARCH_OUT_OF_POSITIONS;
-            if (budget->MemoryUp(Bytes()))
-                return SEARCH_OUT_OF_MEMORY;
-            return SEARCH_RUNNING;
+            return status;
         };
-        if (budget->MemoryUp(Bytes()) || budget->TimeUp() || budget->PositionsUp() ||
-            m_pStore->Count() >= stopAt)
-            return interrupt();
+        budget->NoteBytes(Bytes());
+        if (budget->TimeUp())
+            return interrupt(SEARCH_OUT_OF_TIME);
+        if (budget->PositionsUp())
+            return interrupt(SEARCH_OUT_OF_POSITIONS);
+        if (budget->MemoryUp(Bytes()))
+            return interrupt(SEARCH_OUT_OF_MEMORY);
+        if (m_pStore->Count() >= stopAt)
+            return interrupt(SEARCH_RUNNING);
         m_pStore->Close(id);
         Place(key, 1);
         Flood(key[n], exact, &m_Region, &m_nRegionStamp);
@@ -485,7 +517,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     continue;
                 if (budget->Tick(pushWork)) {
                     Place(key, 0);
-                    return interrupt();
+                    return interrupt(SEARCH_OUT_OF_TIME);
                 }
                 // The crate set after the push, kept sorted.
                 int j = 0;
@@ -533,12 +565,17 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 budget->Tick(boundWork);
                 if (bound >= COST_INF || childCost + uint32_t(bound) >= m_Kind.m_nCeiling)
                     continue;
+                if (budget->MemoryUp(Bytes() + m_pStore->GrowthBytes())) {
+                    Place(key, 0);
+                    return interrupt(SEARCH_OUT_OF_MEMORY);
+                }
                 uint32_t added = m_pStore->Add(child, id, childCost);
                 budget->CountPosition();
                 m_pOpen->Push(childCost + weight * uint32_t(bound), added, childCost);
-                if (budget->MemoryUp(Bytes()) || budget->PositionsUp()) {
+                budget->NoteBytes(Bytes());
+                if (budget->PositionsUp()) {
                     Place(key, 0);
-                    return interrupt();
+                    return interrupt(SEARCH_OUT_OF_POSITIONS);
                 }
             }
         }

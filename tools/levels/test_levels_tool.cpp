@@ -160,6 +160,21 @@ TEST(LevelToolCheck, ReportsWhatTheGameMakesOfEachLevel)
          0,
          {"kept as level 1 (index 0), 6 by 3 cells"}},
         {"empty file", "", {}, 1, {": 0 levels kept, 0 left out"}},
+        {"unknown characters past ten are counted, not listed",
+         "1\n#####\n#@$.#\n#" + std::string(25, '+') + "#\n#####\n~\n",
+         {},
+         0,
+         {"  line 4, column 11: Warn: unkown char 43\n  and 15 more unknown characters\n"}},
+        {"a long last line is quoted in part",
+         PUSH_RIGHT_THRICE + std::string(300, 'x'),
+         {},
+         0,
+         {"not read: \"" + std::string(80, 'x') + "... (300 bytes)\"\n"}},
+        {"the positions budget of --solve",
+         PUSH_RIGHT_THRICE,
+         {"--solve", "--positions", "3"},
+         1,
+         {"  gave up at the positions limit of 3 positions after 3 positions; no solution known"}},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
@@ -168,6 +183,35 @@ TEST(LevelToolCheck, ReportsWhatTheGameMakesOfEachLevel)
         args.insert(args.end(), c.m_Options.begin(), c.m_Options.end());
         args.push_back(file.Path());
         ToolRun run = RunTool(args);
+        EXPECT_EQ(run.m_nStatus, c.m_nStatus) << run.m_Out;
+        for (const std::string& part : c.m_Expected)
+            EXPECT_TRUE(Contains(run.m_Out, part)) << "missing: " << part << "\nin:\n" << run.m_Out;
+    }
+}
+
+TEST(LevelToolCheck, ConfirmsRecordedSolutionsAsMoveOptimal)
+{
+    TempFile levels(std::string(PUSH_RIGHT_THRICE) + "2 Two\n#####\n#@$.#\n#####\n~\n");
+    const struct {
+        const char* m_pName;
+        const char* m_pSolutions;
+        int m_nStatus;
+        std::vector<std::string> m_Expected;
+    } cases[] = {
+        {"both optimal", "# comment\n0 7 3 ulldRRR\n1 1 1 R\n", 0,
+         {"  recorded solution: 7 moves, confirmed move-optimal",
+          "  recorded solution: 1 moves, confirmed move-optimal", "2 recorded solutions confirmed"}},
+        {"a longer one", "0 11 3 uullddRRRlR\n1 1 1 R\n", 1,
+         {"  recorded solution: does not solve the level", "1 recorded solution confirmed"}},
+        {"a detour", "0 11 3 urdlulldRRR\n1 1 1 R\n", 1,
+         {"  recorded solution: 11 moves, but the solver found 7", "1 recorded solution confirmed"}},
+        {"one missing", "0 7 3 ulldRRR\n", 1, {"  recorded solution: none"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        TempFile solutions(c.m_pSolutions);
+        ToolRun run =
+            RunTool({"check", "--solve", "--solutions", solutions.Path(), levels.Path()});
         EXPECT_EQ(run.m_nStatus, c.m_nStatus) << run.m_Out;
         for (const std::string& part : c.m_Expected)
             EXPECT_TRUE(Contains(run.m_Out, part)) << "missing: " << part << "\nin:\n" << run.m_Out;
@@ -328,39 +372,6 @@ TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
     EXPECT_TRUE(Contains(run.m_Out, "no solution known")) << run.m_Out;
 }
 
-TEST(Solver, BestFirstSearchFindsALegalSolution)
-{
-    SolverPuzzle puzzle;
-    const char* rows[] = {"########", "#@ $ . #", "#  $ . #", "#      #", "########"};
-    puzzle.m_nWidth = 8;
-    puzzle.m_nHeight = 5;
-    for (int y = 0; y < 5; y++) {
-        for (int x = 0; x < 8; x++) {
-            char c = rows[y][x];
-            puzzle.m_Cells.push_back(c == '#'   ? SOLVER_WALL
-                                     : c == '.' ? SOLVER_GOAL
-                                                : SOLVER_FLOOR);
-            if (c == '$')
-                puzzle.m_Crates.push_back(y * 8 + x);
-            if (c == '@')
-                puzzle.m_nStart = y * 8 + x;
-        }
-    }
-    SolverLimits limits;
-    limits.m_fOptimalShare = 0.0;
-    SolverResult result = SolvePuzzle(puzzle, limits);
-    ASSERT_EQ(result.m_eOutcome, SOLVE_FOUND);
-    int moves = 0, pushes = 0;
-    bool solved = false;
-    EXPECT_EQ(ReplayOnPuzzle(puzzle, result.m_Solution, &moves, &pushes, &solved), 0);
-    EXPECT_TRUE(solved);
-    EXPECT_EQ(moves, result.m_nMoves);
-    EXPECT_EQ(pushes, result.m_nPushes);
-
-    puzzle.m_nStart = -1;
-    EXPECT_EQ(SolvePuzzle(puzzle, limits).m_eOutcome, SOLVE_BAD_PUZZLE);
-}
-
 // ---- replay -----------------------------------------------------------------------------------
 
 TEST(LevelToolReplay, PlaysThroughTheGamesMove)
@@ -427,7 +438,13 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
         {"solve level beyond", {"solve", file.Path(), "2"}, "has 1 level; there is no level 2"},
         {"solve bad time", {"solve", "--time", "soon", file.Path()}, "bad value for --time: soon"},
         {"solve time missing", {"solve", file.Path(), "--time"}, "--time needs a value"},
-        {"solve bad memory", {"solve", "--memory", "0", file.Path()}, "bad value for --memory: 0"},
+        {"solve bad memory", {"solve", "--memory", "-1", file.Path()}, "bad value for --memory: -1"},
+        {"solve part of a position",
+         {"solve", "--positions", "1.5", file.Path()},
+         "bad value for --positions: 1.5"},
+        {"check solutions without solve",
+         {"check", "--solutions", file.Path(), file.Path()},
+         "--solutions goes with --solve"},
         {"replay too few", {"replay", file.Path(), "1"}, "replay takes a file, a level number"},
         {"replay bad letter", {"replay", file.Path(), "1", "ulx"}, "'x' is not a LURD letter"},
         {"replay bad number", {"replay", file.Path(), "one", "u"}, "bad level number one"},

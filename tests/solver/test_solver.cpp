@@ -1,0 +1,350 @@
+// The solver on small ASCII puzzles: optimal move counts known by hand, every solution played
+// through the core's ApplyMove, the deadlock tests on positions they must prune or keep, the
+// corral test checked against the search without it, budgets and slices.
+#include "core/Board.h"
+#include "solver/Deadlock.h"
+#include "solver/Search.h"
+#include "solver/Solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Rows of '#' wall, ' ' floor, '.' goal, '$' crate, '*' crate on a goal, '@' keeper; 'X' (on floor)
+// and 'Y' (on a goal) is the crate that the deadlock tables name as the one just pushed.
+struct AsciiPuzzle {
+    SolverPuzzle m_Puzzle;
+    int m_nPushed = -1;  // puzzle cell of the 'X'
+};
+
+AsciiPuzzle Parse(const std::vector<std::string>& rows)
+{
+    AsciiPuzzle made;
+    SolverPuzzle& p = made.m_Puzzle;
+    p.m_nHeight = int(rows.size());
+    for (const std::string& row : rows)
+        p.m_nWidth = std::max(p.m_nWidth, int(row.size()));
+    for (int y = 0; y < p.m_nHeight; y++) {
+        for (int x = 0; x < p.m_nWidth; x++) {
+            const char c = x < int(rows[y].size()) ? rows[y][x] : '#';
+            const int cell = y * p.m_nWidth + x;
+            p.m_Cells.push_back(c == '#'                           ? SOLVER_WALL
+                                : (c == '.' || c == '*' || c == 'Y') ? SOLVER_GOAL
+                                                                   : SOLVER_FLOOR);
+            if (c == '$' || c == '*' || c == 'X' || c == 'Y')
+                p.m_Crates.push_back(cell);
+            if (c == 'X' || c == 'Y')
+                made.m_nPushed = cell;
+            if (c == '@')
+                p.m_nStart = cell;
+        }
+    }
+    return made;
+}
+
+// Plays lurd on the puzzle through the core's rules. Empty when the level ends solved with every
+// letter's case matching what the move did, else what went wrong.
+std::string PlayThroughTheRules(const SolverPuzzle& p, const std::string& lurd)
+{
+    BoardCells board;
+    for (int x = 0; x < BOARD_SIZE; x++) {
+        for (int y = 0; y < BOARD_SIZE; y++)
+            board[x][y] = CELL_WALL;
+    }
+    for (int y = 0; y < p.m_nHeight; y++) {
+        for (int x = 0; x < p.m_nWidth; x++) {
+            const unsigned char c = p.m_Cells[y * p.m_nWidth + x];
+            board[x][y] = c == SOLVER_WALL ? CELL_WALL : c == SOLVER_GOAL ? CELL_GOAL : CELL_FLOOR;
+        }
+    }
+    for (int cell : p.m_Crates) {
+        unsigned char& code = board[cell % p.m_nWidth][cell / p.m_nWidth];
+        code = code == CELL_GOAL ? CELL_CRATE_ON_GOAL : CELL_CRATE;
+    }
+    int px = p.m_nStart % p.m_nWidth, py = p.m_nStart / p.m_nWidth;
+    for (size_t i = 0; i < lurd.size(); i++) {
+        const std::string letters = "lurdLURD";
+        const size_t k = letters.find(lurd[i]);
+        if (k == std::string::npos)
+            return "bad letter at " + std::to_string(i);
+        const int dx[] = {-1, 0, 1, 0}, dy[] = {0, -1, 0, 1};
+        UndoRecord record;
+        EMoveResult moved = ApplyMove(board, px, py, dx[k % 4], dy[k % 4], true, &record);
+        if (moved != MOVE_STEP && moved != MOVE_PUSH)
+            return "step " + std::to_string(i + 1) + " refused";
+        if ((moved == MOVE_PUSH) != (k >= 4))
+            return "step " + std::to_string(i + 1) + " has the wrong case";
+        px += dx[k % 4];
+        py += dy[k % 4];
+    }
+    return IsBoardSolved(board, p.m_nWidth, p.m_nHeight) ? "" : "not solved at the end";
+}
+
+int Pushes(const std::string& lurd)
+{
+    int n = 0;
+    for (char c : lurd)
+        n += c >= 'A' && c <= 'Z';
+    return n;
+}
+
+struct KnownCase {
+    const char* m_pName;
+    std::vector<std::string> m_Rows;
+    int m_nMoves;  // the fewest; -1 when there is no solution
+    int m_nPushes;
+};
+
+const std::vector<KnownCase>& KnownCases()
+{
+    static const std::vector<KnownCase> cases = {
+        {"one push", {"#####", "#@$.#", "#####"}, 1, 1},
+        {"walk around the crate first", {"#######", "#     #", "# $@ .#", "#     #", "#######"},
+         7, 3},
+        {"order of crates matters", {"########", "#@$ .  #", "#  $ . #", "########"}, 6, 4},
+        {"crate already home, another to place", {"######", "#@$.*#", "######"}, 1, 1},
+        {"already solved", {"#####", "#@ *#", "#####"}, 0, 0},
+        {"push into a corner off the goal", {"#######", "# $@ .#", "#######"}, -1, 0},
+        {"a corral that cannot be opened", {"######", "#.$  #", "#$   #", "#  @.#", "######"},
+         -1, 0},
+        {"two crates along a wall", {"#######", "#. $$.#", "#     #", "#  @  #", "#######"},
+         -1, 0},
+        {"a longer level",
+         {"########", "#  .   #", "# $$ # #", "#  @ . #", "##   $.#", " #     #", " #######"}, -1,
+         -1},
+    };
+    return cases;
+}
+
+TEST(Solver, FindsTheFewestMovesAndEverySolutionPlaysThroughTheRules)
+{
+    const ESolveMode modes[] = {SOLVE_ANYTIME, SOLVE_OPTIMAL_ONLY, SOLVE_FAST_ONLY};
+    for (const KnownCase& c : KnownCases()) {
+        SCOPED_TRACE(c.m_pName);
+        const SolverPuzzle puzzle = Parse(c.m_Rows).m_Puzzle;
+        int optimum = -1;
+        for (ESolveMode mode : modes) {
+            SCOPED_TRACE(int(mode));
+            SolverLimits limits;
+            limits.m_eMode = mode;
+            limits.m_nPositions = 200000;
+            limits.m_fCpuSeconds = 0;
+            SolverResult result = SolvePuzzle(puzzle, limits);
+            if (c.m_nMoves < 0 && c.m_nPushes == 0) {
+                EXPECT_EQ(result.m_eOutcome, SOLVE_UNSOLVABLE);
+                continue;
+            }
+            ASSERT_TRUE(result.m_eOutcome == SOLVE_OPTIMAL || result.m_eOutcome == SOLVE_FOUND)
+                << DescribeOutcome(result.m_eOutcome);
+            EXPECT_EQ(PlayThroughTheRules(puzzle, result.m_Solution), "");
+            EXPECT_EQ(result.m_nMoves, int(result.m_Solution.size()));
+            EXPECT_EQ(result.m_nPushes, Pushes(result.m_Solution));
+            if (mode == SOLVE_FAST_ONLY)
+                continue;
+            EXPECT_EQ(result.m_eOutcome, SOLVE_OPTIMAL);
+            if (c.m_nMoves >= 0) {
+                EXPECT_EQ(result.m_nMoves, c.m_nMoves);
+                EXPECT_EQ(result.m_nPushes, c.m_nPushes);
+            }
+            // Anytime and proof alone agree on the fewest moves.
+            if (optimum >= 0) {
+                EXPECT_EQ(result.m_nMoves, optimum);
+            }
+            optimum = result.m_nMoves;
+        }
+    }
+}
+
+// The deadlock tests on a position: the crate 'X' was just pushed, the keeper stands at '@'.
+struct DeadlockCase {
+    const char* m_pName;
+    std::vector<std::string> m_Rows;
+    bool m_bFrozen;   // FreezeDeadlock must say so
+    bool m_bCorral;   // CorralDeadlock must say so
+};
+
+TEST(Deadlocks, PruneThePositionsWithoutSolutionAndKeepTheOthers)
+{
+    const std::vector<DeadlockCase> cases = {
+        {"two crates along a wall, off goals",
+         {"#######", "#. X$.#", "#     #", "#  @  #", "#######"}, true, false},
+        {"two crates along a wall, both home", {"#######", "#.Y*  #", "#     #", "#  @  #", "#######"},
+         false, false},
+        {"two crates apart along a wall", {"#######", "#.X $.#", "#     #", "#  @  #", "#######"},
+         false, false},
+        {"a square of four crates", {"#######", "#.    #", "# XX  #", "# XX @#", "#.... #", "#######"},
+         true, false},
+        {"a corral the keeper can never open",
+         {"######", "#.X  #", "#$   #", "#  @.#", "######"}, false, true},
+        {"a corral whose crate goes home", {"######", "#.X  #", "##   #", "# @  #", "######"},
+         false, false},
+        {"a corral opened by pushing its crate in twice",
+         {"########", "#   #  #", "#.  X  #", "#####@ #", "########"}, false, false},
+    };
+    for (const DeadlockCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        AsciiPuzzle made = Parse(c.m_Rows);
+        ASSERT_GE(made.m_nPushed, 0);
+        CSolverBudget budget;
+        budget.Start(0, 0, SIZE_MAX);
+        SolverGrid grid;
+        ASSERT_EQ(BuildGrid(made.m_Puzzle, &budget, &grid), GRID_MADE);
+        std::vector<unsigned char> occupied(grid.m_nCells, 0);
+        for (uint16_t crate : grid.m_Crates)
+            occupied[crate] = 1;
+        const int pushed = grid.FromPuzzle(made.m_nPushed, made.m_Puzzle.m_nWidth);
+        CDeadlocks deadlocks(grid);
+        EXPECT_EQ(deadlocks.FreezeDeadlock(occupied.data(), pushed), c.m_bFrozen);
+        EXPECT_EQ(deadlocks.CorralDeadlock(occupied.data(), grid.m_nStart, pushed, &budget),
+                  c.m_bCorral);
+    }
+}
+
+// Random small rooms solved with and without the corral test: it may only remove work, never a
+// solution or a move.
+TEST(Deadlocks, CorralPruningNeverChangesTheAnswer)
+{
+    std::mt19937 random(1234);
+    int unsolvable = 0, solved = 0, pruned = 0;
+    for (int round = 0; round < 1000; round++) {
+        const int w = 7, h = 6;
+        std::vector<std::string> rows(h, std::string(w, '#'));
+        std::vector<int> free;
+        for (int y = 1; y < h - 1; y++) {
+            for (int x = 1; x < w - 1; x++) {
+                if (random() % 6 != 0) {
+                    rows[y][x] = ' ';
+                    free.push_back(y * w + x);
+                }
+            }
+        }
+        std::shuffle(free.begin(), free.end(), random);
+        const int crates = 2 + int(random() % 2);
+        if (int(free.size()) < 2 * crates + 1)
+            continue;
+        for (int i = 0; i < crates; i++) {
+            rows[free[i] / w][free[i] % w] = '$';
+            char& goal = rows[free[crates + i] / w][free[crates + i] % w];
+            goal = '.';
+        }
+        rows[free[2 * crates] / w][free[2 * crates] % w] = '@';
+        const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
+        SolverGrid grid;
+        CSolverBudget budget;
+        budget.Start(0, 0, SIZE_MAX);
+        ASSERT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+        SearchKind with, without;
+        without.m_bCorrals = false;
+        CSearch a(grid, with), b(grid, without);
+        const ESearchStatus sa = a.Run(&budget, UINT64_MAX / 2);
+        const ESearchStatus sb = b.Run(&budget, UINT64_MAX / 2);
+        ASSERT_EQ(sa, sb) << rows[1] << "\n" << rows[2] << "\n" << rows[3] << "\n" << rows[4];
+        if (sa == SEARCH_SOLVED) {
+            std::string la, lb;
+            ASSERT_TRUE(a.Solution(&la));
+            ASSERT_TRUE(b.Solution(&lb));
+            EXPECT_EQ(la.size(), lb.size());
+            EXPECT_EQ(PlayThroughTheRules(puzzle, la), "");
+            solved++;
+        } else {
+            unsolvable++;
+        }
+        pruned += a.Deadlocks().m_nCorralDeadlocks > 0;
+    }
+    // The rooms mix both answers, and the corral test had work to do.
+    EXPECT_GT(solved, 50) << unsolvable << " " << pruned;
+    EXPECT_GT(unsolvable, 50) << solved << " " << pruned;
+    EXPECT_GT(pruned, 10) << solved << " " << unsolvable;
+}
+
+TEST(Solver, SlicesGiveTheSameAnswerAsOneCall)
+{
+    const SolverPuzzle puzzle =
+        Parse({"########", "#  .   #", "# $$ # #", "#  @ . #", "##   $.#", " #     #", " #######"})
+            .m_Puzzle;
+    SolverLimits limits;
+    limits.m_fCpuSeconds = 0;
+    limits.m_nPositions = 100000;
+    const SolverResult whole = SolvePuzzle(puzzle, limits);
+    ASSERT_EQ(whole.m_eOutcome, SOLVE_OPTIMAL);
+    CSolver solver;
+    solver.Start(puzzle, limits);
+    int steps = 0;
+    while (!solver.Step(7))
+        steps++;
+    EXPECT_GT(steps, 10);
+    EXPECT_EQ(solver.Result().m_eOutcome, SOLVE_OPTIMAL);
+    EXPECT_EQ(solver.Result().m_Solution, whole.m_Solution);
+    EXPECT_EQ(solver.Result().m_nPositions, whole.m_nPositions);
+}
+
+// A room too large to prove anything in, and a level of 128 by 128 cells with 2,000 crates.
+TEST(Solver, BudgetsStopTheSearchWithinAMargin)
+{
+    std::vector<std::string> room(12, "#" + std::string(20, ' ') + "#");
+    room.front() = room.back() = std::string(22, '#');
+    for (int x = 3; x < 19; x += 4) {
+        room[3][x] = '$';
+        room[6][x] = '$';
+    }
+    room[10] = "#........ @          #";
+    const SolverPuzzle wide = Parse(room).m_Puzzle;
+
+    SolverLimits limits;
+    limits.m_fCpuSeconds = 0;
+    limits.m_eMode = SOLVE_OPTIMAL_ONLY;
+    limits.m_nPositions = 5000;
+    SolverResult result = SolvePuzzle(wide, limits);
+    EXPECT_EQ(result.m_eOutcome, SOLVE_OUT_OF_POSITIONS);
+    EXPECT_GE(result.m_nPositions, 5000u);
+    EXPECT_LE(result.m_nPositions, 5000u + 100u);  // at most one position's pushes beyond
+    EXPECT_EQ(SolvePuzzle(wide, limits).m_nPositions, result.m_nPositions);
+
+    limits.m_nPositions = 0;
+    limits.m_nMemoryBytes = 1 << 20;
+    result = SolvePuzzle(wide, limits);
+    EXPECT_EQ(result.m_eOutcome, SOLVE_OUT_OF_MEMORY);
+    EXPECT_LE(result.m_nPeakBytes, size_t(1 << 20) + (64 << 10));
+
+    std::vector<std::string> huge(128, "#" + std::string(126, ' ') + "#");
+    huge.front() = huge.back() = std::string(128, '#');
+    int placed = 0;
+    for (int y = 2; y < 126 && placed < 2000; y += 3) {
+        for (int x = 2; x < 126 && placed < 2000; x += 2, placed++) {
+            huge[y][x] = '$';
+            huge[y + 1][x] = '.';
+        }
+    }
+    huge[1][1] = '@';
+    const SolverPuzzle big = Parse(huge).m_Puzzle;
+    ASSERT_EQ(big.m_Crates.size(), 2000u);
+    limits = SolverLimits();
+    limits.m_fCpuSeconds = 0.001;
+    limits.m_nMemoryBytes = 1 << 20;
+    result = SolvePuzzle(big, limits);
+    EXPECT_EQ(result.m_eOutcome, SOLVE_OUT_OF_MEMORY);
+    EXPECT_LE(result.m_nPeakBytes, size_t(1 << 20));
+    limits.m_nMemoryBytes = size_t(1) << 30;
+    result = SolvePuzzle(big, limits);
+    EXPECT_EQ(result.m_eOutcome, SOLVE_OUT_OF_TIME);
+}
+
+TEST(Solver, RefusesPuzzlesItCannotSearch)
+{
+    SolverPuzzle puzzle = Parse({"#####", "#@$.#", "#####"}).m_Puzzle;
+    puzzle.m_nStart = -1;
+    EXPECT_EQ(SolvePuzzle(puzzle, SolverLimits()).m_eOutcome, SOLVE_BAD_PUZZLE);
+    puzzle = Parse({"#####", "#@$.#", "#####"}).m_Puzzle;
+    puzzle.m_Crates.push_back(0);  // on a wall
+    EXPECT_EQ(SolvePuzzle(puzzle, SolverLimits()).m_eOutcome, SOLVE_BAD_PUZZLE);
+    puzzle = Parse({"#####", "#@$.#", "#####"}).m_Puzzle;
+    puzzle.m_Cells.pop_back();
+    EXPECT_EQ(SolvePuzzle(puzzle, SolverLimits()).m_eOutcome, SOLVE_BAD_PUZZLE);
+}
+
+}  // namespace
