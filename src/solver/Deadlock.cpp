@@ -52,8 +52,8 @@ bool CDeadlocks::Frozen(const unsigned char* occupied, int p, std::vector<int>* 
 {
     size_t mark = chain->size();
     m_TempWall[p] = 1;
-    bool frozen = BlockedOnAxis(occupied, p, 1, chain) &&
-                  BlockedOnAxis(occupied, p, m_Grid.m_nWidth, chain);
+    bool frozen =
+        BlockedOnAxis(occupied, p, 1, chain) && BlockedOnAxis(occupied, p, m_Grid.m_nWidth, chain);
     m_TempWall[p] = 0;
     if (frozen)
         chain->push_back(p);

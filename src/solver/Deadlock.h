@@ -37,8 +37,8 @@ private:
     bool BlockedOnAxis(const unsigned char* occupied, int p, int d, std::vector<int>* chain);
     // Floods the squares free of walls and of occupied from "from", stamping them into seen with
     // stamp; returns the number of squares and the smallest in *lowest.
-    int Flood(const unsigned char* occupied, int from, std::vector<uint32_t>* seen,
-              uint32_t stamp, int* lowest);
+    int Flood(const unsigned char* occupied, int from, std::vector<uint32_t>* seen, uint32_t stamp,
+              int* lowest);
     bool CorralSearch(CSolverBudget* budget);
     uint32_t NextStamp(std::vector<uint32_t>* seen, uint32_t* stamp);
 

@@ -39,7 +39,8 @@ std::size_t SolverGrid::Bytes() const
 {
     return m_Wall.capacity() + m_Goal.capacity() + m_Dead.capacity() +
            m_Goals.capacity() * sizeof(int) +
-           (m_GoalDist.capacity() + m_NearestGoal.capacity() + m_Crates.capacity()) * sizeof(uint16_t);
+           (m_GoalDist.capacity() + m_NearestGoal.capacity() + m_Crates.capacity()) *
+               sizeof(uint16_t);
 }
 
 bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid)
@@ -87,8 +88,7 @@ bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid)
         grid->m_Crates.push_back(uint16_t(p));
     }
     std::sort(grid->m_Crates.begin(), grid->m_Crates.end());
-    return std::adjacent_find(grid->m_Crates.begin(), grid->m_Crates.end()) ==
-           grid->m_Crates.end();
+    return std::adjacent_find(grid->m_Crates.begin(), grid->m_Crates.end()) == grid->m_Crates.end();
 }
 
 EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid)

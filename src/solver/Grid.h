@@ -72,9 +72,9 @@ struct SolverGrid {
     std::vector<unsigned char> m_Goal;
     std::vector<unsigned char> m_Dead;  // no goal can be reached by pushing, on the empty grid
     std::vector<int> m_Goals;
-    std::vector<uint16_t> m_GoalDist;  // [goal * m_nCells + cell]: pushes from cell to goal
+    std::vector<uint16_t> m_GoalDist;     // [goal * m_nCells + cell]: pushes from cell to goal
     std::vector<uint16_t> m_NearestGoal;  // [cell]: pushes to the nearest goal
-    std::vector<uint16_t> m_Crates;    // start, sorted
+    std::vector<uint16_t> m_Crates;       // start, sorted
     int m_nStart = -1;
 
     uint16_t GoalDist(int goal, int cell) const
@@ -95,6 +95,6 @@ enum EGridBuild { GRID_MADE, GRID_BAD, GRID_OUT_OF_TIME, GRID_OUT_OF_MEMORY };
 // SOLVE_BAD_PUZZLE).
 bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid);
 
-// Lays the grid of a puzzle and works out its tables. The goal distances take a table of goals times squares, which is
-// refused beforehand when it would not fit the budget.
+// Lays the grid of a puzzle and works out its tables. The goal distances take a table of goals
+// times squares, which is refused beforehand when it would not fit the budget.
 EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid);

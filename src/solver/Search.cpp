@@ -148,7 +148,10 @@ public:
     void Close(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 1; }
     void Reopen(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 0; }
 
-    size_t Bytes() const { return m_Blocks.size() * BlockBytes() + m_Index.size() * sizeof(uint32_t); }
+    size_t Bytes() const
+    {
+        return m_Blocks.size() * BlockBytes() + m_Index.size() * sizeof(uint32_t);
+    }
     // What the next Add allocates, so that a budget can refuse it beforehand.
     size_t GrowthBytes() const
     {
@@ -288,11 +291,10 @@ private:
     uint32_t m_nLastPriority = 0;
 };
 
-
 namespace {
 // Shortest walk from from to to around the crates of occupied, appended as move letters.
-bool AppendWalk(const SolverGrid& grid, const std::vector<unsigned char>& occupied, int from, int to,
-                std::string* out)
+bool AppendWalk(const SolverGrid& grid, const std::vector<unsigned char>& occupied, int from,
+                int to, std::string* out)
 {
     if (from == to)
         return true;
@@ -325,8 +327,8 @@ bool AppendWalk(const SolverGrid& grid, const std::vector<unsigned char>& occupi
 }
 
 // Writes the pushes of a chain of positions as LURD, walking the keeper between them.
-bool WriteSolution(const SolverGrid& grid, const CPositionStore& store, const std::vector<uint32_t>& chain,
-                   std::string* out)
+bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
+                   const std::vector<uint32_t>& chain, std::string* out)
 {
     std::vector<unsigned char> occupied(grid.m_nCells, 0);
     for (uint16_t c : grid.m_Crates)
@@ -357,7 +359,6 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store, const st
     }
     return true;
 }
-
 
 }  // namespace
 

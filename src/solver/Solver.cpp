@@ -1,11 +1,11 @@
 // The stages of a solve, run in slices.
 //
 // Anytime solving: the fast search (keeper's area, pushes first) looks for any solution within
-// half of the budgets, or all of them if it needs them. Its moves are a ceiling for the move-optimal
-// search (A*), which keeps no position that cannot lead to fewer moves: when that search runs out
-// of positions, the fast solution is proven optimal; when it finds a solution, that one is. When
-// the budgets stop the proof first, a weighted search in moves, under the same ceiling, spends the
-// last part of the budgets looking for a shorter solution than the fast one.
+// half of the budgets, or all of them if it needs them. Its moves are a ceiling for the
+// move-optimal search (A*), which keeps no position that cannot lead to fewer moves: when that
+// search runs out of positions, the fast solution is proven optimal; when it finds a solution, that
+// one is. When the budgets stop the proof first, a weighted search in moves, under the same
+// ceiling, spends the last part of the budgets looking for a shorter solution than the fast one.
 #include "solver/Search.h"
 #include "solver/Solver.h"
 

@@ -33,9 +33,9 @@ AsciiPuzzle Parse(const std::vector<std::string>& rows)
         for (int x = 0; x < p.m_nWidth; x++) {
             const char c = x < int(rows[y].size()) ? rows[y][x] : '#';
             const int cell = y * p.m_nWidth + x;
-            p.m_Cells.push_back(c == '#'                           ? SOLVER_WALL
+            p.m_Cells.push_back(c == '#'                             ? SOLVER_WALL
                                 : (c == '.' || c == '*' || c == 'Y') ? SOLVER_GOAL
-                                                                   : SOLVER_FLOOR);
+                                                                     : SOLVER_FLOOR);
             if (c == '$' || c == '*' || c == 'X' || c == 'Y')
                 p.m_Crates.push_back(cell);
             if (c == 'X' || c == 'Y')
@@ -104,18 +104,22 @@ const std::vector<KnownCase>& KnownCases()
 {
     static const std::vector<KnownCase> cases = {
         {"one push", {"#####", "#@$.#", "#####"}, 1, 1},
-        {"walk around the crate first", {"#######", "#     #", "# $@ .#", "#     #", "#######"},
-         7, 3},
+        {"walk around the crate first",
+         {"#######", "#     #", "# $@ .#", "#     #", "#######"},
+         7,
+         3},
         {"order of crates matters", {"########", "#@$ .  #", "#  $ . #", "########"}, 6, 4},
         {"crate already home, another to place", {"######", "#@$.*#", "######"}, 1, 1},
         {"already solved", {"#####", "#@ *#", "#####"}, 0, 0},
         {"push into a corner off the goal", {"#######", "# $@ .#", "#######"}, -1, 0},
-        {"a corral that cannot be opened", {"######", "#.$  #", "#$   #", "#  @.#", "######"},
-         -1, 0},
-        {"two crates along a wall", {"#######", "#. $$.#", "#     #", "#  @  #", "#######"},
-         -1, 0},
+        {"a corral that cannot be opened",
+         {"######", "#.$  #", "#$   #", "#  @.#", "######"},
+         -1,
+         0},
+        {"two crates along a wall", {"#######", "#. $$.#", "#     #", "#  @  #", "#######"}, -1, 0},
         {"a longer level",
-         {"########", "#  .   #", "# $$ # #", "#  @ . #", "##   $.#", " #     #", " #######"}, -1,
+         {"########", "#  .   #", "# $$ # #", "#  @ . #", "##   $.#", " #     #", " #######"},
+         -1,
          -1},
     };
     return cases;
@@ -164,27 +168,41 @@ TEST(Solver, FindsTheFewestMovesAndEverySolutionPlaysThroughTheRules)
 struct DeadlockCase {
     const char* m_pName;
     std::vector<std::string> m_Rows;
-    bool m_bFrozen;   // FreezeDeadlock must say so
-    bool m_bCorral;   // CorralDeadlock must say so
+    bool m_bFrozen;  // FreezeDeadlock must say so
+    bool m_bCorral;  // CorralDeadlock must say so
 };
 
 TEST(Deadlocks, PruneThePositionsWithoutSolutionAndKeepTheOthers)
 {
     const std::vector<DeadlockCase> cases = {
         {"two crates along a wall, off goals",
-         {"#######", "#. X$.#", "#     #", "#  @  #", "#######"}, true, false},
-        {"two crates along a wall, both home", {"#######", "#.Y*  #", "#     #", "#  @  #", "#######"},
-         false, false},
-        {"two crates apart along a wall", {"#######", "#.X $.#", "#     #", "#  @  #", "#######"},
-         false, false},
-        {"a square of four crates", {"#######", "#.    #", "# XX  #", "# XX @#", "#.... #", "#######"},
-         true, false},
+         {"#######", "#. X$.#", "#     #", "#  @  #", "#######"},
+         true,
+         false},
+        {"two crates along a wall, both home",
+         {"#######", "#.Y*  #", "#     #", "#  @  #", "#######"},
+         false,
+         false},
+        {"two crates apart along a wall",
+         {"#######", "#.X $.#", "#     #", "#  @  #", "#######"},
+         false,
+         false},
+        {"a square of four crates",
+         {"#######", "#.    #", "# XX  #", "# XX @#", "#.... #", "#######"},
+         true,
+         false},
         {"a corral the keeper can never open",
-         {"######", "#.X  #", "#$   #", "#  @.#", "######"}, false, true},
-        {"a corral whose crate goes home", {"######", "#.X  #", "##   #", "# @  #", "######"},
-         false, false},
+         {"######", "#.X  #", "#$   #", "#  @.#", "######"},
+         false,
+         true},
+        {"a corral whose crate goes home",
+         {"######", "#.X  #", "##   #", "# @  #", "######"},
+         false,
+         false},
         {"a corral opened by pushing its crate in twice",
-         {"########", "#   #  #", "#.  X  #", "#####@ #", "########"}, false, false},
+         {"########", "#   #  #", "#.  X  #", "#####@ #", "########"},
+         false,
+         false},
     };
     for (const DeadlockCase& c : cases) {
         SCOPED_TRACE(c.m_pName);

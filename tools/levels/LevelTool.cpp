@@ -196,9 +196,8 @@ bool LoadForReport(const char* path, LoadedFile* loaded, FILE* err)
         loaded->m_bLastLineUnread = true;
         loaded->m_LastLine = Printable(data.substr(start, QUOTE_BYTES + 1));
         if (data.size() - start > QUOTE_BYTES)
-            loaded->m_LastLine =
-                Printable(data.substr(start, QUOTE_BYTES)) + "... (" +
-                std::to_string(data.size() - start) + " bytes)";
+            loaded->m_LastLine = Printable(data.substr(start, QUOTE_BYTES)) + "... (" +
+                                 std::to_string(data.size() - start) + " bytes)";
     }
     return true;
 }
@@ -218,7 +217,7 @@ public:
         int m_nWidth = 0;
         int m_nHeight = 0;
         std::vector<std::string> m_Warnings;  // the first WARNINGS_SHOWN
-        int m_nMoreWarnings = 0;               // and how many more there were
+        int m_nMoreWarnings = 0;              // and how many more there were
     };
 
     void OnUnknownChar(int line, int column, int value) override

@@ -198,20 +198,27 @@ TEST(LevelToolCheck, ConfirmsRecordedSolutionsAsMoveOptimal)
         int m_nStatus;
         std::vector<std::string> m_Expected;
     } cases[] = {
-        {"both optimal", "# comment\n0 7 3 ulldRRR\n1 1 1 R\n", 0,
+        {"both optimal",
+         "# comment\n0 7 3 ulldRRR\n1 1 1 R\n",
+         0,
          {"  recorded solution: 7 moves, confirmed move-optimal",
-          "  recorded solution: 1 moves, confirmed move-optimal", "2 recorded solutions confirmed"}},
-        {"a longer one", "0 11 3 uullddRRRlR\n1 1 1 R\n", 1,
+          "  recorded solution: 1 moves, confirmed move-optimal",
+          "2 recorded solutions confirmed"}},
+        {"a longer one",
+         "0 11 3 uullddRRRlR\n1 1 1 R\n",
+         1,
          {"  recorded solution: does not solve the level", "1 recorded solution confirmed"}},
-        {"a detour", "0 11 3 urdlulldRRR\n1 1 1 R\n", 1,
-         {"  recorded solution: 11 moves, but the solver found 7", "1 recorded solution confirmed"}},
+        {"a detour",
+         "0 11 3 urdlulldRRR\n1 1 1 R\n",
+         1,
+         {"  recorded solution: 11 moves, but the solver found 7",
+          "1 recorded solution confirmed"}},
         {"one missing", "0 7 3 ulldRRR\n", 1, {"  recorded solution: none"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_pName);
         TempFile solutions(c.m_pSolutions);
-        ToolRun run =
-            RunTool({"check", "--solve", "--solutions", solutions.Path(), levels.Path()});
+        ToolRun run = RunTool({"check", "--solve", "--solutions", solutions.Path(), levels.Path()});
         EXPECT_EQ(run.m_nStatus, c.m_nStatus) << run.m_Out;
         for (const std::string& part : c.m_Expected)
             EXPECT_TRUE(Contains(run.m_Out, part)) << "missing: " << part << "\nin:\n" << run.m_Out;
@@ -438,7 +445,9 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
         {"solve level beyond", {"solve", file.Path(), "2"}, "has 1 level; there is no level 2"},
         {"solve bad time", {"solve", "--time", "soon", file.Path()}, "bad value for --time: soon"},
         {"solve time missing", {"solve", file.Path(), "--time"}, "--time needs a value"},
-        {"solve bad memory", {"solve", "--memory", "-1", file.Path()}, "bad value for --memory: -1"},
+        {"solve bad memory",
+         {"solve", "--memory", "-1", file.Path()},
+         "bad value for --memory: -1"},
         {"solve part of a position",
          {"solve", "--positions", "1.5", file.Path()},
          "bad value for --positions: 1.5"},
