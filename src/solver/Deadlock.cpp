@@ -109,8 +109,40 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
 {
     int lowest = 0;
     m_nKeeperSquare = keeper;
+    // The free squares beside the crate; a corral beside it holds one that the keeper cannot
+    // reach. The keeper's area is flooded only until it holds them all, which is soon (they lie
+    // around the crate he just pushed) unless there is a corral.
+    int targets[4];
+    int wanted = 0;
+    for (int d : m_Grid.m_Dirs) {
+        if (!m_Grid.m_Wall[p + d] && !occupied[p + d])
+            targets[wanted++] = p + d;
+    }
+    if (wanted == 0)
+        return false;
     const uint32_t keeperStamp = NextStamp(&m_Keeper, &m_nKeeperStamp);
-    budget->Tick(Flood(occupied, keeper, &m_Keeper, keeperStamp, &lowest));
+    {
+        int head = 0, tail = 0, reached = 0;
+        m_Keeper[keeper] = keeperStamp;
+        m_Queue[tail++] = keeper;
+        while (head < tail) {
+            const int c = m_Queue[head++];
+            for (int d : m_Grid.m_Dirs) {
+                const int n = c + d;
+                if (m_Keeper[n] == keeperStamp || m_Grid.m_Wall[n] || occupied[n])
+                    continue;
+                m_Keeper[n] = keeperStamp;
+                m_Queue[tail++] = n;
+                for (int t = 0; t < wanted; t++)
+                    reached += targets[t] == n;
+            }
+            if (reached == wanted) {
+                budget->Tick(uint64_t(tail));
+                return false;
+            }
+        }
+        budget->Tick(uint64_t(tail));
+    }
     const uint32_t firstCorral = m_nCorralStamp + 1;
     for (int d : m_Grid.m_Dirs) {
         const int s = p + d;

@@ -26,6 +26,7 @@
 namespace {
 const int COST_INF = 1 << 20;
 const uint32_t NO_STATE = 0xffffffffu;
+const uint64_t NO_ENTRY = ~uint64_t(0);
 const char MOVE_LETTERS[] = "lurd";
 const char PUSH_LETTERS[] = "LURD";
 // Beyond this many crates the bound is each crate's distance to its nearest goal, which takes n
@@ -150,14 +151,14 @@ public:
 
     size_t Bytes() const
     {
-        return m_Blocks.size() * BlockBytes() + m_Index.size() * sizeof(uint32_t);
+        return m_Blocks.size() * BlockBytes() + m_Index.size() * sizeof(uint64_t);
     }
     // What the next Add allocates, so that a budget can refuse it beforehand.
     size_t GrowthBytes() const
     {
         size_t bytes = (m_nCount & m_nBlockMask) == 0 ? BlockBytes() : 0;
         if ((m_nCount + 1) * 2 > m_Index.size())
-            bytes += (m_Index.empty() ? 1024 : m_Index.size() * 2) * sizeof(uint32_t);
+            bytes += (m_Index.empty() ? 1024 : m_Index.size() * 2) * sizeof(uint64_t);
         return bytes;
     }
 
@@ -166,12 +167,16 @@ public:
     {
         if (m_Index.empty())
             return NO_STATE;
-        size_t mask = m_Index.size() - 1;
-        for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
-            uint32_t id = m_Index[slot];
-            if (id == NO_STATE)
+        const size_t mask = m_Index.size() - 1;
+        const size_t hash = Hash(key);
+        const uint32_t tag = uint32_t(hash >> 32);
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const uint64_t entry = m_Index[slot];
+            if (entry == NO_ENTRY)
                 return NO_STATE;
-            if (std::memcmp(Key(id), key, m_nStride * sizeof(uint16_t)) == 0)
+            const uint32_t id = uint32_t(entry);
+            if (uint32_t(entry >> 32) == tag &&
+                std::memcmp(Key(id), key, m_nStride * sizeof(uint16_t)) == 0)
                 return id;
         }
     }
@@ -228,17 +233,19 @@ private:
         }
         return size_t(h);
     }
+    // An index entry: the upper half of the hash, to pass over most other keys unread, and the id.
     void Insert(uint32_t id)
     {
-        size_t mask = m_Index.size() - 1;
-        size_t slot = Hash(Key(id)) & mask;
-        while (m_Index[slot] != NO_STATE)
+        const size_t mask = m_Index.size() - 1;
+        const size_t hash = Hash(Key(id));
+        size_t slot = hash & mask;
+        while (m_Index[slot] != NO_ENTRY)
             slot = (slot + 1) & mask;
-        m_Index[slot] = id;
+        m_Index[slot] = (uint64_t(uint32_t(hash >> 32)) << 32) | id;
     }
     void Rehash(size_t size)
     {
-        m_Index.assign(size, NO_STATE);
+        m_Index.assign(size, NO_ENTRY);
         for (uint32_t id = 0; id < m_nCount; id++)
             Insert(id);
     }
@@ -248,7 +255,7 @@ private:
     uint32_t m_nBlockMask = 0;
     size_t m_nCount = 0;
     std::vector<Block> m_Blocks;
-    std::vector<uint32_t> m_Index;
+    std::vector<uint64_t> m_Index;
 };
 
 // Queue of position ids by integer priority, last in first out within a priority.
