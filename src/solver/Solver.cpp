@@ -236,6 +236,7 @@ int ReplayOnPuzzle(const SolverPuzzle& puzzle, const std::string& lurd, int* mov
         }
         return true;
     };
+    *solved = allOnGoals();
     for (size_t i = 0; i < lurd.size(); i++) {
         const char* letter = std::strchr(MOVE_LETTERS, lurd[i]);
         const char* push = std::strchr(PUSH_LETTERS, lurd[i]);

@@ -89,7 +89,8 @@ SolverResult SolvePuzzle(const SolverPuzzle& puzzle, const SolverLimits& limits)
 
 // Plays a LURD string on the puzzle with the ordinary rules. Returns the number of the first
 // step (from 1) that is illegal or whose letter case disagrees with whether it pushes, or 0 when
-// every step is legal. moves, pushes and solved describe the position after the legal steps.
+// every step is legal. moves, pushes and solved describe the position after the legal steps
+// (solved: every crate on a goal, which an empty string can give).
 int ReplayOnPuzzle(const SolverPuzzle& puzzle, const std::string& lurd, int* moves, int* pushes,
                    bool* solved);
 

@@ -327,8 +327,10 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
     switch (result->m_eOutcome) {
     case SOLVE_OPTIMAL:
     case SOLVE_FOUND: {
+        // A level solved from the start needs no move; the game counts it at the first one.
         ReplayReport replay = ReplayLurd(player, result->m_Solution);
-        if (replay.m_nFailedStep || !replay.m_bSolved || replay.m_nMoves != result->m_nMoves) {
+        if (!result->m_Solution.empty() &&
+            (replay.m_nFailedStep || !replay.m_bSolved || replay.m_nMoves != result->m_nMoves)) {
             // A fault of the solver: say so rather than print a solution the game refuses.
             fprintf(out, "%snot solved: the solver's solution is refused by the game at step %d\n",
                     prefix, replay.m_nFailedStep);
@@ -474,9 +476,7 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
             case LEVEL_DROP_UNTERMINATED:
                 fprintf(out, "the file ends before its \"~\" line\n");
                 break;
-            case LEVEL_DROP_NO_KEEPER:
-                fprintf(out, "no keeper, or more than one\n");
-                break;
+            case LEVEL_DROP_NO_KEEPER: fprintf(out, "no keeper, or more than one\n"); break;
             }
         }
         for (const std::string& warning : block.m_Warnings)
