@@ -44,17 +44,46 @@ inline LevelFacts FactsOf(const CLevel& level)
     return facts;
 }
 
-// The broken invariants of play on the current level, or "" when all hold: pushes between 0 and
-// moves, one undo record per move, no goal or wall cell changed, the crate count of the level, the
-// keeper on floor or goal (or at -1, -1 in a level without a start).
-inline std::string BrokenPlay(const CHaulix& game, const LevelFacts& facts)
+// The same facts from the board as a level starts: what play must keep, whatever bytes the level
+// held.
+inline LevelFacts FactsOfBoard(const CHaulix& game)
+{
+    LevelFacts facts;
+    for (int x = 0; x < BOARD_SIZE; ++x)
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            const unsigned char c = game.m_Board[x][y];
+            facts.m_nCrates += CHaulix::IsCrate(c);
+            facts.m_Kinds[x * BOARD_SIZE + y] = KindOf(c);
+        }
+    facts.m_bHasStart = game.m_nPlayerX != -1 || game.m_nPlayerY != -1;
+    return facts;
+}
+
+// The broken invariants of play that need no look at the board, or "" when all hold: pushes
+// between 0 and moves, one undo record per move, the keeper on floor or goal (or at -1, -1 in a
+// level without a start).
+inline std::string BrokenCounters(const CHaulix& game, const LevelFacts& facts)
 {
     std::ostringstream out;
     if (game.m_nPushes < 0 || game.m_nPushes > game.m_nMoves)
         out << "pushes " << game.m_nPushes << " against moves " << game.m_nMoves << "; ";
     if (static_cast<size_t>(game.m_nMoves) != game.m_UndoStack.size())
         out << "moves " << game.m_nMoves << " but " << game.m_UndoStack.size() << " undo records; ";
+    const int px = game.m_nPlayerX, py = game.m_nPlayerY;
+    if (!facts.m_bHasStart) {
+        if (px != -1 || py != -1)
+            out << "a level without start has the keeper at " << px << "," << py << "; ";
+    } else if (px < 0 || py < 0 || px >= BOARD_SIZE || py >= BOARD_SIZE ||
+               !CHaulix::IsWalkable(game.m_Board[px][py])) {
+        out << "the keeper stands at " << px << "," << py << " off floor and goal; ";
+    }
+    return out.str();
+}
 
+// The broken invariants of the board, or "": no goal or wall cell changed, the level's crate count.
+inline std::string BrokenBoard(const CHaulix& game, const LevelFacts& facts)
+{
+    std::ostringstream out;
     int crates = 0, changed = 0;
     for (int x = 0; x < BOARD_SIZE; ++x)
         for (int y = 0; y < BOARD_SIZE; ++y) {
@@ -66,16 +95,13 @@ inline std::string BrokenPlay(const CHaulix& game, const LevelFacts& facts)
         out << changed << " cells changed their goal or wall; ";
     if (crates != facts.m_nCrates)
         out << crates << " crates instead of " << facts.m_nCrates << "; ";
-
-    const int px = game.m_nPlayerX, py = game.m_nPlayerY;
-    if (!facts.m_bHasStart) {
-        if (px != -1 || py != -1)
-            out << "a level without start has the keeper at " << px << "," << py << "; ";
-    } else if (px < 0 || py < 0 || px >= BOARD_SIZE || py >= BOARD_SIZE ||
-               !CHaulix::IsWalkable(game.m_Board[px][py])) {
-        out << "the keeper stands at " << px << "," << py << " off floor and goal; ";
-    }
     return out.str();
+}
+
+// Every invariant of play on the current level.
+inline std::string BrokenPlay(const CHaulix& game, const LevelFacts& facts)
+{
+    return BrokenCounters(game, facts) + BrokenBoard(game, facts);
 }
 
 // The broken invariants of the record in the settings, or "": it parses, names only levels of a

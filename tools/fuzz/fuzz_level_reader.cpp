@@ -65,9 +65,8 @@ public:
 };
 
 // Stops the run with the broken invariants named.
-void CheckPlay(const CHaulix& game, const invariants::LevelFacts& facts)
+void Check(const std::string& broken)
 {
-    const std::string broken = invariants::BrokenPlay(game, facts);
     if (!broken.empty())
         fprintf(stderr, "%s\n", broken.c_str());
     FUZZ_CHECK(broken.empty());
@@ -108,12 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game->StartLevel(n);
         FUZZ_CHECK(game->m_nBoardWidth >= 0 && game->m_nBoardWidth <= BOARD_SIZE);
         FUZZ_CHECK(game->m_nBoardHeight >= 0 && game->m_nBoardHeight <= BOARD_SIZE);
-        const invariants::LevelFacts facts = invariants::FactsOf(*game->m_pLevelList->m_Levels[n]);
+        const invariants::LevelFacts facts = invariants::FactsOfBoard(*game);
         unsigned char board[BOARD_SIZE][BOARD_SIZE];
         memcpy(board, game->m_Board, sizeof(board));
         const int startX = game->m_nPlayerX;
         const int startY = game->m_nPlayerY;
-        CheckPlay(*game, facts);
+        Check(invariants::BrokenCounters(*game, facts));
 
         // The pointer's path search is not what this target feeds: with a walk under way, a move
         // leaves the 128 x 128 distance map alone instead of clearing it, which was nine tenths of
@@ -126,8 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 game->Undo();
             else
                 game->Move(steps[b % 4][0], steps[b % 4][1]);
-            CheckPlay(*game, facts);
+            // A move touches three cells at most: the whole board is looked at once at the end.
+            Check(invariants::BrokenCounters(*game, facts));
         }
+        Check(invariants::BrokenBoard(*game, facts));
         while (!game->m_UndoStack.empty())
             game->Undo();
         game->m_bWalking = false;

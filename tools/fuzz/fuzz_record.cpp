@@ -58,8 +58,8 @@ bool IsNormalForm(const std::string& text)
 
 }  // namespace
 
-// The record's reading rule spelled out the slow way, as the oracle of the one-pass reader: cut into
-// tokens at every full stop, pair a level token ended by a full stop with the token after it.
+// The record's reading rule spelled out the slow way, as the oracle of the one-pass reader: cut
+// into tokens at every full stop, pair a level token ended by a full stop with the token after it.
 std::vector<RecordPair> ReferencePairs(const std::string& text)
 {
     std::vector<std::string> tokens(1);
