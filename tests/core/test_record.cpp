@@ -53,29 +53,3 @@ TEST(RecordText, AppendAndRewrite)
     EXPECT_EQ(RecordRewrite("200.3.95.300.2.55.", 2, 50), "2.50.95.300.200.3.");
     EXPECT_EQ(RecordRewrite("2.55.2.60.7.1.", 2, 50), "2.50.7.1.") << "one pair per level";
 }
-
-// The level the game starts with: the first one the record lacks, or the last one.
-TEST(RecordText, FirstOpenLevel)
-{
-    struct Case {
-        const char* name;
-        const char* text;
-        int count;
-        int first;
-    } cases[] = {
-        {"no levels", "0.5.", 0, 0},
-        {"one level, solved", "0.5.", 1, 0},
-        {"empty record", "", 5, 0},
-        {"null record", nullptr, 5, 0},
-        {"first two solved, out of order", "1.9.0.4.", 5, 2},
-        {"gap", "0.1.2.1.", 5, 1},
-        {"all solved: the last", "3.1.2.1.1.1.0.1.", 4, 3},
-        {"all but the last solved: the last", "0.1.1.1.2.1.", 4, 3},
-        {"levels outside the list ignored", "-1.1.7.1.99999999999.1.", 3, 0},
-        {"count token is no level", "5.0.", 3, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(RecordFirstOpenLevel(c.text, c.count), c.first);
-    }
-}

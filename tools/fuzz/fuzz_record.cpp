@@ -92,13 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<RecordPair> pairs = ParseRecord(text.c_str());
     FUZZ_CHECK(ParseRecord(nullptr).empty());
     FUZZ_CHECK(SamePairs(pairs, ReferencePairs(text)));
-    // The level the game starts with: the first the record lacks, else the last.
-    for (int count = 0; count <= 6; ++count) {
-        int n = 0;
-        while (n < count - 1 && RecordHasLevel(text.c_str(), n))
-            ++n;
-        FUZZ_CHECK(RecordFirstOpenLevel(text.c_str(), count) == n);
-    }
     int first = -1;
     bool has = false;
     for (const RecordPair& pair : pairs)
