@@ -37,7 +37,8 @@ public:
                        level.m_nStartY < static_cast<int>(level.m_Rows.size()));
             const char* row = level.m_Rows[level.m_nStartY];
             FUZZ_CHECK(level.m_nStartX >= 0 && level.m_nStartX < static_cast<int>(strlen(row)));
-            FUZZ_CHECK(row[level.m_nStartX] == CELL_FLOOR);
+            // Floor, or a goal under a keeper written "+".
+            FUZZ_CHECK(row[level.m_nStartX] == CELL_FLOOR || row[level.m_nStartX] == CELL_GOAL);
         }
     }
     void OnFileRefused(const char* path, const char* why) override
