@@ -1,6 +1,8 @@
 // The settings store and its key=value file.
 #include "base/Settings.h"
+#include "base/InputFile.h"
 #include "base/Util.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,38 +13,89 @@ CSettings g_Settings;
 
 CSettings::~CSettings() { Clear(); }
 
-// Reads one line of any length, newline included, into line. False at the end of the file before
-// a newline: a last line without its newline is not a line.
-static bool ReadLine(FILE* file, std::string& line)
+namespace {
+
+enum ELineRead { LINE_READ, LINE_END_OF_FILE, LINE_TOO_LONG, LINE_TOO_MANY, LINE_FILE_GREW };
+
+// Reads one line, its line feed removed and every byte kept (a zero byte too), within the file's
+// byte budget. LINE_END_OF_FILE at the end before a line feed: a last line without its line feed
+// is not a line. LINE_FILE_GREW when the file holds more than the budget (it grew after the size
+// check).
+ELineRead ReadLine(FILE* file, std::string* line, long long* budget)
 {
-    line.clear();
-    char chunk[2048];
-    while (fgets(chunk, sizeof chunk, file)) {
-        line.append(chunk);
-        if (!line.empty() && line.back() == '\n')
-            return true;
-        if (feof(file))
-            return false;
+    line->clear();
+    for (;;) {
+        const int c = getc_unlocked(file);
+        if (c == EOF)
+            return LINE_END_OF_FILE;
+        if (--*budget < 0)
+            return LINE_FILE_GREW;
+        if (c == '\n')
+            return LINE_READ;
+        if (line->size() >= MAX_SETTINGS_LINE_BYTES)
+            return LINE_TOO_LONG;
+        line->push_back(static_cast<char>(c));
     }
-    return false;
 }
+
+void Release(std::vector<std::pair<char*, char*>>* entries)
+{
+    for (auto& entry : *entries) {
+        delete[] entry.first;
+        delete[] entry.second;
+    }
+    entries->clear();
+}
+
+}  // namespace
 
 bool CSettings::Load(const char* path)
 {
-    FILE* file = fopen(path, "r");
-    if (!file)
+    m_bFileUnread = false;
+    m_LoadProblem.clear();
+    FILE* file = OpenInputFile(path, MAX_SETTINGS_FILE_BYTES, &m_LoadProblem);
+    if (!file) {
+        // No file is a first run; any other refusal leaves a file that may hold the player's
+        // record.
+        m_bFileUnread = errno != ENOENT && errno != ENOTDIR;
         return false;
+    }
+    std::vector<std::pair<char*, char*>> loaded;
     std::string line;
-    while (ReadLine(file, line)) {
-        line.pop_back();  // the newline; a carriage return before it stays in the value
-        size_t equals = line.find('=');
+    long long budget = MAX_SETTINGS_FILE_BYTES;
+    ELineRead read;
+    flockfile(file);
+    while ((read = ReadLine(file, &line, &budget)) == LINE_READ) {
+        // The C strings of the store end at a zero byte: the rest of this line is dropped.
+        line.resize(strlen(line.c_str()));  // a carriage return before the line feed stays
+        const size_t equals = line.find('=');
         if (equals == std::string::npos)
             continue;
-        std::string key = line.substr(0, equals);
-        std::string value = line.substr(equals + 1);
-        m_Entries.emplace_back(DuplicateString(key.c_str()), DuplicateString(value.c_str()));
+        if (loaded.size() == MAX_SETTINGS_PAIRS) {
+            read = LINE_TOO_MANY;
+            break;
+        }
+        line[equals] = '\0';
+        loaded.emplace_back(DuplicateString(line.c_str()),
+                            DuplicateString(line.c_str() + equals + 1));
     }
+    const bool failed = ferror(file) != 0;
+    funlockfile(file);
     fclose(file);
+    if (failed)
+        m_LoadProblem = "a read error";
+    else if (read == LINE_TOO_LONG)
+        m_LoadProblem = "a line longer than " + std::to_string(MAX_SETTINGS_LINE_BYTES) + " bytes";
+    else if (read == LINE_FILE_GREW)
+        m_LoadProblem = "larger than " + std::to_string(MAX_SETTINGS_FILE_BYTES) + " bytes";
+    else if (read == LINE_TOO_MANY)
+        m_LoadProblem = "more than " + std::to_string(MAX_SETTINGS_PAIRS) + " settings";
+    if (!m_LoadProblem.empty()) {
+        Release(&loaded);
+        m_bFileUnread = true;
+        return false;
+    }
+    m_Entries.insert(m_Entries.end(), loaded.begin(), loaded.end());
     return true;
 }
 

@@ -1,7 +1,15 @@
 // The settings store: text keys to text values, kept in a key=value file between runs.
 #pragma once
+#include <string>
 #include <utility>
 #include <vector>
+
+// What Load accepts: a regular file of at most this many bytes, lines and pairs of at most these
+// many. No real file comes near: the system stores four keys, and a completed-levels record of a
+// hundred thousand levels takes about one megabyte.
+const long long MAX_SETTINGS_FILE_BYTES = 16LL << 20;
+const size_t MAX_SETTINGS_LINE_BYTES = 4u << 20;
+const size_t MAX_SETTINGS_PAIRS = 65536;
 
 class CSettings {
 public:
@@ -11,9 +19,13 @@ public:
     CSettings& operator=(const CSettings&) = delete;
 
     // Appends one pair per key=value line; false (store unchanged) when the file cannot be read.
+    // A zero byte ends the text of its line: the rest of that line is lost, never the next line.
+    // Only a regular file within the caps above is read; a file that exists but is refused or
+    // cannot be read whole sets m_bFileUnread, and m_LoadProblem says why.
     bool Load(const char* path);
     // Writes every pair in store order to a temporary file beside path, then renames it over path.
-    // False, with the old file left as it was, when any step fails.
+    // False, with the old file left as it was, when any step fails (errno tells why). The caller
+    // never saves over a file that Load found but could not read (m_bFileUnread).
     bool Save(const char* path);
 
     // The first pair's value, owned by the store (valid until the key is set again); null if
@@ -34,6 +46,10 @@ public:
 
     // Owned new[] copies, key first, in the order the keys first entered the store.
     std::vector<std::pair<char*, char*>> m_Entries;
+    // Set by the last Load when its file exists but was not read: it may hold what the store
+    // lacks (the record of solved levels), so saving over it would lose it.
+    bool m_bFileUnread = false;
+    std::string m_LoadProblem;  // why the last Load returned false; empty after a good Load
 };
 
 extern CSettings g_Settings;

@@ -1,9 +1,11 @@
 // The level file reader, the level list and the level-set catalogue. No SDL here.
 #include "core/Level.h"
 
+#include "base/InputFile.h"
 #include "base/Util.h"
 #include "core/Cells.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -59,28 +61,36 @@ void CLevelWarningPrinter::OnLevelDropped(int ordinal, int firstLine, const CLev
                ordinal + 1, level.m_nNumber, BOARD_SIZE, BOARD_SIZE);
 }
 
+void CLevelWarningPrinter::OnFileRefused(const char* path, const char* why)
+{
+    printf("Cannot read the level file %s (%s)\n", path ? path : "(stream)", why);
+}
+
 namespace {
 
-// Reads one line without its line feed. False at the end of the file, and also for a last line
-// that has no line feed: such a line is not read at all, so a final "~" without a line feed
-// leaves the last level unterminated.
-bool ReadLine(FILE* file, std::string* line)
+enum ELineRead { LINE_READ, LINE_END, LINE_TOO_LONG, LINE_FILE_TOO_LARGE };
+
+// Reads one line without its line feed, within the file's byte budget. LINE_END at the end of the
+// file, and also for a last line that has no line feed: such a line is not read at all, so a final
+// "~" without a line feed leaves the last level unterminated.
+ELineRead ReadLine(FILE* file, std::string* line, long long* budget)
 {
     line->clear();
     for (;;) {
         // The stream's lock once per byte was half the reader's time; the game reads on one
         // thread, and ReadLevelStream holds the lock for the whole file.
-        int c = getc_unlocked(file);
+        const int c = getc_unlocked(file);
         if (c == EOF)
-            return false;
+            return LINE_END;
+        if (--*budget < 0)
+            return LINE_FILE_TOO_LARGE;
         if (c == '\n')
-            return true;
+            return LINE_READ;
+        if (line->size() >= static_cast<size_t>(MAX_LEVEL_LINE_BYTES))
+            return LINE_TOO_LONG;
         line->push_back(static_cast<char>(c));
     }
 }
-
-// The number line: a decimal number after optional blanks, the rest ignored (see ParseClampedInt).
-int ParseNumberLine(const std::string& line) { return ParseClampedInt(line.c_str()); }
 
 // The title on a number line: what follows the number, trimmed, cut at 200 bytes.
 std::string TitleOfNumberLine(const std::string& line)
@@ -100,81 +110,71 @@ std::string TitleOfNumberLine(const std::string& line)
     return line.substr(at, end - at < 200 ? end - at : 200);
 }
 
-struct LevelInProgress {
-    CLevel* m_pLevel = nullptr;
-    int m_nOrdinal = 0;
-    int m_nFirstLine = 0;
-    int m_nCrates = 0;
-    int m_nGoals = 0;
-    bool m_bTooLarge = false;
-};
-
-}  // namespace
-
-CLevelList* ReadLevelFile(const char* path, CLevelReadObserver* observer)
-{
-    if (!path)
-        return nullptr;
-    FILE* file = fopen(path, "r");
-    if (!file)
-        return nullptr;
-    CLevelList* list = ReadLevelStream(file, observer);
-    fclose(file);
-    return list;
-}
-
 // The file is a sequence of blocks: a number line, row lines, and a line starting with "~".
 // Each row byte becomes a cell code; unknown bytes keep their value (and are reported), except
 // the zero byte, which cannot stand in a zero-ended row and becomes floor. A block is kept only
 // when its crates and goals match in number and it fits the board.
-CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
-{
-    if (!file)
-        return nullptr;
-    CLevelList* list = new CLevelList;
-    LevelInProgress current;
-    int ordinal = 0;
-    int lineNumber = 0;
-    std::string line;
+class CLevelBlockReader {
+public:
+    explicit CLevelBlockReader(CLevelReadObserver* observer)
+        : m_pObserver(observer), m_pList(new CLevelList)
+    {}
+    ~CLevelBlockReader()
+    {
+        delete m_pLevel;
+        delete m_pList;
+    }
+    CLevelBlockReader(const CLevelBlockReader&) = delete;
+    CLevelBlockReader& operator=(const CLevelBlockReader&) = delete;
 
-    flockfile(file);
-    while (ReadLine(file, &line)) {
-        ++lineNumber;
-        if (!current.m_pLevel) {
-            current = LevelInProgress();
-            current.m_pLevel = new CLevel;
-            current.m_pLevel->m_nNumber = ParseNumberLine(line);
-            current.m_pLevel->m_Title = TitleOfNumberLine(line);
-            current.m_nOrdinal = ordinal++;
-            current.m_pLevel->m_nOrdinal = current.m_nOrdinal;
-            current.m_nFirstLine = lineNumber;
-            continue;
+    void ReadLine(const std::string& line)
+    {
+        ++m_nLine;
+        if (!m_pLevel)
+            StartBlock(line);
+        else if (!line.empty() && line[0] == '~')
+            EndBlock();
+        else
+            DecodeRow(line);
+    }
+
+    // The end of the file: a level still open never met its "~" and is dropped. Hands over the
+    // list.
+    CLevelList* EndOfFile()
+    {
+        if (m_pLevel) {
+            if (m_pObserver)
+                m_pObserver->OnLevelDropped(m_nOrdinal, m_nFirstLine, *m_pLevel,
+                                            LEVEL_DROP_UNTERMINATED, m_nCrates, m_nGoals);
+            delete m_pLevel;
+            m_pLevel = nullptr;
         }
+        CLevelList* list = m_pList;
+        m_pList = nullptr;
+        return list;
+    }
 
-        CLevel* level = current.m_pLevel;
-        if (!line.empty() && line[0] == '~') {
-            ELevelDrop reason = LEVEL_DROP_CRATES_GOALS;
-            bool keep = false;
-            if (current.m_bTooLarge)
-                reason = LEVEL_DROP_TOO_LARGE;
-            else if (current.m_nCrates == current.m_nGoals)
-                keep = true;
-            if (keep) {
-                list->m_Levels.push_back(level);
-                if (observer)
-                    observer->OnLevelKept(
-                        current.m_nOrdinal, static_cast<int>(list->m_Levels.size()) - 1,
-                        current.m_nFirstLine, *level, current.m_nCrates, current.m_nGoals);
-            } else {
-                if (observer)
-                    observer->OnLevelDropped(current.m_nOrdinal, current.m_nFirstLine, *level,
-                                             reason, current.m_nCrates, current.m_nGoals);
-                delete level;
-            }
-            current.m_pLevel = nullptr;
-            continue;
-        }
+    int LineNumber() const { return m_nLine; }
 
+private:
+    // The number line: a decimal number after optional blanks, the rest ignored (see
+    // ParseClampedInt).
+    void StartBlock(const std::string& line)
+    {
+        m_pLevel = new CLevel;
+        m_pLevel->m_nNumber = ParseClampedInt(line.c_str());
+        m_pLevel->m_Title = TitleOfNumberLine(line);
+        m_nOrdinal = m_nBlocks++;
+        m_pLevel->m_nOrdinal = m_nOrdinal;
+        m_nFirstLine = m_nLine;
+        m_nCrates = 0;
+        m_nGoals = 0;
+        m_bTooLarge = false;
+    }
+
+    void DecodeRow(const std::string& line)
+    {
+        CLevel* level = m_pLevel;
         const int rowIndex = static_cast<int>(level->m_Rows.size());
         char* row = new char[line.size() + 1];
         for (size_t i = 0; i < line.size(); ++i) {
@@ -186,16 +186,16 @@ CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
             case '#': code = CELL_WALL; break;
             case '$':
                 code = CELL_CRATE;
-                ++current.m_nCrates;
+                ++m_nCrates;
                 break;
             case '.':
                 code = CELL_GOAL;
-                ++current.m_nGoals;
+                ++m_nGoals;
                 break;
             case '*':
                 code = CELL_CRATE_ON_GOAL;
-                ++current.m_nCrates;
-                ++current.m_nGoals;
+                ++m_nCrates;
+                ++m_nGoals;
                 break;
             case '@':
                 code = CELL_FLOOR;
@@ -204,13 +204,13 @@ CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
                 break;
             case '+':  // the keeper standing on a goal
                 code = CELL_GOAL;
-                ++current.m_nGoals;
+                ++m_nGoals;
                 level->m_nStartX = static_cast<int>(i);
                 level->m_nStartY = rowIndex;
                 break;
             default:
-                if (observer)
-                    observer->OnUnknownChar(lineNumber, static_cast<int>(i) + 1, c);
+                if (m_pObserver)
+                    m_pObserver->OnUnknownChar(m_nLine, static_cast<int>(i) + 1, c);
                 if (c == 0)
                     code = CELL_FLOOR;
                 break;
@@ -221,15 +221,107 @@ CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
         level->m_Rows.push_back(row);
         if (line.size() > static_cast<size_t>(BOARD_SIZE) ||
             level->m_Rows.size() > static_cast<size_t>(BOARD_SIZE))
-            current.m_bTooLarge = true;
+            m_bTooLarge = true;
     }
 
-    funlockfile(file);
-    if (current.m_pLevel) {
-        if (observer)
-            observer->OnLevelDropped(current.m_nOrdinal, current.m_nFirstLine, *current.m_pLevel,
-                                     LEVEL_DROP_UNTERMINATED, current.m_nCrates, current.m_nGoals);
-        delete current.m_pLevel;
+    // The "~" line: the level joins the list, or is dropped for its size or its crate count.
+    void EndBlock()
+    {
+        CLevel* level = m_pLevel;
+        m_pLevel = nullptr;
+        if (!m_bTooLarge && m_nCrates == m_nGoals) {
+            m_pList->m_Levels.push_back(level);
+            if (m_pObserver)
+                m_pObserver->OnLevelKept(m_nOrdinal, static_cast<int>(m_pList->m_Levels.size()) - 1,
+                                         m_nFirstLine, *level, m_nCrates, m_nGoals);
+            return;
+        }
+        if (m_pObserver)
+            m_pObserver->OnLevelDropped(
+                m_nOrdinal, m_nFirstLine, *level,
+                m_bTooLarge ? LEVEL_DROP_TOO_LARGE : LEVEL_DROP_CRATES_GOALS, m_nCrates, m_nGoals);
+        delete level;
     }
+
+    CLevelReadObserver* m_pObserver;  // not owned; may be null
+    CLevelList* m_pList;              // owned until EndOfFile hands it over
+    CLevel* m_pLevel = nullptr;       // owned; the level of the open block, null between blocks
+    int m_nLine = 0;
+    int m_nBlocks = 0;
+    int m_nOrdinal = 0;
+    int m_nFirstLine = 0;
+    int m_nCrates = 0;
+    int m_nGoals = 0;
+    bool m_bTooLarge = false;
+};
+
+// Reads the stream to its end, or refuses it with the reason in why and errno.
+CLevelList* ReadLevels(FILE* file, CLevelReadObserver* observer, std::string* why)
+{
+    CLevelBlockReader reader(observer);
+    std::string line;
+    long long budget = MAX_LEVEL_FILE_BYTES;
+    ELineRead read;
+    flockfile(file);
+    while ((read = ReadLine(file, &line, &budget)) == LINE_READ)
+        reader.ReadLine(line);
+    const bool failed = ferror(file) != 0;
+    funlockfile(file);
+    if (failed) {
+        *why = "a read error";
+        errno = EIO;
+    } else if (read == LINE_TOO_LONG) {
+        *why = "line " + std::to_string(reader.LineNumber() + 1) + " is longer than " +
+               std::to_string(MAX_LEVEL_LINE_BYTES) + " bytes";
+        errno = EINVAL;
+    } else if (read == LINE_FILE_TOO_LARGE) {
+        *why = "larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) + " bytes";
+        errno = EFBIG;
+    } else {
+        return reader.EndOfFile();
+    }
+    return nullptr;
+}
+
+// Tells the observer of a refused file, keeping errno for the caller.
+void Refuse(CLevelReadObserver* observer, const char* path, const std::string& why)
+{
+    const int error = errno;
+    if (observer)
+        observer->OnFileRefused(path, why.c_str());
+    errno = error;
+}
+
+}  // namespace
+
+CLevelList* ReadLevelFile(const char* path, CLevelReadObserver* observer)
+{
+    if (!path)
+        return nullptr;
+    std::string why;
+    FILE* file = OpenInputFile(path, MAX_LEVEL_FILE_BYTES, &why);
+    if (!file) {
+        // A file that cannot be opened gives no list and no line; one the reader refuses, a line.
+        if (errno == EINVAL || errno == EFBIG)
+            Refuse(observer, path, why);
+        return nullptr;
+    }
+    CLevelList* list = ReadLevels(file, observer, &why);
+    const int error = errno;
+    fclose(file);
+    errno = error;
+    if (!list)
+        Refuse(observer, path, why);
+    return list;
+}
+
+CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
+{
+    if (!file)
+        return nullptr;
+    std::string why;
+    CLevelList* list = ReadLevels(file, observer, &why);
+    if (!list)
+        Refuse(observer, nullptr, why);
     return list;
 }

@@ -52,6 +52,14 @@ public:
     std::vector<CLevelSetInfo> m_Sets;
 };
 
+// What the reader accepts: a regular file of at most MAX_LEVEL_FILE_BYTES bytes whose lines hold at
+// most MAX_LEVEL_LINE_BYTES bytes before their line feed. A row of the board needs 128 (129 with a
+// carriage return); the largest level collections are a few megabytes. The file cap bounds the
+// memory a hostile file can take: a row costs about 48 bytes however short, so 16 MB of empty rows
+// take some 650 MB.
+const long long MAX_LEVEL_FILE_BYTES = 16LL << 20;
+const int MAX_LEVEL_LINE_BYTES = 4096;
+
 // Why the reader leaves a level out.
 enum ELevelDrop {
     LEVEL_DROP_CRATES_GOALS,  // crates and goals differ in number
@@ -92,18 +100,29 @@ public:
         (void)crates;
         (void)goals;
     }
+    // The whole file is refused (no list): path (null for a stream) and why, e.g. "not a regular
+    // file", "larger than N bytes", "line N is longer than 4096 bytes", "a read error".
+    virtual void OnFileRefused(const char* path, const char* why)
+    {
+        (void)path;
+        (void)why;
+    }
 };
 
-// The observer the game uses: "Warn: unkown char %d\n" for each unknown byte and a one-line
-// warning for each level too large for the board, on standard output.
+// The observer the game uses: "Warn: unkown char %d\n" for each unknown byte, a one-line warning
+// for each level too large for the board, and one line for a refused file, on standard output.
 class CLevelWarningPrinter : public CLevelReadObserver {
 public:
     void OnUnknownChar(int line, int column, int value) override;
     void OnLevelDropped(int ordinal, int firstLine, const CLevel& level, ELevelDrop reason,
                         int crates, int goals) override;
+    void OnFileRefused(const char* path, const char* why) override;
 };
 
-// Reads a whole level file. Null when the file cannot be opened; otherwise a new list (owned by
-// the caller), possibly with no level. observer may be null.
+// Reads a whole level file. Null when the file cannot be opened (errno says why) or is refused
+// (OnFileRefused; errno EINVAL for a file that is not regular or has a line too long, EFBIG for
+// one too large, EIO for a read error); otherwise a new list (owned by the caller), possibly with
+// no level. observer may be null.
 CLevelList* ReadLevelFile(const char* path, CLevelReadObserver* observer);
+// The same on an open stream, which is read to its end but never past MAX_LEVEL_FILE_BYTES.
 CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer);

@@ -6,11 +6,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
-
-int ReadToken(const std::string& token) { return ParseClampedInt(token.c_str()); }
 
 void AppendPair(std::string* out, int level, int moves)
 {
@@ -19,41 +18,49 @@ void AppendPair(std::string* out, int level, int moves)
     *out += buffer;
 }
 
+// Walks the pairs of a record in one pass, reading each token where it stands: a token's number
+// ends at its full stop, which ParseClampedInt does not read past, so no token is ever copied.
+class CRecordCursor {
+public:
+    explicit CRecordCursor(const char* text) : m_pNext(text) {}
+
+    // The next pair; false when no level token with its full stop is left.
+    bool Next(RecordPair* pair)
+    {
+        const char* levelEnd = m_pNext ? strchr(m_pNext, '.') : nullptr;
+        if (!levelEnd) {
+            m_pNext = nullptr;
+            return false;
+        }
+        const char* moves = levelEnd + 1;
+        const char* movesEnd = strchr(moves, '.');
+        pair->m_nLevel = ParseClampedInt(m_pNext);
+        pair->m_nMoves = ParseClampedInt(moves);
+        m_pNext = movesEnd ? movesEnd + 1 : nullptr;
+        return true;
+    }
+
+private:
+    const char* m_pNext;  // the start of the next level token; null at the end
+};
+
 }  // namespace
 
 std::vector<RecordPair> ParseRecord(const char* text)
 {
     std::vector<RecordPair> pairs;
-    if (!text)
-        return pairs;
-
-    // Cut into tokens; the characters after the last full stop form a final, unended token.
-    std::vector<std::string> tokens;
-    std::string token;
-    const char* p = text;
-    for (; *p; ++p) {
-        if (*p == '.') {
-            tokens.push_back(token);
-            token.clear();
-        } else {
-            token.push_back(*p);
-        }
-    }
-    const size_t ended = tokens.size();
-    tokens.push_back(token);
-
-    for (size_t i = 0; i < ended; i += 2) {
-        RecordPair pair;
-        pair.m_nLevel = ReadToken(tokens[i]);
-        pair.m_nMoves = ReadToken(tokens[i + 1]);
+    CRecordCursor cursor(text);
+    RecordPair pair;
+    while (cursor.Next(&pair))
         pairs.push_back(pair);
-    }
     return pairs;
 }
 
 bool RecordHasLevel(const char* text, int level)
 {
-    for (const RecordPair& pair : ParseRecord(text))
+    CRecordCursor cursor(text);
+    RecordPair pair;
+    while (cursor.Next(&pair))
         if (pair.m_nLevel == level)
             return true;
     return false;
@@ -61,7 +68,9 @@ bool RecordHasLevel(const char* text, int level)
 
 int RecordGetMoves(const char* text, int level)
 {
-    for (const RecordPair& pair : ParseRecord(text))
+    CRecordCursor cursor(text);
+    RecordPair pair;
+    while (cursor.Next(&pair))
         if (pair.m_nLevel == level)
             return pair.m_nMoves;
     return -1;

@@ -2,9 +2,10 @@
 // "2.55.4.120.". Pure functions on the text (no settings, no SDL); CHaulix wraps them.
 //
 // Reading: the text is cut into tokens at each full stop; tokens alternate level, count, level,
-// count... Each token is read as a decimal number the way atoi reads it (no digits: 0), clamped to
-// the int range. A level token counts only when a full stop ends it; its count runs to the next
-// full stop or to the end of the text. A null text reads as empty. Any text is accepted.
+// count... (read in one pass, without copying the text). Each token is read as a decimal number the
+// way atoi reads it (no digits: 0), clamped to the int range. A level token counts only when a full
+// stop ends it; its count runs to the next full stop or to the end of the text. A null text reads
+// as empty. Any text is accepted.
 #pragma once
 #include <string>
 #include <vector>

@@ -6,6 +6,14 @@
 
 #include <string>
 
+// A sheet without one whole cell would draw nothing at all: an invisible board. The sprite cell is
+// size by size; the smallest border piece, a corner, half that.
+static bool HoldsWholeCells(const SDL_Surface* sprites, const SDL_Surface* borders, int size)
+{
+    const int half = size / 2 > 0 ? size / 2 : 1;
+    return sprites->w >= size && sprites->h >= size && borders->w >= half && borders->h >= half;
+}
+
 CTileSet::CTileSet() : m_pSprites(nullptr), m_pBorders(nullptr), m_nTileWidth(0), m_nTileHeight(0)
 {}
 
@@ -23,7 +31,7 @@ bool CTileSet::Load(const char* theme, int size)
     const std::string borders = folder + "borders" + std::to_string(size) + ".bmp";
     m_pSprites = LoadDisplayPicture(sprites.c_str(), PICTURE_KEY_GREEN, true);
     m_pBorders = m_pSprites ? LoadDisplayPicture(borders.c_str(), PICTURE_OPAQUE, false) : nullptr;
-    if (!m_pBorders) {
+    if (!m_pBorders || !HoldsWholeCells(m_pSprites, m_pBorders, size)) {
         Free();
         return false;
     }

@@ -12,7 +12,7 @@ public:
     CTileSet& operator=(const CTileSet&) = delete;
 
     // Loads "data/haulix/themes/<theme>/sprites<N>.bmp" and "borders<N>.bmp". False, with
-    // everything released, when either sheet cannot be loaded.
+    // everything released, when either sheet cannot be loaded or holds no whole cell.
     bool Load(const char* theme, int size);
     void Free();
 

@@ -4,9 +4,12 @@
 #include "toolkit/Draw.h"
 #include "shell/GameRegistry.h"
 #include "base/DataRoot.h"
+#include "base/Log.h"
 #include "base/Settings.h"
 #include <SDL.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -22,6 +25,27 @@ static std::string SettingsPath()
     }
     path += ".zuphaulix1.00";
     return path;
+}
+
+// Loads the settings; a file that is there but cannot be read is named once, and kept.
+static void LoadSettings(const std::string& path)
+{
+    if (!g_Settings.Load(path.c_str()) && g_Settings.m_bFileUnread)
+        printf("Cannot read the settings file %s (%s): it is kept as it is, and this run's "
+               "settings are not saved\n",
+               path.c_str(), g_Settings.m_LoadProblem.c_str());
+}
+
+// Saves the settings, never over a file that could not be read; a failed save keeps the old file
+// and says why, on standard output and in the log.
+static void SaveSettings(const std::string& path)
+{
+    if (g_Settings.m_bFileUnread || g_Settings.Save(path.c_str()))
+        return;
+    const std::string why = strerror(errno);
+    printf("Cannot save the settings file %s (%s): the file is kept as it was\n", path.c_str(),
+           why.c_str());
+    LogPrintf("Cannot save the settings file %s (%s)", path.c_str(), why.c_str());
 }
 
 static float NowSeconds() { return (float)SDL_GetTicks() / 1000.0f; }
@@ -88,7 +112,7 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
         return -1;
     }
 
-    g_Settings.Load(path.c_str());
+    LoadSettings(path);
 
     g_pDesktop = new CmzDesktop;
     // A desktop that cannot open the display or its cursor has printed the cause.
@@ -113,7 +137,7 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
     g_pDesktop->DestroyTree();
     delete g_pDesktop;
     g_pDesktop = nullptr;
-    g_Settings.Save(path.c_str());
+    SaveSettings(path);
     SDL_Quit();
     unregisterGames();
     return status;

@@ -1,7 +1,11 @@
 // The log file and assertions.
 #include "base/Log.h"
 #include "support/TestSupport.h"
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +47,88 @@ TEST(Log, LineIsDroppedWhileTheFileCannotBeOpened)
     LogPrintf("lost");
     EXPECT_EQ(g_pLogFile, nullptr);
     ResetLog();
+}
+
+// A link, a FIFO or a device planted at the log's name is never followed, emptied or waited on:
+// the line is dropped. The child is killed if it still waits after 10 seconds.
+TEST(Log, PlantedLinksAndSpecialFilesAreNeverWrittenThrough)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"link to a file", [] { symlink("victim", "zuphaulixlog.txt"); }},
+        {"dangling link", [] { symlink("created-by-the-log", "zuphaulixlog.txt"); }},
+        {"FIFO", [] { mkfifo("zuphaulixlog.txt", 0600); }},
+        {"link to /dev/null", [] { symlink("/dev/null", "zuphaulixlog.txt"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ResetLog();
+        WriteFile("victim", "precious\n");
+        c.plant();
+        ChildResult result = RunInChild([] {
+            alarm(10);
+            LogPrintf("line");
+            return g_pLogFile ? 1 : 0;
+        });
+        ASSERT_TRUE(result.exited) << "killed: the log waited";
+        EXPECT_EQ(result.exitStatus, 0) << "a log was opened";
+        EXPECT_EQ(ReadFile("victim"), "precious\n");
+        EXPECT_FALSE(FileExists("created-by-the-log"));
+    }
+}
+
+// Where the working directory is not writable, the log goes to $XDG_STATE_HOME/haulix/, or to
+// ~/.local/state/haulix/ without it; a log that cannot go anywhere never stops the program.
+TEST(Log, ReadOnlyWorkingDirectoryLogsToTheStateFolder)
+{
+    TempDir dir;
+    ResetLog();
+    MakeDirs(dir.File("work"));
+    MakeDirs(dir.File("home"));
+    chmod(dir.Path().c_str(), 0755);
+    chown(dir.File("home").c_str(), 65534, 65534);
+    chmod(dir.File("work").c_str(), 0555);
+    struct Case {
+        const char* name;
+        std::string stateHome;  // empty: unset
+        std::string logFile;    // empty: nowhere
+    } cases[] = {
+        {"XDG_STATE_HOME", dir.File("home/state"), dir.File("home/state/haulix/zuphaulixlog.txt")},
+        {"relative XDG_STATE_HOME is ignored", "state",
+         dir.File("home/.local/state/haulix/zuphaulixlog.txt")},
+        {"default", "", dir.File("home/.local/state/haulix/zuphaulixlog.txt")},
+        {"state folder not writable", "/proc/haulix-no-such-folder", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildResult result = RunInChild([&] {
+            // Permissions count only for a user other than root.
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                return 98;
+            if (chdir("work") != 0)
+                return 97;
+            setenv("HOME", dir.File("home").c_str(), 1);
+            if (!c.stateHome.empty())
+                setenv("XDG_STATE_HOME", c.stateHome.c_str(), 1);
+            else
+                unsetenv("XDG_STATE_HOME");
+            LogPrintf("CHaulix::Destroy()");
+            printf("done");
+            return 0;
+        });
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.output, "done");
+        if (!c.logFile.empty()) {
+            EXPECT_EQ(ReadFile(c.logFile), "CHaulix::Destroy()\n");
+            system(("rm -rf '" + dir.File("home") + "/state' '" + dir.File("home") + "/.local'")
+                       .c_str());
+        }
+        EXPECT_FALSE(FileExists(dir.File("work/zuphaulixlog.txt")));
+    }
+    chmod(dir.File("work").c_str(), 0755);
 }
 
 TEST(Log, TrueAssertionDoesNothing)

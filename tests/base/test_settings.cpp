@@ -2,6 +2,7 @@
 #include "base/Settings.h"
 #include "support/TestSupport.h"
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -31,6 +32,11 @@ TEST(Settings, LoadReadsKeyValueLines)
         {"duplicate keys both kept", "k=1\nk=2\n", "k=1|k=2|"},
         {"carriage return stays in the value", "k=1\r\n", "k=1\r|"},
         {"no trimming around equals", " k = v \n", " k = v |"},
+        // A zero byte ends the text of its own line and never swallows the next line.
+        {"zero byte in a value costs the rest of its line",
+         std::string("a=1\0junk\nrecord=0.12.\n", 22), "a=1|record=0.12.|"},
+        {"zero byte before the equals sign drops its line",
+         std::string("k\0=v\nrecord=0.12.\n", 19), "record=0.12.|"},
         {"line longer than 2047 characters read whole",
          "long=" + std::string(5000, 'x') + "\nnext=1\n", nullptr},
     };
@@ -56,7 +62,27 @@ TEST(Settings, LoadOfMissingFileFailsAndLeavesStoreAlone)
     CSettings settings;
     settings.SetString("kept", "1");
     EXPECT_FALSE(settings.Load("no-such-file"));
+    EXPECT_FALSE(settings.m_bFileUnread) << "a missing file is a first run: saving is fine";
     EXPECT_EQ(Dump(settings), "kept=1|");
+}
+
+// A file that is there but refused leaves the store unchanged, even when its first lines were
+// good, and marks the file as not to be saved over.
+TEST(Settings, RefusedFileLeavesStoreAloneAndIsMarkedUnread)
+{
+    TempDir dir;
+    WriteFile("settings", "a=1\nlong=" + std::string(MAX_SETTINGS_LINE_BYTES, 'x') + "\n");
+    CSettings settings;
+    settings.SetString("kept", "1");
+    EXPECT_FALSE(settings.Load("settings"));
+    EXPECT_TRUE(settings.m_bFileUnread);
+    EXPECT_EQ(settings.m_LoadProblem, "a line longer than 4194304 bytes");
+    EXPECT_EQ(Dump(settings), "kept=1|");
+
+    WriteFile("settings", "a=" + std::string(MAX_SETTINGS_LINE_BYTES - 2, 'x') + "\n");
+    EXPECT_TRUE(settings.Load("settings")) << "the longest line allowed";
+    EXPECT_FALSE(settings.m_bFileUnread);
+    EXPECT_EQ(strlen(settings.GetString("a")), MAX_SETTINGS_LINE_BYTES - 2);
 }
 
 TEST(Settings, TypedGettersFollowTheFirstCharacterOrConversion)

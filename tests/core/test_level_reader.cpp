@@ -4,10 +4,13 @@
 #include "support/TestSupport.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,6 +41,10 @@ public:
                            std::to_string(firstLine) + " rows " +
                            std::to_string(level.m_Rows.size()) + " " + std::to_string(crates) +
                            "/" + std::to_string(goals) + " " + why);
+    }
+    void OnFileRefused(const char* path, const char* why) override
+    {
+        m_Events.push_back(std::string("refused ") + (path ? path : "stream") + ": " + why);
     }
     std::vector<std::string> m_Events;
 };
@@ -192,12 +199,12 @@ TEST(LevelReader, ReadsBlocksAsTheTableSays)
          "1\n$" + Repeat(" ", 200) + "\n~\n",
          {},
          {"dropped #0 line 1 rows 1 1/0 too-large"}},
-        {"VeryLongLineIsOneRow",
-         "1\n" + Repeat("#", 5000) + "\n~\n",
+        {"LongestLineIsOneRow",
+         "1\n" + Repeat("#", MAX_LEVEL_LINE_BYTES) + "\n~\n",
          {},
          {"dropped #0 line 1 rows 1 0/0 too-large"}},
         {"VeryLongTerminatorIsOneLine",
-         "1\n~" + Repeat("x", 3000) + "\n2\n~\n",
+         "1\n~" + Repeat("x", MAX_LEVEL_LINE_BYTES - 1) + "\n2\n~\n",
          {{1, -1, -1, {}}, {2, -1, -1, {}}},
          {"kept #0 as 0 line 1 rows 0 0/0", "kept #1 as 1 line 3 rows 0 0/0"}},
         {"EmptyFile", "", {}, {}},
@@ -223,6 +230,74 @@ TEST(LevelReader, ReadsBlocksAsTheTableSays)
                     << "level " << i << " row " << r;
         }
     }
+}
+
+// A line longer than any level can use ends the read: the file is refused, with its line number.
+TEST(LevelReader, OverlongLineRefusesTheFile)
+{
+    RecordingObserver observer;
+    const std::string text = "1\n#\n~\n2\n" + Repeat("#", MAX_LEVEL_LINE_BYTES + 1) + "\n~\n";
+    EXPECT_EQ(ReadText(text, &observer), nullptr);
+    EXPECT_EQ(observer.m_Events,
+              (std::vector<std::string>{"kept #0 as 0 line 1 rows 1 0/0",
+                                        "refused stream: line 5 is longer than 4096 bytes"}));
+}
+
+// Files that are not level files are refused at once, with one line each: nothing waits on a
+// FIFO or reads an endless device. The child is killed if it is still reading after 10 seconds.
+TEST(LevelReader, OnlyRegularFilesWithinTheCapAreRead)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    MakeDirs(dir.File("folder"));
+    WriteFile("huge", "");
+    ASSERT_EQ(truncate("huge", MAX_LEVEL_FILE_BYTES + 1), 0);  // sparse
+    WriteFile("good", "1\n@\n~\n");
+    struct Case {
+        const char* path;
+        const char* line;  // what the game prints; empty: nothing
+        bool read;
+    } cases[] = {
+        {"good", "", true},
+        {"missing", "", false},
+        {"fifo", "Cannot read the level file fifo (not a regular file)\n", false},
+        {"folder", "Cannot read the level file folder (not a regular file)\n", false},
+        {"/dev/zero", "Cannot read the level file /dev/zero (not a regular file)\n", false},
+        {"/dev/urandom", "Cannot read the level file /dev/urandom (not a regular file)\n", false},
+        {"huge", "Cannot read the level file huge (larger than 16777216 bytes)\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ChildResult result = RunInChild([&c] {
+            alarm(10);
+            CLevelWarningPrinter printer;
+            std::unique_ptr<CLevelList> list(ReadLevelFile(c.path, &printer));
+            return list ? 0 : 1;
+        });
+        ASSERT_TRUE(result.exited) << "killed: still reading";
+        EXPECT_EQ(result.exitStatus, c.read ? 0 : 1);
+        EXPECT_EQ(result.output, c.line);
+    }
+}
+
+// A stream longer than any level file (here an endless one) is read up to the cap, then refused.
+TEST(LevelReader, StreamIsReadNoFurtherThanTheCap)
+{
+    FILE* lines = fopen("/dev/zero", "r");
+    ASSERT_TRUE(lines);
+    RecordingObserver observer;
+    EXPECT_EQ(ReadLevelStream(lines, &observer), nullptr);
+    fclose(lines);
+    ASSERT_FALSE(observer.m_Events.empty());
+    EXPECT_EQ(observer.m_Events.back(), "refused stream: line 1 is longer than 4096 bytes");
+
+    // Lines within the cap all the way: the byte cap ends it.
+    FILE* endless = popen("yes \"$(printf '%4000s')\"", "r");
+    ASSERT_TRUE(endless);
+    RecordingObserver counter;
+    EXPECT_EQ(ReadLevelStream(endless, &counter), nullptr);
+    pclose(endless);
+    EXPECT_EQ(counter.m_Events.back(), "refused stream: larger than 16777216 bytes");
 }
 
 TEST(LevelReader, MissingFileGivesNoList)

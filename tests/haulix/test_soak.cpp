@@ -10,6 +10,7 @@
 #include "core/Level.h"
 #include "core/Record.h"
 #include "base/Settings.h"
+#include "support/Invariants.h"
 #include "support/TestSupport.h"
 #include "haulix/TileSet.h"
 
@@ -107,85 +108,14 @@ std::string MakeLevelFile(std::mt19937& rng)
     return file;
 }
 
-// What a level is made of, from the rows the reader kept: none of it changes in play.
-const unsigned char KIND_GOAL = 1, KIND_WALL = 2;
-
-unsigned char KindOf(unsigned char code)
-{
-    return (code == CELL_GOAL || code == CELL_CRATE_ON_GOAL ? KIND_GOAL : 0) |
-           (CHaulix::IsWall(code) ? KIND_WALL : 0);
-}
-
-struct LevelFacts {
-    int m_nCrates = 0;
-    std::vector<unsigned char> m_Kinds = std::vector<unsigned char>(BOARD_SIZE * BOARD_SIZE, 0);
-    bool m_bHasStart = false;
-};
-
-LevelFacts FactsOf(const CLevel& level)
-{
-    LevelFacts facts;
-    for (size_t y = 0; y < level.m_Rows.size(); ++y)
-        for (size_t x = 0; level.m_Rows[y][x]; ++x) {
-            const unsigned char c = static_cast<unsigned char>(level.m_Rows[y][x]);
-            facts.m_nCrates += CHaulix::IsCrate(c);
-            facts.m_Kinds[x * BOARD_SIZE + y] = KindOf(c);
-        }
-    facts.m_bHasStart = level.m_nStartX != -1 || level.m_nStartY != -1;
-    return facts;
-}
-
 // The first broken invariant after a frame, or "" when all hold.
-std::string CheckInvariants(const CHaulix& game, const std::vector<LevelFacts>& levels,
+std::string CheckInvariants(const CHaulix& game, const std::vector<invariants::LevelFacts>& levels,
                             std::set<int>* recorded)
 {
-    std::ostringstream out;
     if (game.m_nLevel < 0 || game.m_nLevel >= static_cast<int>(levels.size()))
         return "level index out of the list";
-    const LevelFacts& facts = levels[game.m_nLevel];
-    if (game.m_nPushes < 0 || game.m_nPushes > game.m_nMoves)
-        out << "pushes " << game.m_nPushes << " against moves " << game.m_nMoves << "; ";
-    if (static_cast<size_t>(game.m_nMoves) != game.m_UndoStack.size())
-        out << "moves " << game.m_nMoves << " but " << game.m_UndoStack.size() << " undo records; ";
-
-    int crates = 0, changed = 0;
-    for (int x = 0; x < BOARD_SIZE; ++x)
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            const unsigned char c = game.m_Board[x][y];
-            crates += CHaulix::IsCrate(c);
-            changed += KindOf(c) != facts.m_Kinds[x * BOARD_SIZE + y];
-        }
-    if (changed)
-        out << changed << " cells changed their goal or wall; ";
-    if (crates != facts.m_nCrates)
-        out << crates << " crates instead of " << facts.m_nCrates << "; ";
-
-    const int px = game.m_nPlayerX, py = game.m_nPlayerY;
-    if (!facts.m_bHasStart) {
-        if (px != -1 || py != -1)
-            out << "a level without start has the keeper at " << px << "," << py << "; ";
-    } else if (px < 0 || py < 0 || px >= BOARD_SIZE || py >= BOARD_SIZE ||
-               !CHaulix::IsWalkable(game.m_Board[px][py])) {
-        out << "the keeper stands at " << px << "," << py << " off floor and goal; ";
-    }
-
-    const char* record = g_Settings.GetString("Haulix1.00-LevelsCompleted");
-    if (!record) {
-        out << "the record is gone; ";
-    } else {
-        std::set<int> now;
-        for (const RecordPair& pair : ParseRecord(record)) {
-            now.insert(pair.m_nLevel);
-            if (pair.m_nLevel < 0 || pair.m_nLevel >= static_cast<int>(levels.size()) ||
-                pair.m_nMoves < 0)
-                out << "the record holds " << pair.m_nLevel << "." << pair.m_nMoves << "; ";
-        }
-        for (int level : *recorded)
-            if (!now.count(level))
-                out << "the record lost level " << level << "; ";
-        *recorded = now;
-    }
-    return out.str();
+    return invariants::BrokenPlay(game, levels[game.m_nLevel]) +
+           invariants::BrokenRecord(static_cast<int>(levels.size()), recorded);
 }
 
 // A random event of the storm. Keys: the game's own (Escape never); the pointer mostly over the
@@ -269,9 +199,9 @@ TEST(Soak, RandomStormsKeepTheInvariants)
     ASSERT_TRUE(game->OnCreate());
     g_pDesktop->AddChild(game);
 
-    std::vector<LevelFacts> levels;
+    std::vector<invariants::LevelFacts> levels;
     for (const CLevel* level : game->m_pLevelList->m_Levels)
-        levels.push_back(FactsOf(*level));
+        levels.push_back(invariants::FactsOf(*level));
     ASSERT_EQ(levels.size(), 16u) << "every generated level is kept";
 
     std::set<int> recorded;

@@ -6,8 +6,13 @@
 #include "support/TestSupport.h"
 #include <SDL.h>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +178,126 @@ TEST_F(AppTest, StartUpFailuresPrintOneLineEndWithMinusOneAndKeepTheSettings)
         else
             EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1)
                 << result.output;
+    }
+}
+
+// Hostile settings files through the real start-up, in a child that is killed after 20 seconds:
+// nothing hangs, a file that is there but cannot be read is named once and never saved over, a NUL
+// costs only the rest of its own line, and a failed save keeps the old file and says why, on
+// standard output and in the log. The settings file's bytes are compared before and after.
+TEST_F(AppTest, HostileSettingsFilesNeverLoseTheRecordOrHang)
+{
+    const std::string path = SettingsFile();
+    const std::string record = "Haulix1.00-LevelsCompleted=0.12.1.30.\n";
+    const std::string unread = "Cannot read the settings file " + path + " (";
+    const std::string unreadEnd = "): it is kept as it is, and this run's settings are not saved\n";
+    const std::string unsaved = "Cannot save the settings file " + path + " (";
+    const std::string nobodyHome = m_Dir.File("home");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;  // makes the settings path what the case needs
+        bool asNobody;                // the child drops root, so that permissions count
+        bool fileSizeLimit;           // writes past 1000 bytes fail, like a full disk
+        std::string message;          // the one line about the settings; empty: none
+        std::string after;            // the file's bytes after the run; empty: as before
+    } cases[] = {
+        {"unreadable file",
+         [&] {
+             WriteFile(path, record);
+             chmod(path.c_str(), 0);
+         },
+         true, false, unread + "Permission denied" + unreadEnd, ""},
+        {"a folder at the path", [&] { MakeDirs(path); }, false, false,
+         unread + "not a regular file" + unreadEnd, ""},
+        {"a FIFO", [&] { mkfifo(path.c_str(), 0600); }, false, false,
+         unread + "not a regular file" + unreadEnd, ""},
+        {"a link to /dev/zero", [&] { symlink("/dev/zero", path.c_str()); }, false, false,
+         unread + "not a regular file" + unreadEnd, ""},
+        {"a link to /dev/urandom", [&] { symlink("/dev/urandom", path.c_str()); }, false, false,
+         unread + "not a regular file" + unreadEnd, ""},
+        {"larger than the cap",
+         [&] {
+             WriteFile(path, record);
+             truncate(path.c_str(), MAX_SETTINGS_FILE_BYTES + 1);
+         },
+         false, false, unread + "larger than 16777216 bytes" + unreadEnd, ""},
+        {"a line longer than the cap",
+         [&] { WriteFile(path, record + "x=" + std::string(MAX_SETTINGS_LINE_BYTES, '7') + "\n"); },
+         false, false, unread + "a line longer than 4194304 bytes" + unreadEnd, ""},
+        {"too many settings",
+         [&] {
+             std::string many = record;
+             for (size_t i = 0; i < MAX_SETTINGS_PAIRS; ++i)
+                 many += "k=\n";
+             WriteFile(path, many);
+         },
+         false, false, unread + "more than 65536 settings" + unreadEnd, ""},
+        {"a NUL inside a line",
+         [&] {
+             WriteFile(path, "DesktopShowDebugInfo=1" + std::string(1, '\0') + "junk\n" + record);
+         },
+         false, false, "",
+         "DesktopShowDebugInfo=1\n" + record + "DesktopFullScreenMode=0\nTestDestroyed=1\n"},
+        {"a read-only home",
+         [&] {
+             WriteFile(path, record);
+             chmod(nobodyHome.c_str(), 0555);
+         },
+         true, false, unsaved + "Permission denied): the file is kept as it was\n", ""},
+        {"a full disk", [&] { WriteFile(path, record + "pad=" + std::string(2000, 'p') + "\n"); },
+         false, true, unsaved + "File too large): the file is kept as it was\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string state = m_Dir.File(std::string("state-") + c.name);
+        MakeDirs(state);
+        c.plant();
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        const std::string bytes = S_ISREG(before.st_mode) ? ReadFile(path) : "";
+        if (c.asNobody) {
+            chmod(m_Dir.Path().c_str(), 0755);
+            chown(nobodyHome.c_str(), 65534, 65534);
+            chown(path.c_str(), 65534, 65534);
+            chown(state.c_str(), 65534, 65534);
+        }
+        ChildResult result = RunInChild([&c, &state] {
+            alarm(20);
+            setenv("XDG_STATE_HOME", state.c_str(), 1);
+            if (c.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                return 98;
+            if (c.fileSizeLimit) {
+                signal(SIGXFSZ, SIG_IGN);
+                struct rlimit small = {1000, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &small);
+            }
+            g_Settings.Clear();
+            return RunApp(RegisterTestGame, UnregisterTestGame);
+        });
+        ASSERT_TRUE(result.exited) << "killed: start-up or shutdown hung";
+        EXPECT_EQ(result.exitStatus, 0);
+        const std::string caption = "caption Test Title, rect 0 0 800 600\n";
+        EXPECT_EQ(result.output, c.message.rfind("Cannot read", 0) == 0 ? c.message + caption
+                                                                        : caption + c.message);
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        if (c.after.empty()) {
+            EXPECT_EQ(after.st_mode, before.st_mode) << "the same kind of file, unchanged";
+        }
+        if (S_ISREG(after.st_mode)) {
+            EXPECT_EQ(ReadFile(path), c.after.empty() ? bytes : c.after);
+        }
+        if (c.message.rfind("Cannot save", 0) == 0) {
+            // The working directory is not writable for the dropped user: the log goes to the
+            // state folder.
+            const std::string log = ReadFile(c.asNobody ? state + "/haulix/zuphaulixlog.txt"
+                                                        : m_Dir.File("zuphaulixlog.txt"));
+            EXPECT_NE(log.find(c.message.substr(0, c.message.find(')') + 1)), std::string::npos)
+                << log;
+        }
+        chmod(nobodyHome.c_str(), 0755);
+        chmod(path.c_str(), 0600);
+        system(("rm -rf '" + path + "'").c_str());
     }
 }
 

@@ -190,24 +190,35 @@ TEST_F(HostilePictures, EveryDepthLoadsAndDrawsItsCells)
     }
 }
 
+// A sheet short of cells draws the cells it has; a sheet without one whole cell would draw an
+// invisible board, so its size counts as damaged and is left out.
 TEST_F(HostilePictures, SheetsWithFewOrNoWholeCellsDrawOnlyTheCellsTheyHave)
 {
     struct Case {
         const char* name;
-        std::string picture;
+        std::string sprites;
+        std::string borders;
         int tile;
-        int cells;  // whole cells the sheet holds
+        int cells;  // whole sprite cells the sheet holds; 0: the size is left out
     } cases[] = {
-        {"narrower than one cell", CellSheetBmp(1, 5, 8), 16, 0},
-        {"fewer than 48 cells", CellSheetBmp(4, 2, 8), 8, 8},
-        {"one pixel", CellSheetBmp(1, 1, 1), 1, 1},
-        {"one pixel, larger tile", CellSheetBmp(1, 1, 1), 32, 0},
+        {"fewer than 48 cells", CellSheetBmp(4, 2, 8), CellSheetBmp(4, 2, 8), 8, 8},
+        {"one pixel", CellSheetBmp(1, 1, 1), CellSheetBmp(1, 1, 1), 1, 1},
+        {"borders of one corner", CellSheetBmp(4, 2, 8), CellSheetBmp(1, 1, 4), 8, 8},
+        {"sprites narrower than one cell", CellSheetBmp(1, 5, 8), CellSheetBmp(2, 2, 16), 16, 0},
+        {"sprites lower than one cell", CellSheetBmp(5, 1, 8), CellSheetBmp(2, 2, 16), 16, 0},
+        {"one pixel, larger tile", CellSheetBmp(1, 1, 1), CellSheetBmp(2, 2, 32), 32, 0},
+        {"borders smaller than a corner", CellSheetBmp(4, 2, 8), CellSheetBmp(1, 1, 3), 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteTileSet(c.tile, c.picture, c.picture);
+        WriteTileSet(c.tile, c.sprites, c.borders);
         CTileSet set;
-        ASSERT_TRUE(set.Load("t", c.tile));
+        ASSERT_EQ(set.Load("t", c.tile), c.cells > 0);
+        if (c.cells == 0) {
+            EXPECT_EQ(set.m_pSprites, nullptr);
+            EXPECT_EQ(set.m_pBorders, nullptr);
+            continue;
+        }
         // Every sprite cell the game can ask for, and every border piece.
         for (int cell = 0; cell < 256; ++cell) {
             SDL_FillRect(m_pScreen, nullptr, 0);
@@ -312,8 +323,8 @@ TEST_F(HostilePictures, RefusedFilesCountAsMissing)
 // what the sheets hold, leaves out the rest, and plays on.
 TEST_F(HostilePictures, GameWithShortSheetsPlaysOn)
 {
-    // Size 24: only the first 8 cells (floor, plain and shaded); size 16: no whole cell; size 8
-    // complete. The level fits size 24.
+    // Size 24: only the first 8 cells (floor, plain and shaded); size 16: no whole cell, left
+    // out; size 8 complete. The level fits size 24.
     WriteTileSet(24, CellSheetBmp(4, 2, 24), CellSheetBmp(2, 2, 12));
     WriteTileSet(16, CellSheetBmp(1, 60, 8), CellSheetBmp(1, 1, 8));
     WriteTileSet(8, CellSheetBmp(8, 6, 8), CellSheetBmp(2, 2, 8));
@@ -321,7 +332,8 @@ TEST_F(HostilePictures, GameWithShortSheetsPlaysOn)
     CHaulix* game = new CHaulix;
     game->SetRect(0, 0, 800, 600);
     game->LoadTheme("t");
-    ASSERT_EQ(game->m_TileSets.size(), 3u);
+    ASSERT_EQ(game->m_TileSets.size(), 2u);
+    EXPECT_EQ(game->m_TileSets[0]->m_nTileWidth, 8);
     char level[] = "1\n@ $ .\n~\n";
     FILE* stream = fmemopen(level, sizeof(level) - 1, "r");
     game->AdoptLevelList(ReadLevelStream(stream, nullptr));
@@ -387,7 +399,7 @@ void LinkShippedData()
     }
 }
 
-enum EDamage { MISSING, TRUNCATED, NOT_A_PICTURE, EMPTY };
+enum EDamage { MISSING, TRUNCATED, NOT_A_PICTURE, EMPTY, ONE_PIXEL };
 
 void Damage(const std::string& file, EDamage damage)
 {
@@ -401,6 +413,8 @@ void Damage(const std::string& file, EDamage damage)
         WriteFile(path, "\x89PNG\r\n\x1a\n not what it says");
     else if (damage == EMPTY)
         WriteFile(path, "");
+    else if (damage == ONE_PIXEL)
+        WriteFile(path, CellSheetBmp(1, 1, 1));
 }
 
 // What the player sees after two frames, told by the game item itself on standard output.
@@ -576,16 +590,20 @@ TEST_F(DamagedStartUp, EachDataFileMissingOrDamaged)
     }
 }
 
-// Without any sheet the game cannot start: the program ends with -1 and keeps the settings.
+// Without any sheet the game cannot start: the program ends with -1 and keeps the settings. Sheets
+// that load but hold no whole cell (one pixel each) count as damaged.
 TEST_F(DamagedStartUp, NoSheetAtAllEndsTheProgram)
 {
-    std::vector<std::pair<std::string, EDamage>> damages;
-    std::vector<std::string> files;
-    ListFiles(DATA, "", &files);
-    for (const std::string& file : files)
-        if (file.rfind("haulix/themes/default/sprites", 0) == 0)
-            damages.push_back({file, TRUNCATED});
-    EXPECT_EQ(Run(damages), "status 255");
+    for (EDamage damage : {TRUNCATED, ONE_PIXEL}) {
+        SCOPED_TRACE(damage);
+        std::vector<std::pair<std::string, EDamage>> damages;
+        std::vector<std::string> files;
+        ListFiles(DATA, "", &files);
+        for (const std::string& file : files)
+            if (file.rfind("haulix/themes/default/sprites", 0) == 0)
+                damages.push_back({file, damage});
+        EXPECT_EQ(Run(damages), "status 255");
+    }
 }
 
 // Every sheet of the shipped theme, missing or damaged, leaves out its own tile size and nothing

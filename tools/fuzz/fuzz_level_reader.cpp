@@ -1,10 +1,12 @@
 // The level reader on any bytes, and the game on every level it keeps: what the reader hands over
-// fits the board, and play on it keeps the board's rules (pushes never exceed moves, crates and
-// goals stay, the keeper stays on floor or goal, undoing every move gives back the start).
+// fits the board, and play on it keeps the game's invariants (tests/support/Invariants.h, shared
+// with the soak test: pushes never exceed moves, goals, walls and crates stay, the keeper stays on
+// floor or goal), and undoing every move gives back the start.
 #include "FuzzSupport.h"
 #include "haulix/Haulix.h"
 #include "core/Level.h"
 #include "base/Settings.h"
+#include "support/Invariants.h"
 
 #include <cstring>
 #include <vector>
@@ -35,8 +37,14 @@ public:
                        level.m_nStartY < static_cast<int>(level.m_Rows.size()));
             const char* row = level.m_Rows[level.m_nStartY];
             FUZZ_CHECK(level.m_nStartX >= 0 && level.m_nStartX < static_cast<int>(strlen(row)));
-            FUZZ_CHECK(row[level.m_nStartX] == CELL_FLOOR);
+            // Floor, or a goal under a keeper written "+".
+            FUZZ_CHECK(row[level.m_nStartX] == CELL_FLOOR || row[level.m_nStartX] == CELL_GOAL);
         }
+    }
+    void OnFileRefused(const char* path, const char* why) override
+    {
+        FUZZ_CHECK(!path && why && *why);
+        m_bRefused = true;
     }
     void OnLevelDropped(int ordinal, int firstLine, const CLevel& level, ELevelDrop reason,
                         int crates, int goals) override
@@ -54,36 +62,15 @@ public:
 
     int m_nOrdinals = 0;
     int m_nKept = 0;
+    bool m_bRefused = false;
 };
 
-struct Census {
-    int m_nCrates = 0;
-    int m_nGoals = 0;
-};
-
-Census Count(const CHaulix& game)
+// Stops the run with the broken invariants named.
+void Check(const std::string& broken)
 {
-    Census census;
-    for (int x = 0; x < BOARD_SIZE; ++x)
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            const unsigned char c = game.m_Board[x][y];
-            census.m_nCrates += CHaulix::IsCrate(c);
-            census.m_nGoals += c == CELL_GOAL || c == CELL_CRATE_ON_GOAL;
-        }
-    return census;
-}
-
-void CheckPlayState(const CHaulix& game)
-{
-    FUZZ_CHECK(game.m_nPushes >= 0 && game.m_nPushes <= game.m_nMoves);
-    FUZZ_CHECK(static_cast<size_t>(game.m_nMoves) == game.m_UndoStack.size());
-    if (game.m_nPlayerX == -1 && game.m_nPlayerY == -1)
-        return;
-    // A level not closed by walls lets the keeper out onto the floor around it, never off the
-    // board.
-    FUZZ_CHECK(game.m_nPlayerX >= 0 && game.m_nPlayerX < BOARD_SIZE);
-    FUZZ_CHECK(game.m_nPlayerY >= 0 && game.m_nPlayerY < BOARD_SIZE);
-    FUZZ_CHECK(CHaulix::IsWalkable(game.m_Board[game.m_nPlayerX][game.m_nPlayerY]));
+    if (!broken.empty())
+        fprintf(stderr, "%s\n", broken.c_str());
+    FUZZ_CHECK(broken.empty());
 }
 
 // The levels of one input are played by its own bytes, read backwards as moves.
@@ -110,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckingObserver observer;
     CLevelList* list = ReadLevelStream(stream, &observer);
     fclose(stream);
-    FUZZ_CHECK(list);
+    FUZZ_CHECK(!list == observer.m_bRefused);
+    if (!list)
+        return 0;
     FUZZ_CHECK(static_cast<int>(list->m_Levels.size()) == observer.m_nKept);
 
     const int levels = static_cast<int>(list->m_Levels.size());
@@ -119,13 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game->StartLevel(n);
         FUZZ_CHECK(game->m_nBoardWidth >= 0 && game->m_nBoardWidth <= BOARD_SIZE);
         FUZZ_CHECK(game->m_nBoardHeight >= 0 && game->m_nBoardHeight <= BOARD_SIZE);
+        const invariants::LevelFacts facts = invariants::FactsOfBoard(*game);
         unsigned char board[BOARD_SIZE][BOARD_SIZE];
         memcpy(board, game->m_Board, sizeof(board));
-        const Census start = Count(*game);
         const int startX = game->m_nPlayerX;
         const int startY = game->m_nPlayerY;
-        CheckPlayState(*game);
+        Check(invariants::BrokenCounters(*game, facts));
 
+        // The pointer's path search is not what this target feeds: with a walk under way, a move
+        // leaves the 128 x 128 distance map alone instead of clearing it, which was nine tenths of
+        // the time of an input. Move and Undo do not look at the walk otherwise.
+        game->m_bWalking = true;
         static const int steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
         for (int i = 0; i < MAX_MOVES && static_cast<size_t>(i) < size; ++i) {
             const uint8_t b = data[size - 1 - i];
@@ -133,12 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 game->Undo();
             else
                 game->Move(steps[b % 4][0], steps[b % 4][1]);
-            CheckPlayState(*game);
+            // A move touches three cells at most: the whole board is looked at once at the end.
+            Check(invariants::BrokenCounters(*game, facts));
         }
-        const Census end = Count(*game);
-        FUZZ_CHECK(end.m_nCrates == start.m_nCrates && end.m_nGoals == start.m_nGoals);
+        Check(invariants::BrokenBoard(*game, facts));
         while (!game->m_UndoStack.empty())
             game->Undo();
+        game->m_bWalking = false;
         FUZZ_CHECK(game->m_nMoves == 0 && game->m_nPushes == 0);
         FUZZ_CHECK(game->m_nPlayerX == startX && game->m_nPlayerY == startY);
         FUZZ_CHECK(memcmp(board, game->m_Board, sizeof(board)) == 0);

@@ -7,6 +7,7 @@
 #include "haulix/Haulix.h"
 #include "core/Record.h"
 #include "base/Settings.h"
+#include "base/Util.h"
 
 #include <cstring>
 #include <map>
@@ -57,6 +58,25 @@ bool IsNormalForm(const std::string& text)
 
 }  // namespace
 
+// The record's reading rule spelled out the slow way, as the oracle of the one-pass reader: cut
+// into tokens at every full stop, pair a level token ended by a full stop with the token after it.
+std::vector<RecordPair> ReferencePairs(const std::string& text)
+{
+    std::vector<std::string> tokens(1);
+    for (char c : text) {
+        if (c == '.')
+            tokens.emplace_back();
+        else
+            tokens.back().push_back(c);
+    }
+    const size_t ended = tokens.size() - 1;
+    std::vector<RecordPair> pairs;
+    for (size_t i = 0; i < ended; i += 2)
+        pairs.push_back(
+            RecordPair{ParseClampedInt(tokens[i].c_str()), ParseClampedInt(tokens[i + 1].c_str())});
+    return pairs;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CHaulix* game = new CHaulix;
@@ -71,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The pure functions.
     const std::vector<RecordPair> pairs = ParseRecord(text.c_str());
     FUZZ_CHECK(ParseRecord(nullptr).empty());
+    FUZZ_CHECK(SamePairs(pairs, ReferencePairs(text)));
     int first = -1;
     bool has = false;
     for (const RecordPair& pair : pairs)

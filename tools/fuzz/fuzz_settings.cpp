@@ -1,10 +1,12 @@
-// The settings reader on any file content: every pair it keeps is one that the file format can
+// The settings reader on any file content: the pairs it loads are exactly those the file's lines
 // hold, the typed getters read any value, and a save followed by a load gives back the same pairs.
 #include "FuzzSupport.h"
 #include "base/Settings.h"
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,10 +23,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSettings settings;
     FUZZ_CHECK(settings.Load(input.Fill(data, size).c_str()));
 
-    size_t lines = 0;
-    for (size_t i = 0; i < size; ++i)
-        lines += data[i] == '\n';
-    FUZZ_CHECK(settings.m_Entries.size() <= lines);
+    // The pairs the file's lines hold, by the file format: every line ended by a line feed, cut at
+    // its first zero byte, split at its first "=", skipped without one.
+    std::vector<std::pair<std::string, std::string>> expected;
+    size_t start = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] != '\n')
+            continue;
+        std::string line(reinterpret_cast<const char*>(data + start), i - start);
+        start = i + 1;
+        line.resize(strlen(line.c_str()));
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            expected.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    FUZZ_CHECK(settings.m_Entries.size() == expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        FUZZ_CHECK(expected[i].first == settings.m_Entries[i].first);
+        FUZZ_CHECK(expected[i].second == settings.m_Entries[i].second);
+    }
 
     for (const auto& entry : settings.m_Entries) {
         FUZZ_CHECK(entry.first && entry.second);
