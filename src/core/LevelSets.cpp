@@ -1,6 +1,7 @@
 // Level sets beyond the shipped one. No SDL here.
 #include "core/LevelSets.h"
 
+#include "base/InputFile.h"
 #include "core/CommonLevels.h"
 
 #include <algorithm>
@@ -14,24 +15,31 @@
 
 namespace {
 
-// The whole of a regular file; false for anything else or when it cannot be read.
-bool ReadWholeFile(const char* path, std::string* text)
+// The whole of a regular file within the level reader's cap; false, with errno and *why, for
+// anything else (see OpenInputFile) or when it cannot be read.
+bool ReadWholeFile(const char* path, std::string* text, std::string* why)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = OpenInputFile(path, MAX_LEVEL_FILE_BYTES, why);
     if (!file)
         return false;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        fclose(file);
-        return false;
-    }
     text->clear();
     char buffer[65536];
     size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) {
         text->append(buffer, got);
+        if (text->size() > static_cast<size_t>(MAX_LEVEL_FILE_BYTES)) {
+            fclose(file);
+            *why = "larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) + " bytes";
+            errno = EFBIG;
+            return false;
+        }
+    }
     const bool failed = ferror(file) != 0;
     fclose(file);
+    if (failed) {
+        *why = "cannot be read";
+        errno = EIO;
+    }
     return !failed;
 }
 
@@ -58,9 +66,15 @@ CLevelList* ReadAnyLevelFile(const char* path, CLevelReadObserver* observer, std
 {
     if (title)
         title->clear();
-    std::string text;
-    if (!path || !ReadWholeFile(path, &text))
+    std::string text, why;
+    if (!path)
         return nullptr;
+    if (!ReadWholeFile(path, &text, &why)) {
+        // As the game's own reader: a file that cannot be opened gives no line, one refused does.
+        if (observer && (errno == EINVAL || errno == EFBIG))
+            observer->OnFileRefused(path, why.c_str());
+        return nullptr;
+    }
     if (!IsGameLevelFormat(text))
         return ReadCommonLevels(text, observer, title);
     if (text.empty())

@@ -40,6 +40,11 @@ public:
                level.m_Title.empty() ? "" : "\"", m_File.c_str(), why);
     }
 
+    void OnFileRefused(const char* path, const char* why) override
+    {
+        printf("Cannot read the level file %s (%s)\n", path ? path : m_File.c_str(), why);
+    }
+
 private:
     std::string m_File;
 };

@@ -28,6 +28,8 @@ TEST(LevelSets, EitherFormatIsRead)
     EXPECT_EQ(ReadAnyLevelFile("missing.txt", nullptr, &title), nullptr);
     mkdir("folder.txt", 0700);
     EXPECT_EQ(ReadAnyLevelFile("folder.txt", nullptr, &title), nullptr);
+    ASSERT_EQ(mkfifo("fifo.xsb", 0600), 0);  // refused at once, never waited on
+    EXPECT_EQ(ReadAnyLevelFile("fifo.xsb", nullptr, &title), nullptr);
 }
 
 TEST(LevelSets, RecordKeysAreSafeAndOnePerName)
