@@ -84,6 +84,18 @@ bool ReadKeyLine(const std::string& line, std::string* key, std::string* value)
     return true;
 }
 
+// A line of LURD letters alone is a solution, never a title.
+bool IsSolutionLine(const std::string& line)
+{
+    const std::string text = Trim(line);
+    if (text.size() < 2)
+        return false;
+    for (char c : text)
+        if (!strchr("lurdLURD", c) || c == 0)
+            return false;
+    return true;
+}
+
 // A heading candidate: the text of a line that may title the next board; a leading ";" goes.
 std::string HeadingText(const std::string& line)
 {
@@ -308,6 +320,11 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
                        (key == "title" || key == "set" || key == "collection")) {
                 fileTitle = value;
             }
+            headingAllowed = false;
+            continue;
+        }
+        if (IsSolutionLine(line)) {
+            heading.clear();
             headingAllowed = false;
             continue;
         }

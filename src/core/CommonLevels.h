@@ -20,7 +20,8 @@ bool IsGameLevelFormat(const std::string& text);
 // left out. Every level, kept or not, has m_nOrdinal set to its position among the file's boards.
 //
 // Titles: a "Title:" line after a board names that level; else the last line of text before the
-// board that is not a "Key: value" line (a leading ";" and blanks removed): a bare number counts.
+// board that is not a "Key: value" line or a line of LURD letters (a solution), with a leading ";"
+// and blanks removed: a bare number counts.
 // *setTitle (may be null) receives the file's title: a "Title:", "Set:" or "Collection:" line of
 // the file's first paragraph when a blank line parts that paragraph from the first board.
 CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,

@@ -1,11 +1,12 @@
-// Reading level collections in the common community text format and writing them as a level
-// file the game reads. No game code and no SDL here.
+// Level collections in the common text format written as level files in the game's own format.
+// The collection is read by the game's own common-format reader (core/CommonLevels.h), so the
+// tool imports exactly the levels, rows and titles that the game plays. No SDL here.
 #pragma once
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// One level found in a collection, already in the game's characters (# space $ . * @).
+// One level found in a collection, in the game's characters (# space $ . * @ +).
 struct ImportedLevel {
     int m_nLine = 0;                  // first board line, from 1
     std::string m_Title;              // may be empty
@@ -19,15 +20,16 @@ struct ImportSkip {
     std::string m_Reason;
 };
 
-// Splits a collection into levels. A board line holds only the characters # - _ space $ . * @ +
-// and at least one #; consecutive board lines make one level. The title is a "Title:" line after
-// the board, or else the last plain text line before it (not a comment, a property such as
-// "Author: ..." or a line of LURD letters), or else the last ";" comment before it. Levels the
-// game cannot hold (a keeper on a goal, no keeper or several, crates and goals that differ,
-// larger than 128 by 128) go to skipped instead.
+// Splits a collection into the levels the game keeps and those it cannot hold (no keeper or more
+// than one, crates and goals that differ, larger than 128 by 128). Cells outside a level's outer
+// walls come out as walls, as the game reads them.
 void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels,
                      std::vector<ImportSkip>* skipped);
 
 // Writes levels as a level file: "<number> <title>" (numbers from firstNumber), the rows and a
 // "~" line, every line ended by a line feed.
 void WriteLevelFile(FILE* out, const std::vector<ImportedLevel>& levels, int firstNumber);
+
+// The number of level blocks (terminator lines) of a level file's text in the game's format, and
+// whether the text ends with a line feed.
+int CountLevelBlocks(const std::string& text);

@@ -3,7 +3,11 @@
 
 #include "GameLevels.h"
 #include "Import.h"
+#include "base/InputFile.h"
+#include "core/Cells.h"
+#include "core/CommonLevels.h"
 #include "core/Level.h"
+#include "core/LevelSets.h"
 #include "solver/Solver.h"
 
 #include <algorithm>
@@ -18,8 +22,8 @@ namespace {
 
 const char USAGE[] =
     "usage: haulix-levels check [--solve [BUDGETS] [--solutions LURDFILE]] FILE\n"
-    "       haulix-levels import [-o OUTPUT] FILE...\n"
-    "       haulix-levels solve [BUDGETS] [--optimal | --fast] FILE [N]\n"
+    "       haulix-levels import [-o OUTPUT | --append LEVELFILE] FILE...\n"
+    "       haulix-levels solve [BUDGETS] [--optimal | --fast] [--append-lurd LURDFILE] FILE [N]\n"
     "       haulix-levels replay FILE N LURD\n"
     "BUDGETS, per level: --time CPU-SECONDS  --positions COUNT  --memory MB  (0: no limit)\n"
     "N is a level's number as the game shows it, from 1. LURD: l u r d a move, L U R D a push.\n";
@@ -42,19 +46,28 @@ int Usage(FILE* err, const char* complaint)
     return TOOL_USAGE;
 }
 
-// Reads a whole file. False, with a message on err, when it cannot be opened or read.
+// Reads a whole file: a regular file within the game's cap on level files. False, with a message
+// on err, when it cannot be opened, read or is refused.
 bool ReadWholeFile(const char* path, std::string* data, FILE* err)
 {
-    FILE* file = fopen(path, "rb");
+    std::string why;
+    FILE* file = OpenInputFile(path, MAX_LEVEL_FILE_BYTES, &why);
     if (!file) {
-        fprintf(err, "haulix-levels: cannot open %s: %s\n", path, strerror(errno));
+        fprintf(err, "haulix-levels: cannot open %s: %s\n", path, why.c_str());
         return false;
     }
     char buffer[65536];
     size_t got;
     data->clear();
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0) {
         data->append(buffer, got);
+        if (data->size() > size_t(MAX_LEVEL_FILE_BYTES)) {
+            fclose(file);
+            fprintf(err, "haulix-levels: cannot read %s: larger than %lld bytes\n", path,
+                    MAX_LEVEL_FILE_BYTES);
+            return false;
+        }
+    }
     const bool failed = ferror(file) != 0;
     const int error = errno;
     fclose(file);
@@ -76,24 +89,6 @@ std::string Printable(const std::string& text)
     if (text.size() > QUOTE_BYTES)
         s += "... (" + std::to_string(text.size()) + " bytes)";
     return s;
-}
-
-// The title on a number line: what follows the number, trimmed.
-std::string TitleOf(const char* line, size_t length)
-{
-    size_t i = 0;
-    while (i < length && (line[i] == ' ' || line[i] == '\t'))
-        i++;
-    if (i < length && (line[i] == '-' || line[i] == '+'))
-        i++;
-    while (i < length && line[i] >= '0' && line[i] <= '9')
-        i++;
-    size_t end = length;
-    while (end > i && (line[end - 1] == ' ' || line[end - 1] == '\r' || line[end - 1] == '\t'))
-        end--;
-    while (i < end && (line[i] == ' ' || line[i] == '\t'))
-        i++;
-    return Printable(std::string(line + i, std::min(end - i, QUOTE_BYTES + 1)));
 }
 
 const char* Plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
@@ -172,16 +167,6 @@ struct LoadedFile {
     std::vector<size_t> m_LineStarts;  // of the lines that end with a line feed
     bool m_bLastLineUnread = false;
     std::string m_LastLine;  // its start, cut for quoting
-
-    // The title on line number (from 1), or nothing.
-    std::string TitleOfLine(int number) const
-    {
-        if (number < 1 || number > int(m_LineStarts.size()))
-            return std::string();
-        const size_t start = m_LineStarts[number - 1];
-        const size_t end = m_Data.find('\n', start);
-        return TitleOf(m_Data.data() + start, end - start);
-    }
 };
 
 bool LoadForReport(const char* path, LoadedFile* loaded, FILE* err)
@@ -202,6 +187,71 @@ bool LoadForReport(const char* path, LoadedFile* loaded, FILE* err)
     return true;
 }
 
+// The levels of a file read for a report, in whichever format it is, as the game reads a level
+// set; null when the reader refuses it.
+CLevelList* ReadLoaded(const LoadedFile& loaded, CLevelReadObserver* observer)
+{
+    if (!IsGameLevelFormat(loaded.m_Data))
+        return ReadCommonLevels(loaded.m_Data, observer, nullptr);
+    if (loaded.m_Data.empty())
+        return new CLevelList;
+    std::string data = loaded.m_Data;
+    FILE* stream = fmemopen(&data[0], data.size(), "r");
+    if (!stream)
+        return nullptr;
+    CLevelList* list = ReadLevelStream(stream, observer);
+    fclose(stream);
+    return list;
+}
+
+// Floor the keeper can never reach that touches the level's edge: cells of plain floor joined
+// to the rectangle's border through plain floor (a row shorter than the longest counts as floor
+// to its end, as the board fills it). Such floor looks walkable where nobody can walk.
+int CountFloorOutside(const CLevel& level)
+{
+    const int height = int(level.m_Rows.size());
+    int width = 0;
+    for (const char* row : level.m_Rows)
+        width = std::max(width, int(strlen(row)));
+    if (width == 0 || height == 0 || width > 128 || height > 128)
+        return 0;
+    std::vector<char> floor(size_t(width) * height, 1), seen(size_t(width) * height, 0);
+    for (int y = 0; y < height; y++) {
+        const int length = int(strlen(level.m_Rows[y]));
+        for (int x = 0; x < length; x++)
+            floor[size_t(y) * width + x] = (unsigned char)level.m_Rows[y][x] == CELL_FLOOR;
+    }
+    if (level.m_nStartX >= 0 && level.m_nStartY >= 0 && level.m_nStartX < width &&
+        level.m_nStartY < height)
+        floor[size_t(level.m_nStartY) * width + level.m_nStartX] = 0;
+    std::vector<int> stack;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            if ((x == 0 || y == 0 || x == width - 1 || y == height - 1) &&
+                floor[size_t(y) * width + x]) {
+                seen[size_t(y) * width + x] = 1;
+                stack.push_back(y * width + x);
+            }
+    int count = 0;
+    static const int DX[4] = {1, -1, 0, 0}, DY[4] = {0, 0, 1, -1};
+    while (!stack.empty()) {
+        const int x = stack.back() % width, y = stack.back() / width;
+        stack.pop_back();
+        count++;
+        for (int d = 0; d < 4; d++) {
+            const int nx = x + DX[d], ny = y + DY[d];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                continue;
+            const size_t i = size_t(ny) * width + nx;
+            if (floor[i] && !seen[i]) {
+                seen[i] = 1;
+                stack.push_back(ny * width + nx);
+            }
+        }
+    }
+    return count;
+}
+
 // Collects what the reader reports, block by block.
 class CCheckObserver : public CLevelReadObserver {
 public:
@@ -216,6 +266,8 @@ public:
         int m_nGoals = 0;
         int m_nWidth = 0;
         int m_nHeight = 0;
+        std::string m_Title;                  // printable, cut
+        int m_nFloorOutside = 0;              // floor cells outside the walls
         std::vector<std::string> m_Warnings;  // the first WARNINGS_SHOWN
         int m_nMoreWarnings = 0;              // and how many more there were
     };
@@ -261,6 +313,8 @@ private:
         block.m_nHeight = int(level.m_Rows.size());
         for (const char* row : level.m_Rows)
             block.m_nWidth = std::max(block.m_nWidth, int(strlen(row)));
+        block.m_Title = Printable(level.m_Title);
+        block.m_nFloorOutside = CountFloorOutside(level);
         block.m_Warnings.swap(m_Pending);
         m_Pending.clear();
         block.m_nMoreWarnings = m_nPendingMore;
@@ -272,9 +326,8 @@ private:
     int m_nPendingMore = 0;
 };
 
-std::string LevelName(const LoadedFile& loaded, int firstLine, int number)
+std::string LevelName(const std::string& title, int number)
 {
-    const std::string title = loaded.TitleOfLine(firstLine);
     char text[32];
     snprintf(text, sizeof(text), "number %d", number);
     return title.empty() ? std::string(text) : std::string(text) + ", \"" + title + "\"";
@@ -444,9 +497,12 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     if (!LoadForReport(path, &loaded, err))
         return TOOL_USAGE;
     CCheckObserver observer;
-    CLevelList* list = ReadLevelFile(path, &observer);
+    if (!IsGameLevelFormat(loaded.m_Data))
+        fprintf(out, "%s: read in the common format of level collections, as the game reads it\n",
+                path);
+    CLevelList* list = ReadLoaded(loaded, &observer);
     if (!list) {
-        fprintf(err, "haulix-levels: cannot open %s: %s\n", path, strerror(errno));
+        fprintf(err, "haulix-levels: cannot read %s\n", path);
         return TOOL_USAGE;
     }
     CLevelPlayer player(list);
@@ -454,7 +510,7 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     int kept = 0, leftOut = 0, solvable = 0, optimal = 0, confirmed = 0;
     for (const CCheckObserver::Block& block : observer.m_Blocks) {
         fprintf(out, "block %d at line %d (%s): ", block.m_nOrdinal + 1, block.m_nFirstLine,
-                LevelName(loaded, block.m_nFirstLine, block.m_nNumber).c_str());
+                LevelName(block.m_Title, block.m_nNumber).c_str());
         if (block.m_bKept) {
             kept++;
             fprintf(out, "kept as level %d (index %d), %d by %d cells, %d %s\n", block.m_nIndex + 1,
@@ -486,6 +542,13 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
                     Plural(block.m_nMoreWarnings, "character", "characters"));
         if (!block.m_bKept)
             continue;
+        if (block.m_nCrates == 0)
+            fprintf(out, "  no crates: the level is solved at the first move\n");
+        if (block.m_nFloorOutside)
+            fprintf(out,
+                    "  %d floor %s outside the walls: drawn as floor nobody can reach (make them "
+                    "\"#\")\n",
+                    block.m_nFloorOutside, Plural(block.m_nFloorOutside, "cell", "cells"));
         player.Start(block.m_nIndex);
         SolverPuzzle puzzle;
         EPuzzleMaking made = player.MakePuzzle(&puzzle);
@@ -525,7 +588,10 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
                     replay.m_nMoves);
         }
     }
-    if (loaded.m_bLastLineUnread)
+    if (IsGameLevelFormat(loaded.m_Data) && loaded.m_Data.find("\r\n") != std::string::npos)
+        fprintf(out, "note: the file has CR LF line ends: each carriage return stays in its row as "
+                     "a floor cell (save it with plain line feeds)\n");
+    if (loaded.m_bLastLineUnread && IsGameLevelFormat(loaded.m_Data))
         fprintf(out, "note: the last line has no line feed, so it is not read: \"%s\"\n",
                 loaded.m_LastLine.c_str());
     fprintf(out, "%s: %d %s kept, %d left out", path, kept, Plural(kept, "level", "levels"),
@@ -544,12 +610,17 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
 int Import(int argc, char** argv, FILE* out, FILE* err)
 {
     const char* outputPath = nullptr;
+    const char* appendPath = nullptr;
     std::vector<const char*> inputs;
     for (int i = 2; i < argc; i++) {
         if (strcmp(argv[i], "-o") == 0 || strcmp(argv[i], "--output") == 0) {
             if (i + 1 >= argc)
                 return Usage(err, "-o needs a file name");
             outputPath = argv[++i];
+        } else if (strcmp(argv[i], "--append") == 0) {
+            if (i + 1 >= argc)
+                return Usage(err, "--append needs a level file");
+            appendPath = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {
             return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
         } else {
@@ -558,6 +629,22 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
     }
     if (inputs.empty())
         return Usage(err, "import needs at least one file");
+    if (outputPath && appendPath)
+        return Usage(err, "-o and --append do not go together");
+    // Appending numbers the new levels on from the file's last one, so that the file needs no
+    // hand work afterwards.
+    int firstNumber = 1;
+    std::string existing;
+    if (appendPath) {
+        if (!ReadWholeFile(appendPath, &existing, err))
+            return TOOL_USAGE;
+        if (!IsGameLevelFormat(existing)) {
+            fprintf(err, "haulix-levels: %s is not a level file in the game's format\n",
+                    appendPath);
+            return TOOL_USAGE;
+        }
+        firstNumber = CountLevelBlocks(existing) + 1;
+    }
 
     std::vector<ImportedLevel> all;
     int skippedCount = 0;
@@ -578,19 +665,22 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
     }
 
     FILE* target = out;
-    if (outputPath) {
-        target = fopen(outputPath, "w");
+    const char* targetPath = outputPath ? outputPath : appendPath;
+    if (targetPath) {
+        target = fopen(targetPath, appendPath ? "a" : "w");
         if (!target) {
-            fprintf(err, "haulix-levels: cannot write %s: %s\n", outputPath, strerror(errno));
+            fprintf(err, "haulix-levels: cannot write %s: %s\n", targetPath, strerror(errno));
             return TOOL_USAGE;
         }
+        if (appendPath && !existing.empty() && existing.back() != '\n')
+            fputc('\n', target);
     }
-    WriteLevelFile(target, all, 1);
+    WriteLevelFile(target, all, firstNumber);
     bool written = fflush(target) == 0 && !ferror(target);
-    if (outputPath)
+    if (targetPath)
         written = fclose(target) == 0 && written;
     if (!written) {
-        fprintf(err, "haulix-levels: cannot write %s\n", outputPath ? outputPath : "the output");
+        fprintf(err, "haulix-levels: cannot write %s\n", targetPath ? targetPath : "the output");
         return TOOL_USAGE;
     }
     fprintf(err, "%zu %s written, %d skipped\n", all.size(),
@@ -607,9 +697,9 @@ CLevelPlayer* OpenPlayer(const char* path, int number, LoadedFile* loaded, CChec
 {
     if (!LoadForReport(path, loaded, err))
         return nullptr;
-    CLevelList* list = ReadLevelFile(path, observer);
+    CLevelList* list = ReadLoaded(*loaded, observer);
     if (!list) {
-        fprintf(err, "haulix-levels: cannot open %s: %s\n", path, strerror(errno));
+        fprintf(err, "haulix-levels: cannot read %s\n", path);
         return nullptr;
     }
     CLevelPlayer* player = new CLevelPlayer(list);
@@ -624,13 +714,11 @@ CLevelPlayer* OpenPlayer(const char* path, int number, LoadedFile* loaded, CChec
 }
 
 // " \"title\"" of the kept level at index, or nothing when its number line has no title.
-std::string KeptLevelTitle(const CCheckObserver& observer, const LoadedFile& loaded, int index)
+std::string KeptLevelTitle(const CCheckObserver& observer, int index)
 {
     for (const CCheckObserver::Block& block : observer.m_Blocks) {
-        if (block.m_bKept && block.m_nIndex == index) {
-            const std::string title = loaded.TitleOfLine(block.m_nFirstLine);
-            return title.empty() ? std::string() : " \"" + title + "\"";
-        }
+        if (block.m_bKept && block.m_nIndex == index)
+            return block.m_Title.empty() ? std::string() : " \"" + block.m_Title + "\"";
     }
     return std::string();
 }
@@ -641,12 +729,19 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
     options.m_Limits.m_fCpuSeconds = SOLVE_SECONDS;
     options.m_Limits.m_nMemoryBytes = size_t(DEFAULT_MEGABYTES * 1048576.0);
     std::vector<const char*> args;
+    const char* lurdPath = nullptr;
     for (int i = 2; i < argc; i++) {
         bool handled = false;
         if (!TakeSolveOption(argc, argv, &i, &options, &handled, err))
             return Usage(err, nullptr);
         if (handled)
             continue;
+        if (strcmp(argv[i], "--append-lurd") == 0) {
+            if (i + 1 >= argc)
+                return Usage(err, "--append-lurd needs a file");
+            lurdPath = argv[++i];
+            continue;
+        }
         if (argv[i][0] == '-' && argv[i][1])
             return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
         args.push_back(argv[i]);
@@ -665,14 +760,29 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
     const int count = player->LevelCount();
     int first = number ? number - 1 : 0, last = number ? number - 1 : count - 1;
     bool all = count > 0;
+    // The solutions file beside a level file: "<index> <moves> <pushes> <LURD>" per level.
+    FILE* lurdFile = nullptr;
+    if (lurdPath && !(lurdFile = fopen(lurdPath, "a"))) {
+        fprintf(err, "haulix-levels: cannot write %s: %s\n", lurdPath, strerror(errno));
+        delete player;
+        return TOOL_USAGE;
+    }
     for (int index = first; index <= last; index++) {
         std::string prefix =
-            "level " + std::to_string(index + 1) + KeptLevelTitle(observer, loaded, index) + ": ";
+            "level " + std::to_string(index + 1) + KeptLevelTitle(observer, index) + ": ";
         SolverResult result;
         SolveLevel(player, index, options.m_Limits, prefix.c_str(), "", true, &result, out);
-        if (result.m_eOutcome != SOLVE_OPTIMAL && result.m_eOutcome != SOLVE_FOUND)
+        const bool solved = result.m_eOutcome == SOLVE_OPTIMAL || result.m_eOutcome == SOLVE_FOUND;
+        if (!solved)
             all = false;
+        if (lurdFile && solved)
+            fprintf(lurdFile, "%d %d %d %s\n", index, result.m_nMoves, result.m_nPushes,
+                    result.m_Solution.c_str());
         fflush(out);
+    }
+    if (lurdFile && fclose(lurdFile) != 0) {
+        fprintf(err, "haulix-levels: cannot write %s\n", lurdPath);
+        all = false;
     }
     if (count == 0)
         fprintf(out, "%s: no level\n", args[0]);
@@ -709,7 +819,7 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
     ReplayReport report = ReplayLurd(player, lurd);
     delete player;
 
-    fprintf(out, "level %d%s: ", number, KeptLevelTitle(observer, loaded, number - 1).c_str());
+    fprintf(out, "level %d%s: ", number, KeptLevelTitle(observer, number - 1).c_str());
     if (report.m_nFailedStep) {
         if (report.m_bWrongCase)
             fprintf(out, "step %d '%c' %s; ", report.m_nFailedStep, report.m_nFailedLetter,

@@ -2,6 +2,7 @@
 // optimum is known by hand, and the shipped level set replayed through the game's Move.
 #include "GameLevels.h"
 #include "Import.h"
+#include "core/Cells.h"
 #include "core/Level.h"
 #include "LevelTool.h"
 #include "solver/Solver.h"
@@ -154,11 +155,29 @@ TEST(LevelToolCheck, ReportsWhatTheGameMakesOfEachLevel)
          {"--solve"},
          1,
          {"  not solvable: no solution exists", "0 proven solvable"}},
-        {"carriage returns make floor",
+        {"carriage returns make floor, and are pointed out",
          "1\r\n#####\r\n#@$.#\r\n#####\r\n~\r\n",
          {},
          0,
-         {"kept as level 1 (index 0), 6 by 3 cells"}},
+         {"kept as level 1 (index 0), 6 by 3 cells", "note: the file has CR LF line ends"}},
+        {"floor outside the walls",
+         "1\n  ###\n###.#\n#@$ #\n#####\n~\n",
+         {},
+         0,
+         {"  2 floor cells outside the walls"}},
+        {"no crates",
+         "1\n####\n#@ #\n####\n~\n",
+         {},
+         0,
+         {"  no crates: the level is solved at the first move"}},
+        {"the common format is read as the game reads it",
+         "Title: Set\n\n; First\n####\n#+ #\n#$ #\n#  #\n####\n\n; Broken\n####\n#$.#\n####\n",
+         {"--solve"},
+         1,
+         {"read in the common format of level collections",
+          "block 1 at line 4 (number 1, \"First\"): kept as level 1 (index 0)",
+          "  solvable: 5 moves, 1 push",
+          "block 2 at line 11 (number 2, \"Broken\"): left out: no keeper, or more than one"}},
         {"empty file", "", {}, 1, {": 0 levels kept, 0 left out"}},
         {"unknown characters past ten are counted, not listed",
          "1\n#####\n#@$.#\n#" + std::string(25, 'x') + "#\n#####\n~\n",
@@ -266,26 +285,29 @@ TEST(LevelToolImport, WritesCommunityLevelsAsALevelFileTheGameReads)
     TempFile output("");
     ToolRun run = RunTool({"import", "-o", output.Path(), input.Path()});
     ASSERT_EQ(run.m_nStatus, 0) << run.m_Err;
-    EXPECT_TRUE(Contains(run.m_Err, ":15: skipped \"On the Goal\": the keeper stands on a goal"))
-        << run.m_Err;
-    EXPECT_TRUE(Contains(run.m_Err, "3 levels written, 1 skipped")) << run.m_Err;
+    EXPECT_TRUE(Contains(run.m_Err, "4 levels written, 0 skipped")) << run.m_Err;
 
     std::ifstream written(output.Path());
     std::stringstream text;
     text << written.rdbuf();
-    EXPECT_EQ(text.str(), "1 Two Steps\n #####\n #@$.#\n #####\n~\n"
-                          "2 Uneven Rows\n#####\n#@ $.###\n#   $ .#\n########\n~\n"
-                          "3\n    ####\n    #@ #\n    #$.#\n    ####\n~\n");
+    // Outside the walls is wall, the keeper on a goal stays, a solution line is no title.
+    EXPECT_EQ(text.str(), "1 Two Steps\n######\n##@$.#\n######\n~\n"
+                          "2 On the Goal\n#####\n#+$ #\n#####\n~\n"
+                          "3 Uneven Rows\n########\n#@ $.###\n#   $ .#\n########\n~\n"
+                          "4\n########\n#####@ #\n#####$.#\n########\n~\n");
 
-    // The game's reader keeps all three, with the keeper where the collection put him.
+    // The game's reader keeps all four, with the keeper where the collection put him.
     CLevelList* list = ReadLevelFile(output.Path().c_str(), nullptr);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->m_Levels.size(), 3u);
+    ASSERT_EQ(list->m_Levels.size(), 4u);
     EXPECT_EQ(list->m_Levels[0]->m_nNumber, 1);
+    EXPECT_EQ(list->m_Levels[0]->m_Title, "Two Steps");
     EXPECT_EQ(list->m_Levels[0]->m_nStartX, 2);
     EXPECT_EQ(list->m_Levels[0]->m_nStartY, 1);
-    EXPECT_EQ(list->m_Levels[1]->m_Rows.size(), 4u);
-    EXPECT_EQ(list->m_Levels[2]->m_nStartX, 5);
+    EXPECT_EQ(list->m_Levels[1]->m_nStartX, 1);
+    EXPECT_EQ(list->m_Levels[1]->m_Rows[1][1], static_cast<char>(CELL_GOAL));
+    EXPECT_EQ(list->m_Levels[2]->m_Rows.size(), 4u);
+    EXPECT_EQ(list->m_Levels[3]->m_nStartX, 5);
     delete list;
 }
 
@@ -299,9 +321,9 @@ TEST(LevelToolImport, SkipsWhatTheGameCannotHoldWithOneLineEach)
     EXPECT_EQ(run.m_nStatus, 1);  // nothing written
     EXPECT_EQ(run.m_Out, "");
     const char* reasons[] = {"\"Too Wide\": larger than 128 by 128 cells",
-                             "\"No Keeper\": no keeper", "\"Two Keepers\": more than one keeper",
-                             "\"Uneven\": crates and goals differ in number",
-                             "0 levels written, 4 skipped"};
+                             "\"No Keeper\": no keeper, or more than one",
+                             "\"Two Keepers\": no keeper, or more than one",
+                             "\"Uneven\": 2 crates but 1 goal", "0 levels written, 4 skipped"};
     for (const char* reason : reasons)
         EXPECT_TRUE(Contains(run.m_Err, reason)) << reason << "\n" << run.m_Err;
 }
@@ -434,7 +456,7 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
          {"check", "--fast-please", file.Path()},
          "unknown option --fast-please"},
         {"check unreadable", {"check", missing}, "cannot open /nonexistent/haulix/levels.txt"},
-        {"check a folder", {"check", "/tmp"}, "cannot read /tmp"},
+        {"check a folder", {"check", "/tmp"}, "cannot open /tmp: not a regular file"},
         {"import nothing", {"import"}, "import needs at least one file"},
         {"import unreadable", {"import", file.Path(), missing}, "cannot open /nonexistent"},
         {"import unwritable",
@@ -470,6 +492,29 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
 
 // ---- the shipped level set --------------------------------------------------------------------
 
+TEST(LevelToolImport, AppendsNumberedOnAndSolveAppendsTheSolutionsLine)
+{
+    TempFile levels(PUSH_RIGHT_THRICE);
+    TempFile input("; Added\n#####\n#@$.#\n#####\n");
+    ToolRun run = RunTool({"import", "--append", levels.Path(), input.Path()});
+    ASSERT_EQ(run.m_nStatus, 0) << run.m_Err;
+    std::ifstream written(levels.Path());
+    std::stringstream text;
+    text << written.rdbuf();
+    EXPECT_EQ(text.str(), std::string(PUSH_RIGHT_THRICE) + "2 Added\n#####\n#@$.#\n#####\n~\n");
+
+    TempFile lurd("0 7 3 lurd\n");
+    ToolRun solve = RunTool({"solve", "--append-lurd", lurd.Path(), levels.Path(), "2"});
+    ASSERT_EQ(solve.m_nStatus, 0) << solve.m_Out << solve.m_Err;
+    std::ifstream solutions(lurd.Path());
+    std::stringstream lines;
+    lines << solutions.rdbuf();
+    EXPECT_EQ(lines.str(), "0 7 3 lurd\n1 1 1 R\n");
+
+    TempFile common("; Not a level file\n#####\n#@$.#\n#####\n");
+    EXPECT_EQ(RunTool({"import", "--append", common.Path(), input.Path()}).m_nStatus, 2);
+}
+
 TEST(ShippedLevels, EveryLevelIsKeptTitledAndSolvedByItsSolution)
 {
     const std::string levels = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.txt";
@@ -490,31 +535,10 @@ TEST(ShippedLevels, EveryLevelIsKeptTitledAndSolvedByItsSolution)
         EXPECT_TRUE(Contains(check.m_Out, "(number " + std::to_string(i + 1) + ", \""))
             << "level " << i + 1 << " has no title";
     }
-    CLevelPlayer player(list);
-
-    std::ifstream in(solutions);
-    ASSERT_TRUE(in.good());
-    std::string line;
-    int expectedIndex = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        int index = -1, moves = -1, pushes = -1;
-        std::string lurd;
-        fields >> index >> moves >> pushes >> lurd;
-        SCOPED_TRACE("level index " + std::to_string(index));
-        ASSERT_EQ(index, expectedIndex++);
-        ASSERT_LT(index, count);
-        player.Start(index);
-        ReplayReport report = ReplayLurd(&player, lurd);
-        EXPECT_EQ(report.m_nFailedStep, 0);
-        EXPECT_TRUE(report.m_bSolved);
-        EXPECT_EQ(report.m_nSolvedAtMove, moves);
-        EXPECT_EQ(report.m_nMoves, moves);
-        EXPECT_EQ(report.m_nPushes, pushes);
-    }
-    EXPECT_EQ(expectedIndex, count);
+    delete list;
+    // The replay of every shipped solution is tests/haulix/test_shipped_levels.cpp.
+    EXPECT_FALSE(Contains(check.m_Out, "floor cell")) << check.m_Out;
+    EXPECT_FALSE(Contains(check.m_Out, "no crates")) << check.m_Out;
 }
 
 }  // namespace
