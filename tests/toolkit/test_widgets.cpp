@@ -345,7 +345,6 @@ TEST_F(WidgetTest, MenuIsAPlainContainer)
     EXPECT_FALSE(menu->DispatchEvent(&key, 0));
 }
 
-
 // A menu at (100, 100) holding a list of count rows "row N" at (10, 10) in it, 200 by 80 (five rows
 // in view), with the focus; on the desktop.
 CmzList* MakeFocusedList(int count, CmzMenu** menuOut = nullptr)
@@ -384,8 +383,10 @@ TEST_F(WidgetTest, ListKeysMoveTheSelectionAndKeepItInView)
     } cases[] = {
         {"new", {}, 0, 0},
         {"down twice", {SDLK_DOWN, SDLK_DOWN}, 2, 0},
-        {"down past the view scrolls by one", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN},
-         5, 1},
+        {"down past the view scrolls by one",
+         {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN},
+         5,
+         1},
         {"up at the first row stays", {SDLK_UP}, 0, 0},
         {"page down moves a view less one row", {SDLK_PAGEDOWN}, 4, 0},
         {"page down twice", {SDLK_PAGEDOWN, SDLK_PAGEDOWN}, 8, 4},
