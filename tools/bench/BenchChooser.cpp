@@ -26,8 +26,9 @@ void WriteChooserLevels()
     if (!file)
         return;
     for (int i = 1; i <= CHOOSER_LEVELS; ++i)
-        fprintf(file, "%d Storeroom number %d with a title long enough to be cut\n#######\n"
-                      "#@ $ .#\n#  $ .#\n#######\n~\n",
+        fprintf(file,
+                "%d Storeroom number %d with a title long enough to be cut\n#######\n"
+                "#@ $ .#\n#  $ .#\n#######\n~\n",
                 i, i);
     fclose(file);
 }
