@@ -9,6 +9,8 @@
 //   HaulixKeys.cpp    OnEvent, OnMouseDown, ShowAbout
 //   HaulixPointer.cpp OnMouseMove, the pointer work of OnUpdate, the distance search and path
 //   HaulixDraw.cpp    OnDraw: board, frame, highlights, path, keeper, panel, status, about
+//   HaulixChooser.cpp the level chooser over the board, the next level after a solved one and
+//                     the note that a set is solved
 #pragma once
 #include "core/Board.h"
 #include "core/Cells.h"
@@ -20,6 +22,7 @@
 class CLevelList;
 class CLevelManager;
 class CTileSet;
+class CmzWindow;
 
 const int DISTANCE_UNREACHED = 16384;
 const float WALK_STEP_SECONDS = 0.028f;
@@ -86,6 +89,24 @@ public:
 
     void ShowAbout(bool show);
 
+    // The level chooser (HaulixChooser.cpp). It is a child item while open; closing only asks for
+    // it to go, and the next OnUpdate removes it (an item cannot go while a walk visits it).
+    void OpenChooser();
+    void CloseChooser();
+    bool IsChooserOpen() const;
+    // Opens set unless it is the current one, starts its level index and closes the chooser.
+    void PlayChosenLevel(int set, int index);
+    // The frame's chooser work, from OnUpdate: removes a closed chooser and notes whether the set
+    // is solved. True while the game stands still under the chooser (and, after it closed, until
+    // the left button is released, so that a click on it does not walk the keeper).
+    bool UpdateLevelChoice();
+    // The level after the current one once it is finished: the next in the list; after a solved
+    // last level the first unsolved one (the first level when all are solved).
+    int GetNextLevel();
+    // Over the board: "All N levels of SET solved" while a level whose solution completed its
+    // set waits for SPACE.
+    void DrawLevelChoiceNotes(SDL_Surface* surface, int x, int y);
+
     // Pointer work.
     // Steps 7 to 9 of the frame's work: start of a walk, due walk steps, the hovered cell, grabbing
     // and dragging. tile is the chosen tile size; held tells whether the left button is down.
@@ -129,4 +150,8 @@ public:
     CLevelManager* m_pLevelManager;  // owned; set from OnCreate to Destroy
     int m_nLevelSet;                 // the current set's index in m_pLevelManager; 0 the default
     std::vector<UndoRecord> m_UndoStack;
+    CmzWindow* m_pChooser;   // one of m_Children while the chooser is open; null otherwise
+    bool m_bChooserClosing;  // the chooser goes at the next OnUpdate
+    bool m_bChooserRelease;  // the chooser went while the left button was held
+    int m_nSetSolvedCheck;   // -1 not looked at for this finish, 0 set not solved, 1 solved
 };

@@ -200,7 +200,8 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
         int line;
     } help[] = {{"Alt+Enter:", 0},    {"Fullscreen Mode", 1}, {"M: Next Level", 3},
                 {"N: Prev Level", 5}, {"R: Reset", 7},        {"U: Undo", 9},
-                {"S: Shadows", 11},   {"A: About", 13},       {"ESC: Exit", 15}};
+                {"S: Shadows", 11},   {"A: About", 13},       {"ESC: Exit", 15},
+                {"L: Levels", 17}};
     for (const auto& entry : help)
         Text(surface, tx, ty + entry.line * fh, entry.text);
 
@@ -246,4 +247,5 @@ void CHaulix::OnDraw(SDL_Surface* surface, int x, int y)
     if (m_pLevelList && m_nLevel >= 0)
         DrawBoard(*this, surface, x, y);
     DrawOverlays(*this, surface, x, y);
+    DrawLevelChoiceNotes(surface, x, y);
 }

@@ -25,7 +25,8 @@ CHaulix::CHaulix()
       m_pTileSet(nullptr), m_pPanelImage(nullptr), m_pAboutImage(nullptr), m_fPushPoseTimer(0),
       m_bAboutShown(false), m_nHoverX(-1), m_nHoverY(-1), m_bWalking(false), m_fWalkTimer(0),
       m_bGrabArmed(true), m_nGrabX(-1), m_nGrabY(-1), m_pLevelList(nullptr),
-      m_pLevelManager(nullptr), m_nLevelSet(0)
+      m_pLevelManager(nullptr), m_nLevelSet(0), m_pChooser(nullptr), m_bChooserClosing(false),
+      m_bChooserRelease(false), m_nSetSolvedCheck(-1)
 {
     memset(m_Board, CELL_FLOOR, sizeof(m_Board));
     g_Settings.SetDefault("Haulix1.00-LevelsCompleted", "");
@@ -142,8 +143,10 @@ bool CHaulix::OnUpdate(float seconds)
         ClearPath();
         // With no level list there is nothing to advance to.
         if (m_bAdvanceLevel && GetLevelCount() > 0)
-            StartLevel((m_nLevel + 1) % GetLevelCount());
+            StartLevel(GetNextLevel());
     }
+    if (UpdateLevelChoice())
+        return true;
 
     // While the about screen is shown, walking and the timers stand still.
     if (m_bAboutShown) {

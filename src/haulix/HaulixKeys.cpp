@@ -17,6 +17,9 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
     if (!event || event->type != SDL_KEYDOWN)
         return false;
     const SDLKey key = event->key.keysym.sym;
+    // The chooser, a child, has had the keys it takes; the rest do not reach the board.
+    if (IsChooserOpen())
+        return false;
 
     if (m_bAboutShown) {
         if (key == SDLK_SPACE || key == SDLK_a) {
@@ -65,6 +68,7 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         g_Settings.SetBool("Haulix1.00-Shadows", m_bShadows);
         return true;
     case SDLK_a: ShowAbout(true); return true;
+    case SDLK_l: OpenChooser(); return true;
     case SDLK_SPACE:
         if (haveLevels && m_bLevelFinished && !m_bAdvanceLevel)
             m_bAdvanceLevel = true;
@@ -77,6 +81,8 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
 // goes on after a solved level. Every button counts as taken.
 bool CHaulix::OnMouseDown(int button)
 {
+    if (IsChooserOpen())
+        return true;
     if (button == SDL_BUTTON_LEFT) {
         if (m_bAboutShown)
             ShowAbout(false);

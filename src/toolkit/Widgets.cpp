@@ -1,6 +1,7 @@
-// CmzWindow, CmzButton and CmzMenu: the toolkit's ready-made items.
+// CmzWindow, CmzButton, CmzMenu and CmzList: the toolkit's ready-made items.
 #include "toolkit/Widgets.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/Desktop.h"
@@ -16,6 +17,32 @@ const int TITLE_BAR_HEIGHT = 18;
 const int CAPTION_CELL = 8;
 
 int FloorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+
+// A list's row: the text 4 pixels in, after a 12-pixel box column when the list has one; a scroll
+// bar of 6 pixels at the right edge.
+const int LIST_PADDING = 4;
+const int LIST_BOX_COLUMN = 12;
+const int LIST_BOX = 8;
+const int LIST_SCROLL_BAR = 6;
+const int LIST_CELL = 8;
+const int WHEEL_ROWS = 3;
+
+bool IsKey(const SDL_Event* event)
+{
+    return event && (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP);
+}
+
+// text cut to columns characters, its end replaced by "..." when it had to be cut.
+std::string CutText(const std::string& text, int columns)
+{
+    if (columns <= 0)
+        return std::string();
+    if (static_cast<int>(text.size()) <= columns)
+        return text;
+    if (columns <= 3)
+        return text.substr(0, static_cast<size_t>(columns));
+    return text.substr(0, static_cast<size_t>(columns - 3)) + "...";
+}
 
 }  // namespace
 
@@ -125,10 +152,185 @@ bool CmzButton::OnMouseDown(int)
 
 bool CmzButton::OnMouseUp(int)
 {
+    const bool clicked = m_nState == 2;
     m_nState = 1;
+    if (clicked && m_OnClick)
+        m_OnClick();
     return true;
 }
 
-CmzMenu::CmzMenu() {}
+CmzMenu::CmzMenu() : m_pFocus(nullptr) {}
 
 CmzMenu::~CmzMenu() {}
+
+bool CmzMenu::DispatchEvent(SDL_Event* event, int modifiers)
+{
+    if (!m_pFocus || !IsKey(event))
+        return CmzItem::DispatchEvent(event, modifiers);
+    if (m_pFocus->DispatchEvent(event, modifiers))
+        return true;
+    return OnEvent(event, modifiers);
+}
+
+void CmzMenu::SetFocus(CmzItem* child)
+{
+    m_pFocus = std::find(m_Children.begin(), m_Children.end(), child) != m_Children.end() ? child
+                                                                                          : nullptr;
+}
+
+CmzList::CmzList() : m_nSelected(-1), m_nTop(0), m_nPointerY(0), m_bMarks(false) {}
+
+void CmzList::SetRows(std::vector<CmzListRow> rows)
+{
+    m_Rows = std::move(rows);
+    m_nSelected = m_Rows.empty() ? -1 : 0;
+    m_nTop = 0;
+}
+
+void CmzList::Select(int row)
+{
+    if (m_Rows.empty())
+        return;
+    row = std::max(0, std::min(row, static_cast<int>(m_Rows.size()) - 1));
+    const int visible = std::max(1, GetVisibleRows());
+    if (row < m_nTop)
+        ScrollTo(row);
+    else if (row >= m_nTop + visible)
+        ScrollTo(row - visible + 1);
+    if (row == m_nSelected)
+        return;
+    m_nSelected = row;
+    if (m_OnSelect)
+        m_OnSelect(row);
+}
+
+void CmzList::ScrollTo(int top)
+{
+    const int last = static_cast<int>(m_Rows.size()) - GetVisibleRows();
+    m_nTop = std::max(0, std::min(top, last));
+}
+
+int CmzList::GetVisibleRows() const { return std::max(0, m_nHeight / LIST_ROW_HEIGHT); }
+
+int CmzList::GetTextColumns() const
+{
+    const int width =
+        m_nWidth - 2 * LIST_PADDING - LIST_SCROLL_BAR - (m_bMarks ? LIST_BOX_COLUMN : 0);
+    return std::max(0, width / LIST_CELL);
+}
+
+int CmzList::RowAt(int y) const
+{
+    if (y < 0 || y >= GetVisibleRows() * LIST_ROW_HEIGHT)
+        return -1;
+    const int row = m_nTop + y / LIST_ROW_HEIGHT;
+    return row < static_cast<int>(m_Rows.size()) ? row : -1;
+}
+
+bool CmzList::HasFocus() const
+{
+    const CmzMenu* menu = dynamic_cast<const CmzMenu*>(m_pParent);
+    return menu && menu->m_pFocus == this;
+}
+
+// Enter with Alt is left alone: it is the desktop's.
+bool CmzList::OnEvent(SDL_Event* event, int modifiers)
+{
+    if (!event || event->type != SDL_KEYDOWN || !HasFocus())
+        return false;
+    const int page = std::max(1, GetVisibleRows() - 1);
+    switch (event->key.keysym.sym) {
+    case SDLK_UP: Select(m_nSelected - 1); return true;
+    case SDLK_DOWN: Select(m_nSelected + 1); return true;
+    case SDLK_PAGEUP: Select(m_nSelected - page); return true;
+    case SDLK_PAGEDOWN: Select(m_nSelected + page); return true;
+    case SDLK_HOME: Select(0); return true;
+    case SDLK_END: Select(static_cast<int>(m_Rows.size()) - 1); return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (modifiers & KMOD_ALT)
+            return false;
+        if (m_nSelected >= 0 && m_OnActivate)
+            m_OnActivate(m_nSelected);
+        return true;
+    default: return false;
+    }
+}
+
+void CmzList::OnDraw(SDL_Surface* surface, int x, int y)
+{
+    const bool focused = HasFocus();
+    FillBox(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, 16, 16, 32));
+    const Uint8 frame = focused ? 200 : 80;
+    DrawFrame(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, frame, frame, frame));
+
+    CmzFont* font = g_pDesktop ? g_pDesktop->m_pBoldFont : nullptr;
+    const int visible = GetVisibleRows();
+    const int columns = GetTextColumns();
+    const int textWidth = m_nWidth - 2 - LIST_SCROLL_BAR;
+    for (int i = 0; i < visible && m_nTop + i < static_cast<int>(m_Rows.size()); ++i) {
+        const int row = m_nTop + i;
+        const int top = y + i * LIST_ROW_HEIGHT;
+        if (row == m_nSelected) {
+            const Uint32 bar = focused ? SDL_MapRGB(surface->format, 0, 0, 128)
+                                       : SDL_MapRGB(surface->format, 56, 56, 72);
+            FillBox(surface, x + 1, top + 1, textWidth, LIST_ROW_HEIGHT - 1, bar);
+        }
+        int left = x + LIST_PADDING;
+        if (m_bMarks) {
+            const int mark = m_Rows[row].m_nMark;
+            const int boxY = top + (LIST_ROW_HEIGHT - LIST_BOX) / 2;
+            if (mark == 1)
+                FillBox(surface, left, boxY, LIST_BOX, LIST_BOX,
+                        SDL_MapRGB(surface->format, 80, 200, 80));
+            else if (mark == 0)
+                DrawFrame(surface, left, boxY, LIST_BOX, LIST_BOX,
+                          SDL_MapRGB(surface->format, 110, 110, 110));
+            left += LIST_BOX_COLUMN;
+        }
+        if (font)
+            font->DrawText(surface, left, top + 2, CutText(m_Rows[row].m_Text, columns).c_str());
+    }
+
+    // The scroll bar: where the rows in view lie among all rows.
+    const int count = static_cast<int>(m_Rows.size());
+    if (count > visible && visible > 0) {
+        const int track = m_nHeight - 4;
+        const int thumb =
+            std::max(6, static_cast<int>(static_cast<long long>(track) * visible / count));
+        const int offset =
+            static_cast<int>(static_cast<long long>(track - thumb) * m_nTop / (count - visible));
+        FillBox(surface, x + m_nWidth - LIST_SCROLL_BAR, y + 2 + offset, LIST_SCROLL_BAR - 2, thumb,
+                SDL_MapRGB(surface->format, 150, 150, 170));
+    }
+}
+
+void CmzList::OnMouseEnter(int, int y) { m_nPointerY = y; }
+
+bool CmzList::OnMouseMove(int, int y, int, int)
+{
+    m_nPointerY = y;
+    return true;
+}
+
+bool CmzList::OnMouseDown(int button)
+{
+    if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) {
+        ScrollTo(m_nTop + (button == SDL_BUTTON_WHEELUP ? -WHEEL_ROWS : WHEEL_ROWS));
+        return true;
+    }
+    if (button != SDL_BUTTON_LEFT || !m_bMouseInside)
+        return true;
+    if (CmzMenu* menu = dynamic_cast<CmzMenu*>(m_pParent))
+        menu->SetFocus(this);
+    const int row = RowAt(m_nPointerY);
+    if (row < 0)
+        return true;
+    if (row == m_nSelected) {
+        if (m_OnActivate)
+            m_OnActivate(row);
+    } else {
+        Select(row);
+    }
+    return true;
+}

@@ -345,4 +345,186 @@ TEST_F(WidgetTest, MenuIsAPlainContainer)
     EXPECT_FALSE(menu->DispatchEvent(&key, 0));
 }
 
+// A menu at (100, 100) holding a list of count rows "row N" at (10, 10) in it, 200 by 80 (five rows
+// in view), with the focus; on the desktop.
+CmzList* MakeFocusedList(int count, CmzMenu** menuOut = nullptr)
+{
+    CmzMenu* menu = new CmzMenu;
+    menu->SetRect(100, 100, 300, 200);
+    CmzList* list = new CmzList;
+    list->SetRect(10, 10, 200, 5 * LIST_ROW_HEIGHT);
+    std::vector<CmzListRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({"row " + std::to_string(i), -1});
+    list->SetRows(rows);
+    menu->AddChild(list);
+    menu->SetFocus(list);
+    g_pDesktop->AddChild(menu);
+    if (menuOut)
+        *menuOut = menu;
+    return list;
+}
+
+// A key press offered to item (the desktop by default); whether the walk took it.
+bool Key(SDLKey sym, int modifiers = 0, CmzItem* item = nullptr)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = sym;
+    return (item ? item : g_pDesktop)->DispatchEvent(&event, modifiers);
+}
+
+TEST_F(WidgetTest, ListKeysMoveTheSelectionAndKeepItInView)
+{
+    struct Case {
+        const char* name;
+        std::vector<SDLKey> keys;
+        int selected, top;
+    } cases[] = {
+        {"new", {}, 0, 0},
+        {"down twice", {SDLK_DOWN, SDLK_DOWN}, 2, 0},
+        {"down past the view scrolls by one",
+         {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN},
+         5,
+         1},
+        {"up at the first row stays", {SDLK_UP}, 0, 0},
+        {"page down moves a view less one row", {SDLK_PAGEDOWN}, 4, 0},
+        {"page down twice", {SDLK_PAGEDOWN, SDLK_PAGEDOWN}, 8, 4},
+        {"end", {SDLK_END}, 19, 15},
+        {"end, then down stays", {SDLK_END, SDLK_DOWN}, 19, 15},
+        {"end, page up", {SDLK_END, SDLK_PAGEUP}, 15, 15},
+        {"end, home", {SDLK_END, SDLK_HOME}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveDesktopChildren();
+        CmzList* list = MakeFocusedList(20);
+        std::vector<int> selections;
+        list->m_OnSelect = [&selections](int row) { selections.push_back(row); };
+        for (SDLKey key : c.keys)
+            EXPECT_TRUE(Key(key));
+        EXPECT_EQ(list->m_nSelected, c.selected);
+        EXPECT_EQ(list->m_nTop, c.top);
+        if (!selections.empty()) {
+            EXPECT_EQ(selections.back(), c.selected) << "m_OnSelect follows every change";
+        }
+    }
+}
+
+TEST_F(WidgetTest, KeysGoToTheFocusedListAloneAndEnterActivates)
+{
+    CmzMenu* menu = nullptr;
+    CmzList* first = MakeFocusedList(10, &menu);
+    CmzList* second = new CmzList;
+    second->SetRect(10, 100, 200, 80);
+    second->SetRows({{"a", -1}, {"b", -1}});
+    menu->AddChild(second);
+    int activated = -1;
+    second->m_OnActivate = [&activated](int row) { activated = row; };
+
+    menu->SetFocus(second);
+    EXPECT_TRUE(Key(SDLK_DOWN));
+    EXPECT_EQ(second->m_nSelected, 1);
+    EXPECT_EQ(first->m_nSelected, 0) << "the list without the focus sees no key";
+    EXPECT_FALSE(Key(SDLK_RETURN, KMOD_LALT, menu)) << "Alt+Enter is left to the desktop";
+    EXPECT_EQ(activated, -1);
+    EXPECT_TRUE(Key(SDLK_RETURN));
+    EXPECT_EQ(activated, 1);
+    EXPECT_FALSE(Key(SDLK_a)) << "a key no list takes goes on";
+
+    menu->SetFocus(new CmzList);  // not a child: no focus at all
+    EXPECT_EQ(menu->m_pFocus, nullptr);
+    EXPECT_FALSE(Key(SDLK_DOWN)) << "without the focus no list takes keys";
+    EXPECT_EQ(first->m_nSelected, 0);
+    EXPECT_EQ(second->m_nSelected, 1);
+}
+
+TEST_F(WidgetTest, ListClickSelectsTakesTheFocusAndAClickOnTheSelectedRowActivates)
+{
+    CmzMenu* menu = nullptr;
+    CmzList* first = MakeFocusedList(20, &menu);  // rows from (110, 110), 16 pixels each
+    CmzList* second = new CmzList;
+    second->SetRect(10, 100, 200, 80);
+    second->SetRows({{"a", -1}, {"b", -1}});
+    menu->AddChild(second);
+    menu->SetFocus(second);
+    int activated = -1;
+    first->m_OnActivate = [&activated](int row) { activated = row; };
+
+    MoveTo(150, 110 + 2 * LIST_ROW_HEIGHT + 3);
+    Press();
+    Release();
+    EXPECT_EQ(first->m_nSelected, 2);
+    EXPECT_EQ(menu->m_pFocus, first);
+    EXPECT_EQ(activated, -1);
+    Press();
+    Release();
+    EXPECT_EQ(activated, 2);
+
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN);
+    EXPECT_EQ(first->m_nTop, 3) << "the wheel scrolls three rows";
+    EXPECT_EQ(first->m_nSelected, 2) << "and leaves the selection";
+    Press();
+    Release();
+    EXPECT_EQ(first->m_nSelected, 5) << "the row under the pointer after scrolling";
+    for (int i = 0; i < 10; ++i)
+        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN);
+    EXPECT_EQ(first->m_nTop, 15) << "no further than the last row at the bottom";
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+    EXPECT_EQ(first->m_nTop, 12);
+}
+
+TEST_F(WidgetTest, ListDrawsTheRowsInViewWithBoxesAndCutsLongRows)
+{
+    CmzList* list = new CmzList;
+    list->SetRect(100, 100, 100, 2 * LIST_ROW_HEIGHT);  // (100 - 8 - 6 - 12) / 8 = 9 columns
+    list->m_bMarks = true;
+    list->SetRows({{"AB", 1}, {"CDEFGHIJKLMN", 0}, {"OP", 1}});
+    g_pDesktop->AddChild(list);
+    EXPECT_EQ(list->GetTextColumns(), 9);
+    list->DrawTree(m_pScreen, 0, 0);
+
+    const int text = 100 + 4 + 12;
+    EXPECT_EQ(Pixel(text, 102), Cell('A', BOLD_FONT_TINT));
+    EXPECT_EQ(Pixel(104, 104), Rgb(80, 200, 80)) << "a filled box for mark 1";
+    EXPECT_EQ(Pixel(104, 120), Rgb(110, 110, 110)) << "an empty box for mark 0";
+    EXPECT_NE(Pixel(106, 122), Rgb(110, 110, 110));
+    EXPECT_EQ(Pixel(text + 5 * 8, 118), Cell('H', BOLD_FONT_TINT));
+    EXPECT_EQ(Pixel(text + 6 * 8, 118), Cell('.', BOLD_FONT_TINT)) << "cut to 9 with \"...\"";
+    EXPECT_EQ(Pixel(text + 8 * 8, 118), Cell('.', BOLD_FONT_TINT));
+    EXPECT_NE(Pixel(text + 9 * 8, 118), Cell('M', BOLD_FONT_TINT));
+    EXPECT_NE(Pixel(text, 134), Cell('O', BOLD_FONT_TINT)) << "the third row is out of view";
+    EXPECT_EQ(Pixel(196, 103), Rgb(150, 150, 170)) << "a scroll bar, since rows are hidden";
+}
+
+TEST_F(WidgetTest, ButtonCallsOnClickForAPressAndReleaseOverIt)
+{
+    struct Case {
+        const char* name;
+        bool leaveBeforeRelease, comeBack;
+        int clicks;
+    } cases[] = {
+        {"clicked", false, false, 1},
+        {"released elsewhere", true, false, 0},
+        {"left and came back before the release", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveDesktopChildren();
+        CmzButton* button = new CmzButton;
+        button->SetRect(200, 200, 100, 20);
+        int clicks = 0;
+        button->m_OnClick = [&clicks]() { ++clicks; };
+        g_pDesktop->AddChild(button);
+        MoveTo(250, 210);
+        Press();
+        if (c.leaveBeforeRelease)
+            MoveTo(10, 10);
+        if (c.comeBack)
+            MoveTo(250, 210);
+        Release();
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
 }  // namespace

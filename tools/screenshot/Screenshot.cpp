@@ -12,6 +12,8 @@
 //     --walk             hold the left button for one frame, so that a walk starts
 //     --no-shadows       draw without shadows
 //     --about            show the about screen
+//     --record TEXT      the shipped set's record of solved levels, e.g. "0.12.1.30."
+//     --chooser          open the level chooser (key L)
 // The settings file is neither read nor written.
 #include "toolkit/Desktop.h"
 #include "haulix/Haulix.h"
@@ -172,7 +174,8 @@ int main(int argc, char** argv)
     int synthW = 0, synthH = 0, level = 0, pointerX = -1, pointerY = -1;
     std::string moves;
     float seconds = 0;
-    bool shadows = true, about = false, walk = false;
+    bool shadows = true, about = false, walk = false, chooser = false;
+    std::string record;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
@@ -196,6 +199,10 @@ int main(int argc, char** argv)
             shadows = false;
         else if (a == "--about")
             about = true;
+        else if (a == "--record")
+            record = value();
+        else if (a == "--chooser")
+            chooser = true;
         else if (!a.empty() && a[0] != '-' && !out)
             out = argv[i];
         else
@@ -217,7 +224,7 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return Fail(SDL_GetError());
-    g_Settings.SetString("Haulix1.00-LevelsCompleted", "");
+    g_Settings.SetString("Haulix1.00-LevelsCompleted", record.c_str());
     g_pDesktop = new CmzDesktop;
     if (!g_pDesktop->OnCreate())
         return Fail("cannot open the display");
@@ -253,6 +260,8 @@ int main(int argc, char** argv)
         game->OnUpdate(seconds);
     if (about)
         game->ShowAbout(true);
+    if (chooser)
+        game->OpenChooser();
     if (game->m_pTileSet)
         printf("tile size %d, level %d of %d, %d by %d cells\n", game->m_pTileSet->m_nTileWidth,
                game->m_nLevel + 1, game->GetLevelCount(), game->m_nBoardWidth,

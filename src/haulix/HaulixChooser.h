@@ -1,0 +1,44 @@
+// CHaulixChooser: the level chooser's content, shown in a CmzWindow over the board. A menu of two
+// lists, the level sets (name, levels solved of all) and the levels of the set chosen among them
+// (number, title, a box filled when solved, the best move count), with a Play and a Close button.
+#pragma once
+#include "toolkit/Widgets.h"
+
+#include <string>
+
+class CHaulix;
+class CLevelList;
+
+// The content's size; the window adds its border and title bar.
+const int CHOOSER_WIDTH = 620;
+const int CHOOSER_HEIGHT = 484;
+
+class CHaulixChooser : public CmzMenu {
+public:
+    // Builds the lists for game's catalogue, with the current set and level selected.
+    explicit CHaulixChooser(CHaulix* game);
+    // Nothing reaches the chooser once it is closing.
+    bool DispatchEvent(SDL_Event* event, int modifiers) override;
+    // What the focused list left: Esc and L close, Tab, Left and Right move the focus.
+    bool OnEvent(SDL_Event* event, int modifiers) override;
+    void OnDraw(SDL_Surface* surface, int x, int y) override;
+
+    // Lists the levels of set (read from its file unless it is the game's current set) and
+    // selects the current level, or else the first unsolved one.
+    void ShowSet(int set);
+    void PlaySelected();
+
+    CHaulix* m_pGame;       // not owned: the game that opened the chooser
+    CmzList* m_pSets;       // a child
+    CmzList* m_pLevels;     // a child
+    CmzButton* m_pPlay;     // a child
+    CmzButton* m_pClose;    // a child
+    int m_nShownSet;        // the set whose levels m_pLevels holds; -1 before the first
+    std::string m_SetName;  // its name
+};
+
+// A row of columns characters: head, then body padded with blanks or cut (its end "...") to
+// fill what head and tail leave, then tail. Only body gives way; a row too narrow even for head
+// and tail is head and tail alone (the list cuts it when drawn).
+std::string FitChooserRow(const std::string& head, const std::string& body, const std::string& tail,
+                          int columns);

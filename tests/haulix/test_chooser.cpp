@@ -1,0 +1,281 @@
+// The level chooser: what it lists from each set's record, its keys and the pause of the game
+// under it, choosing a level of another set by key and by mouse, and what follows a solved last
+// level.
+#include "haulix/HaulixChooser.h"
+
+#include "base/Settings.h"
+#include "core/Level.h"
+#include "core/LevelSets.h"
+#include "haulix/Haulix.h"
+#include "support/BoardFixture.h"
+#include "support/TestSupport.h"
+#include "toolkit/Desktop.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Three levels, each solved by one push to the right.
+const char* const DEFAULT_LEVELS = "1 Alpha\n#####\n#@$.#\n#####\n~\n"
+                                   "2 Beta\n#####\n#@$.#\n#####\n~\n"
+                                   "3 Gamma\n#####\n#@$.#\n#####\n~\n";
+// Its second board has no keeper and is left out, so the level at index 1 is board 2 in the record.
+const char* const OTHER_LEVELS = "Title: Other\n\n"
+                                 "; First\n#####\n#@$.#\n#####\n\n"
+                                 "; Broken\n#####\n# $.#\n#####\n\n"
+                                 "; Third\n######\n#@ $.#\n######\n";
+const char* const OTHER_KEY = "Haulix1.00-Levels-other.xsb";
+
+class ChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile("default.txt", DEFAULT_LEVELS);
+        WriteFile("other.xsb", OTHER_LEVELS);
+        g_Settings.SetString(OTHER_KEY, "2.4.");
+    }
+    void TearDown() override { g_Settings.Clear(); }
+
+    // The catalogue as OnCreate and AddLevelSets make it, without looking at any folder.
+    static void MakeCatalogue(TestGame& game)
+    {
+        CLevelManager* manager = new CLevelManager;
+        manager->AddLevelSet("Default", "-", "-", "-", "-", "default.txt", "default.desc");
+        manager->m_Sets[0].m_RecordKey = DEFAULT_RECORD_KEY;
+        manager->m_Sets[0].m_nLevelCount = 3;
+        manager->AddLevelSet("Other", "-", "-", "-", "-", "other.xsb", "");
+        manager->m_Sets[1].m_RecordKey = OTHER_KEY;
+        manager->m_Sets[1].m_nLevelCount = 2;
+        game->m_pLevelManager = manager;
+    }
+
+    static CHaulixChooser* Chooser(TestGame& game)
+    {
+        if (!game->m_pChooser || game->m_pChooser->GetChildCount() != 1)
+            return nullptr;
+        return dynamic_cast<CHaulixChooser*>(game->m_pChooser->GetChild(0));
+    }
+
+    // A key press through the item tree, as the desktop offers it: the chooser sees it first.
+    static bool Key(TestGame& game, SDLKey sym, int modifiers = 0)
+    {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        return game->DispatchEvent(&event, modifiers);
+    }
+
+    static std::string Ends(const std::string& text, size_t n)
+    {
+        return text.size() < n ? text : text.substr(text.size() - n);
+    }
+
+    TempDir m_Dir;
+};
+
+}  // namespace
+
+TEST_F(ChooserTest, ListsEverySetAndTheLevelsOfOneWithTheirOwnRecord)
+{
+    TestGame game(LevelFileText{DEFAULT_LEVELS}, "1.7.");
+    MakeCatalogue(game);
+    game->StartLevel(2);
+    EXPECT_TRUE(game.PressKey(SDLK_l));
+    CHaulixChooser* chooser = Chooser(game);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(game->GetChildCount(), 1u) << "a window over the board";
+
+    const CmzList& sets = *chooser->m_pSets;
+    ASSERT_EQ(sets.m_Rows.size(), 2u);
+    EXPECT_EQ(sets.m_Rows[0].m_Text.substr(0, 8), "Default ");
+    EXPECT_EQ(Ends(sets.m_Rows[0].m_Text, 4), " 1/3");
+    EXPECT_EQ(Ends(sets.m_Rows[1].m_Text, 4), " 1/2");
+    EXPECT_EQ(sets.m_nSelected, 0) << "the current set is selected";
+
+    const CmzList& levels = *chooser->m_pLevels;
+    ASSERT_EQ(levels.m_Rows.size(), 3u);
+    EXPECT_EQ(levels.m_nSelected, 2) << "the current level is selected";
+    for (const CmzListRow& row : levels.m_Rows)
+        EXPECT_EQ(static_cast<int>(row.m_Text.size()), levels.GetTextColumns()) << row.m_Text;
+    EXPECT_EQ(levels.m_Rows[0].m_Text.substr(0, 8), "1 Alpha ");
+    EXPECT_EQ(levels.m_Rows[0].m_nMark, 0);
+    EXPECT_EQ(levels.m_Rows[1].m_nMark, 1);
+    EXPECT_EQ(Ends(levels.m_Rows[1].m_Text, 8), " 7 moves");
+    EXPECT_EQ(Ends(levels.m_Rows[0].m_Text, 8), std::string(8, ' '));
+
+    // Down in the set list shows the other set from its file: its record counts its level at
+    // index 1 as board 2.
+    EXPECT_TRUE(Key(game, SDLK_LEFT));
+    EXPECT_TRUE(Key(game, SDLK_DOWN));
+    EXPECT_EQ(chooser->m_nShownSet, 1);
+    ASSERT_EQ(levels.m_Rows.size(), 2u);
+    EXPECT_EQ(levels.m_Rows[0].m_Text.substr(0, 8), "1 First ");
+    EXPECT_EQ(levels.m_Rows[0].m_nMark, 0);
+    EXPECT_EQ(levels.m_Rows[1].m_nMark, 1);
+    EXPECT_EQ(Ends(levels.m_Rows[1].m_Text, 8), " 4 moves");
+    EXPECT_EQ(levels.m_nSelected, 0) << "another set opens at its first unsolved level";
+    EXPECT_EQ(game->m_nLevelSet, 0) << "looking at a set does not open it";
+}
+
+TEST_F(ChooserTest, KeysStayInTheChooserTheGameStandsStillAndEscClosesIt)
+{
+    TestGame game(LevelFileText{DEFAULT_LEVELS});
+    MakeCatalogue(game);
+    game.UseTileSize(16);
+    // A walk of one step under way when the chooser opens.
+    game->m_Path = {{1, 0}};
+    game->m_bWalking = true;
+    game->m_fWalkTimer = WALK_STEP_SECONDS;
+
+    EXPECT_TRUE(Key(game, SDLK_l));
+    ASSERT_TRUE(game->IsChooserOpen());
+    EXPECT_TRUE(Key(game, SDLK_RIGHT)) << "the chooser's: focus to the levels";
+    EXPECT_FALSE(Key(game, SDLK_u)) << "a board key is taken by no one";
+    EXPECT_FALSE(Key(game, SDLK_m));
+    EXPECT_FALSE(Key(game, SDLK_a)) << "no about screen over the chooser";
+    EXPECT_FALSE(Key(game, SDLK_TAB, KMOD_LCTRL)) << "Ctrl+Tab stays the desktop's";
+    game->OnUpdate(1.0f);
+    EXPECT_EQ(game->m_nPlayerX, 1) << "the walk waits";
+    EXPECT_EQ(game->m_nMoves, 0);
+    EXPECT_EQ(game->m_nLevel, 0);
+    EXPECT_FALSE(game->m_bAboutShown);
+
+    EXPECT_TRUE(Key(game, SDLK_ESCAPE)) << "taken, so the desktop does not end the program";
+    EXPECT_FALSE(game->IsChooserOpen());
+    game->OnUpdate(0.0f);
+    EXPECT_EQ(game->m_pChooser, nullptr);
+    EXPECT_EQ(game->GetChildCount(), 0u);
+    game->OnUpdate(1.0f);
+    EXPECT_EQ(game->m_nPlayerX, 2) << "the walk goes on";
+
+    EXPECT_TRUE(game.PressKey(SDLK_l));
+    EXPECT_TRUE(Key(game, SDLK_l)) << "L closes it too";
+    game->OnUpdate(0.0f);
+    EXPECT_EQ(game->GetChildCount(), 0u);
+}
+
+TEST_F(ChooserTest, EnterOnALevelOfAnotherSetOpensTheSetAndStartsTheLevel)
+{
+    TestGame game(LevelFileText{DEFAULT_LEVELS});
+    MakeCatalogue(game);
+    game->Move(1, 0);  // solved under the shipped set's record
+    game.PressKey(SDLK_l);
+    Key(game, SDLK_LEFT);
+    Key(game, SDLK_END);
+    Key(game, SDLK_RETURN);  // the set: the focus goes to its levels
+    EXPECT_EQ(Chooser(game)->m_pFocus, Chooser(game)->m_pLevels);
+    Key(game, SDLK_DOWN);
+    Key(game, SDLK_RETURN);
+
+    EXPECT_EQ(game->m_nLevelSet, 1);
+    EXPECT_EQ(game->m_nLevel, 1);
+    EXPECT_EQ(game->m_pLevelList->m_Levels[1]->m_Title, "Third");
+    EXPECT_EQ(game->m_nBestMoves, 4) << "the set's own record";
+    EXPECT_FALSE(game->IsChooserOpen());
+    EXPECT_EQ(std::string(g_Settings.GetString(DEFAULT_RECORD_KEY)), "0.1.");
+}
+
+TEST_F(ChooserTest, PlayButtonClickedThroughTheDesktopStartsTheSelectedLevel)
+{
+    g_pDesktop = new CmzDesktop;
+    TestGame game(LevelFileText{DEFAULT_LEVELS});
+    MakeCatalogue(game);
+    game.PressKey(SDLK_l);
+    Key(game, SDLK_DOWN);
+    Key(game, SDLK_DOWN);
+    g_pDesktop->AddChild(game.Get());
+
+    // The Play button's middle on the screen.
+    const CmzButton* play = Chooser(game)->m_pPlay;
+    int x = play->m_nX + play->m_nWidth / 2, y = play->m_nY + play->m_nHeight / 2;
+    for (const CmzItem* item = play->m_pParent; item; item = item->m_pParent) {
+        x += item->m_nX;
+        y += item->m_nY;
+    }
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = static_cast<Uint16>(x);
+    event.motion.y = static_cast<Uint16>(y);
+    g_pDesktop->DispatchEvent(&event, 0);
+    event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    g_pDesktop->DispatchEvent(&event, 0);
+    event.type = SDL_MOUSEBUTTONUP;
+    EXPECT_EQ(game->m_nLevel, 0);
+    g_pDesktop->DispatchEvent(&event, 0);
+    EXPECT_EQ(game->m_nLevel, 2);
+    EXPECT_FALSE(game->IsChooserOpen());
+
+    // Held again before the chooser goes: the game waits for the release, so no walk starts.
+    event.type = SDL_MOUSEBUTTONDOWN;
+    g_pDesktop->DispatchEvent(&event, 0);
+    EXPECT_TRUE(game->UpdateLevelChoice());
+    EXPECT_EQ(game->m_pChooser, nullptr);
+    event.type = SDL_MOUSEBUTTONUP;
+    g_pDesktop->DispatchEvent(&event, 0);
+    EXPECT_FALSE(game->UpdateLevelChoice());
+
+    g_pDesktop->m_Children.clear();  // the game belongs to the fixture
+    delete g_pDesktop;
+    g_pDesktop = nullptr;
+}
+
+TEST_F(ChooserTest, AfterASolvedLastLevelComesTheFirstUnsolvedAndASolvedSetSaysSo)
+{
+    struct Case {
+        const char* name;
+        const char* record;
+        int level;
+        bool solve;  // else skipped with M
+        int next;
+        int note;
+    } cases[] = {
+        {"last solved, none before", "", 2, true, 0, 0},
+        {"last solved, the first solved before", "0.1.", 2, true, 1, 0},
+        {"last solved, all others solved before", "0.1.1.1.", 2, true, 0, 1},
+        {"last skipped with M wraps to the first", "0.1.", 2, false, 0, 0},
+        {"a middle level completing the set", "0.1.2.1.", 1, true, 2, 1},
+        {"a middle level", "", 1, true, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(LevelFileText{DEFAULT_LEVELS}, c.record);
+        MakeCatalogue(game);
+        game->StartLevel(c.level);
+        if (c.solve) {
+            game->Move(1, 0);
+            game->OnUpdate(0.0f);
+            EXPECT_EQ(game->m_nSetSolvedCheck, c.note);
+            game.PressKey(SDLK_SPACE);
+        } else {
+            game.PressKey(SDLK_m);
+        }
+        game->OnUpdate(0.0f);
+        EXPECT_EQ(game->m_nLevel, c.next);
+        EXPECT_EQ(game->m_nSetSolvedCheck, -1) << "the note goes with the next level";
+    }
+}
+
+TEST(ChooserRows, OnlyTheBodyGivesWay)
+{
+    struct Case {
+        const char* head;
+        const char* body;
+        const char* tail;
+        int columns;
+        const char* row;
+    } cases[] = {
+        {"1 ", "Alpha", " 7 moves", 20, "1 Alpha      7 moves"},
+        {"1 ", "A long title here", " 7 moves", 20, "1 A long ... 7 moves"},
+        {"1 ", "A long title here", " 7 moves", 13, "1 A l 7 moves"},
+        {"12 ", "Title", " 1 move", 10, "12  1 move"},
+        {"", "Default", " 4/76", 12, "Default 4/76"},
+        {"", "", "", 3, "   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(FitChooserRow(c.head, c.body, c.tail, c.columns), c.row);
+    }
+}
