@@ -16,7 +16,9 @@
 // solution never uses; FAST=1 no move-optimal search; MW=f weight of moves in the score.
 // The same arguments give the same candidates. Candidates were then looked at, played, picked and
 // titled by hand; the shipped solutions are the solver's move-optimal ones (haulix-levels solve).
+#include "core/Lurd.h"
 #include "solver/Solver.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -252,13 +254,9 @@ static int BoxChanges(const string& lurd, const SolverPuzzle& p)
         id[c] = n++;
     int k = p.m_nStart, w = p.m_nWidth, last = -1, changes = 0;
     for (char ch : lurd) {
-        int d = 0;
-        switch (tolower(ch)) {
-        case 'l': d = -1; break;
-        case 'r': d = 1; break;
-        case 'u': d = -w; break;
-        case 'd': d = w; break;
-        }
+        LurdStep step = {0, 0, false};
+        ReadLurdLetter(ch, &step);
+        const int d = step.m_nDX + step.m_nDY * w;
         int t = k + d;
         if (isupper(ch)) {
             int b = id[t];
@@ -391,14 +389,9 @@ int main(int argc, char** argv)
                 int kk = keeper;
                 used[kk] = 1;
                 for (char ch : res.m_Solution) {
-                    int d = 0;
-                    switch (tolower(ch)) {
-                    case 'l': d = -1; break;
-                    case 'r': d = 1; break;
-                    case 'u': d = -w; break;
-                    case 'd': d = w; break;
-                    }
-                    kk += d;
+                    LurdStep step = {0, 0, false};
+                    ReadLurdLetter(ch, &step);
+                    kk += step.m_nDX + step.m_nDY * w;
                     used[kk] = 1;
                     if (isupper(ch)) {
                         crt[kk] = 0;
