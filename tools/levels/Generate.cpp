@@ -391,7 +391,8 @@ int main(int argc, char** argv)
                 for (char ch : res.m_Solution) {
                     LurdStep step = {0, 0, false};
                     ReadLurdLetter(ch, &step);
-                    kk += step.m_nDX + step.m_nDY * w;
+                    const int d = step.m_nDX + step.m_nDY * w;
+                    kk += d;
                     used[kk] = 1;
                     if (isupper(ch)) {
                         crt[kk] = 0;
