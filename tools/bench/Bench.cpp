@@ -396,15 +396,17 @@ void Search(benchmark::State& state, CHaulix* game)
 void SearchOpen(benchmark::State& state) { Search(state, OpenGame()); }
 void SearchMaze(benchmark::State& state) { Search(state, MazeGame()); }
 
-// The floor: one pass over the 128 by 128 map, reading every cell and writing its distance.
+// The floor: one pass over the 128 by 128 map, reading every cell and writing its distance (into a
+// map of its own, so that the game's stays as its searches left it).
 void MapPass(benchmark::State& state)
 {
     CHaulix* game = OpenGame();
+    static int distance[BOARD_SIZE][BOARD_SIZE];
     for (auto _ : state) {
         for (int x = 0; x < BOARD_SIZE; ++x)
             for (int y = 0; y < BOARD_SIZE; ++y)
-                game->m_Distance[x][y] =
-                    CHaulix::IsWalkable(game->m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
+                distance[x][y] = CHaulix::IsWalkable(game->m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
+        benchmark::DoNotOptimize(&distance[0][0]);
         benchmark::ClobberMemory();
     }
 }
@@ -426,12 +428,17 @@ void FloodRecursively(CHaulix* game, int x, int y, int d)
     FloodRecursively(game, x, y + 1, d + 1);
 }
 
+// On games of their own: the recursion writes the map behind the game's back, so each pass resets
+// the whole map itself.
 void Recursive(benchmark::State& state, CHaulix* game)
 {
     int x, y;
     FarCorner(*game, &x, &y);
     for (auto _ : state) {
-        game->ClearPath();
+        for (auto& column : game->m_Distance)
+            for (int& distance : column)
+                distance = DISTANCE_UNREACHED;
+        game->m_Path.clear();
         FloodRecursively(game, x, y, 0);
         game->BuildPath();
         benchmark::DoNotOptimize(game->m_Path.data());
@@ -439,8 +446,16 @@ void Recursive(benchmark::State& state, CHaulix* game)
     state.counters["path"] = static_cast<double>(game->m_Path.size());
 }
 
-void RecursiveOpen(benchmark::State& state) { Recursive(state, OpenGame()); }
-void RecursiveMaze(benchmark::State& state) { Recursive(state, MazeGame()); }
+void RecursiveOpen(benchmark::State& state)
+{
+    static CHaulix* game = SearchGame(OpenBoard());
+    Recursive(state, game);
+}
+void RecursiveMaze(benchmark::State& state)
+{
+    static CHaulix* game = SearchGame(MazeBoard());
+    Recursive(state, game);
+}
 
 // ---- Reading levels ----
 
