@@ -30,7 +30,8 @@ public:
     int m_nLeft;  // the board's top-left on the surface
     int m_nTop;
     bool m_bShadows;
-    SDL_Rect m_Area;  // the part of the surface the picture covers: the framed board within its clip
+    SDL_Rect
+        m_Area;  // the part of the surface the picture covers: the framed board within its clip
     Uint8 m_nBitsPerPixel;
     Uint32 m_nRedMask;
     Uint32 m_nGreenMask;

@@ -143,8 +143,8 @@ void CHaulix::FloodDistances(int x, int y, int d)
     if (!IsWalkableCell(board[start]) || distance[start] <= d)
         return;
     const bool clean = m_nDistanceWritten == 0;
-    const bool playerOnBoard = m_nPlayerX >= 0 && m_nPlayerX < BOARD_SIZE && m_nPlayerY >= 0 &&
-                               m_nPlayerY < BOARD_SIZE;
+    const bool playerOnBoard =
+        m_nPlayerX >= 0 && m_nPlayerX < BOARD_SIZE && m_nPlayerY >= 0 && m_nPlayerY < BOARD_SIZE;
     const int player = playerOnBoard ? m_nPlayerX * BOARD_SIZE + m_nPlayerY : -1;
 
     distance[start] = d;
