@@ -323,7 +323,7 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
     CmzFont* font = BoldFont();
     const int fh = font ? font->GetHeight() : 13;
 
-    if (game.m_pPanelImage)
+    if (game.m_pPanelImage && !CopyImage(surface, game.m_pPanelImage, x + w - PANEL_WIDTH, y))
         DrawImage(surface, game.m_pPanelImage, x + w - PANEL_WIDTH, y);
     FillBox(surface, x + w - PANEL_WIDTH, y, 1, h, SDL_MapRGB(surface->format, 60, 60, 60));
 
@@ -392,8 +392,9 @@ void CHaulix::DrawBoard(SDL_Surface* surface, int x, int y)
     if (UpdatePicture(*this, m_BoardPicture, surface, left, top)) {
         if (m_BoardPicture.m_pPicture && m_BoardPicture.m_Area.w > 0 &&
             m_BoardPicture.m_Area.h > 0) {
-            SDL_Rect target = m_BoardPicture.m_Area;
-            SDL_BlitSurface(m_BoardPicture.m_pPicture, nullptr, surface, &target);
+            const SDL_Rect& area = m_BoardPicture.m_Area;
+            if (!CopyImage(surface, m_BoardPicture.m_pPicture, area.x, area.y))
+                DrawImage(surface, m_BoardPicture.m_pPicture, area.x, area.y);
         }
     } else {
         DrawFrameAndCells(*this, surface, left, top);
