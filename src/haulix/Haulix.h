@@ -8,12 +8,14 @@
 //   HaulixLevels.cpp  LoadLevels, themes and tile-set choice
 //   HaulixKeys.cpp    OnEvent, OnMouseDown, ShowAbout
 //   HaulixPointer.cpp OnMouseMove, the pointer work of OnUpdate, the distance search and path
-//   HaulixDraw.cpp    OnDraw: board, frame, highlights, path, keeper, panel, status, about
+//   HaulixDraw.cpp    OnDraw: board, frame, highlights, path, keeper, panel, status, about;
+//                     the board picture (BoardPicture.h) kept up to date
 //   HaulixChooser.cpp the level chooser over the board, the next level after a solved one and
 //                     the note that a set is solved
 #pragma once
 #include "core/Board.h"
 #include "core/Cells.h"
+#include "haulix/BoardPicture.h"
 #include "toolkit/Item.h"
 
 #include <string>
@@ -107,11 +109,24 @@ public:
     // set waits for SPACE.
     void DrawLevelChoiceNotes(SDL_Surface* surface, int x, int y);
 
+    // The board with its top-left corner of the item at (x, y) on surface: frame, cells with their
+    // shadows, pointer highlight, path and keeper, over the desktop's black background. DrawBoard
+    // copies the frame and the cells from m_BoardPicture, which it first brings up to date;
+    // DrawBoardDirectly draws every frame piece and cell itself. Both give the same pixels. Need a
+    // chosen tile set and a started level.
+    void DrawBoard(SDL_Surface* surface, int x, int y);
+    void DrawBoardDirectly(SDL_Surface* surface, int x, int y) const;
+
     // Pointer work.
     // Steps 7 to 9 of the frame's work: start of a walk, due walk steps, the hovered cell, grabbing
     // and dragging. tile is the chosen tile size; held tells whether the left button is down.
     void UpdatePointer(float seconds, int tile, bool held);
+    // The distance search from (x, y) with start distance d into m_Distance; writes nothing else
+    // but m_SearchQueue and m_nDistanceWritten.
     void FloodDistances(int x, int y, int d);
+    // Every cell of m_Distance back to DISTANCE_UNREACHED, writing only the cells that searches
+    // wrote since the last reset. m_Distance is written by FloodDistances alone.
+    void ResetDistances();
     void BuildPath();
     // The board's top-left, relative to the item, for tile size tile.
     void GetBoardOrigin(int tile, int* ox, int* oy) const;
@@ -135,12 +150,18 @@ public:
     CTileSet* m_pTileSet;               // one of m_TileSets, not owned; null when none is chosen
     SDL_Surface* m_pPanelImage;         // owned; null when missing
     SDL_Surface* m_pAboutImage;         // owned; null unless the about screen is shown
+    CBoardPicture m_BoardPicture;       // the board as last drawn; released with the tile sets
     float m_fPushPoseTimer;
     bool m_bAboutShown;
     int m_nHoverX;
     int m_nHoverY;
     int m_Distance[BOARD_SIZE][BOARD_SIZE];  // [column][row]
-    std::vector<PathStep> m_Path;            // first step first
+    // The search's queue of flat cell indices (column * BOARD_SIZE + row); its first
+    // m_nDistanceWritten entries name the cells of m_Distance written since the last reset, -1 when
+    // that is not known (the whole map is reset then).
+    unsigned short m_SearchQueue[BOARD_SIZE * BOARD_SIZE + 1];
+    int m_nDistanceWritten = -1;
+    std::vector<PathStep> m_Path;  // first step first
     bool m_bWalking;
     float m_fWalkTimer;
     bool m_bGrabArmed;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 // A wall's or a crate's cell code is its sprite cell.
@@ -136,20 +137,10 @@ void DrawPath(const CHaulix& game, SDL_Surface* surface, int left, int top, int 
     }
 }
 
-void DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y)
+// What moves over the board's frame and cells: pointer highlight, path and keeper.
+void DrawMoving(const CHaulix& game, SDL_Surface* surface, int left, int top, int ox, int oy,
+                int tile)
 {
-    const CTileSet* set = game.m_pTileSet;
-    const int tile = set->m_nTileWidth;
-    int ox, oy;
-    game.GetBoardOrigin(tile, &ox, &oy);
-    const int left = x + ox, top = y + oy;
-
-    DrawBoardFrame(surface, set->m_pBorders, left, top, game.m_nBoardWidth, game.m_nBoardHeight,
-                   tile);
-    for (int r = 0; r < game.m_nBoardHeight; ++r)
-        for (int c = 0; c < game.m_nBoardWidth; ++c)
-            DrawCell(SpriteCell(game, c, r), surface, set->m_pSprites, left + c * tile,
-                     top + r * tile, tile, tile);
     DrawPointerHighlight(game, surface, left, top, ox, oy, tile);
     DrawPath(game, surface, left, top, tile);
 
@@ -160,8 +151,150 @@ void DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y)
         keeper = SPRITE_PUSHING + game.m_nFacing;
     else
         keeper = SPRITE_KEEPER + game.m_nFacing;
-    DrawCell(keeper, surface, set->m_pSprites, left + game.m_nPlayerX * tile,
+    DrawCell(keeper, surface, game.m_pTileSet->m_pSprites, left + game.m_nPlayerX * tile,
              top + game.m_nPlayerY * tile, tile, tile);
+}
+
+// The frame and every cell, one blit each, with the board's top-left at (left, top).
+void DrawFrameAndCells(const CHaulix& game, SDL_Surface* surface, int left, int top)
+{
+    const CTileSet* tiles = game.m_pTileSet;
+    const int tile = tiles->m_nTileWidth;
+    DrawBoardFrame(surface, tiles->m_pBorders, left, top, game.m_nBoardWidth, game.m_nBoardHeight,
+                   tile);
+    for (int r = 0; r < game.m_nBoardHeight; ++r)
+        for (int c = 0; c < game.m_nBoardWidth; ++c)
+            DrawCell(SpriteCell(game, c, r), surface, tiles->m_pSprites, left + c * tile,
+                     top + r * tile, tile, tile);
+}
+
+// One cell of the picture drawn again: cleared to the background first, as on the screen, where
+// every cell is drawn over the desktop's black.
+void RedrawPictureCell(const CHaulix& game, const CBoardPicture& picture, int c, int r)
+{
+    if (c >= game.m_nBoardWidth || r >= game.m_nBoardHeight)
+        return;
+    const int tile = picture.m_nTile;
+    const int x = picture.m_nLeft - picture.m_Area.x + c * tile;
+    const int y = picture.m_nTop - picture.m_Area.y + r * tile;
+    FillBox(picture.m_pPicture, x, y, tile, tile, SDL_MapRGB(picture.m_pPicture->format, 0, 0, 0));
+    DrawCell(SpriteCell(game, c, r), picture.m_pPicture, picture.m_pSprites, x, y, tile, tile);
+}
+
+// The picture made anew: the frame and the cells that fall inside its area.
+void MakePicture(const CHaulix& game, CBoardPicture& picture, SDL_Surface* surface)
+{
+    SDL_Surface* image = picture.m_pPicture;
+    if (image && (image->w != picture.m_Area.w || image->h != picture.m_Area.h ||
+                  image->format->BitsPerPixel != surface->format->BitsPerPixel ||
+                  image->format->Rmask != surface->format->Rmask ||
+                  image->format->Gmask != surface->format->Gmask ||
+                  image->format->Bmask != surface->format->Bmask)) {
+        SDL_FreeSurface(image);
+        image = nullptr;
+    }
+    if (!image)
+        image = SDL_CreateRGBSurface(SDL_SWSURFACE, picture.m_Area.w, picture.m_Area.h,
+                                     surface->format->BitsPerPixel, surface->format->Rmask,
+                                     surface->format->Gmask, surface->format->Bmask, 0);
+    picture.m_pPicture = image;
+    if (!image)
+        return;
+    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 0, 0, 0));
+    const int tile = picture.m_nTile;
+    const int left = picture.m_nLeft - picture.m_Area.x, top = picture.m_nTop - picture.m_Area.y;
+    DrawBoardFrame(image, picture.m_pBorders, left, top, game.m_nBoardWidth, game.m_nBoardHeight,
+                   tile);
+    // Only the cells that reach into the area; the others would be clipped away.
+    const int firstColumn = std::max(0, -left / tile - 1), firstRow = std::max(0, -top / tile - 1);
+    const int endColumn = std::min(game.m_nBoardWidth, (image->w - left) / tile + 1);
+    const int endRow = std::min(game.m_nBoardHeight, (image->h - top) / tile + 1);
+    for (int r = firstRow; r < endRow; ++r)
+        for (int c = firstColumn; c < endColumn; ++c)
+            DrawCell(SpriteCell(game, c, r), image, picture.m_pSprites, left + c * tile,
+                     top + r * tile, tile, tile);
+    memcpy(picture.m_Board, game.m_Board, sizeof(picture.m_Board));
+}
+
+// Brings the picture up to date for drawing the board with its top-left at (left, top) on surface.
+// False when no picture can stand in for the direct drawing (a surface of 8 bits or with an alpha
+// channel, or no memory for the picture).
+bool UpdatePicture(const CHaulix& game, CBoardPicture& picture, SDL_Surface* surface, int left,
+                   int top)
+{
+    const SDL_PixelFormat* format = surface->format;
+    if (format->BytesPerPixel < 2 || format->Amask != 0)
+        return false;
+    const CTileSet* tiles = game.m_pTileSet;
+    const int tile = tiles->m_nTileWidth, half = tile / 2;
+    const int columns = std::min(game.m_nBoardWidth, BOARD_SIZE);
+    const int rows = std::min(game.m_nBoardHeight, BOARD_SIZE);
+
+    // The framed board within the surface's clip rectangle.
+    const SDL_Rect& clip = surface->clip_rect;
+    const long long x0 = std::max<long long>(left - half, clip.x);
+    const long long y0 = std::max<long long>(top - half, clip.y);
+    const long long x1 =
+        std::min<long long>(left + static_cast<long long>(columns) * tile + half, clip.x + clip.w);
+    const long long y1 =
+        std::min<long long>(top + static_cast<long long>(rows) * tile + half, clip.y + clip.h);
+    SDL_Rect area = {};
+    if (x1 > x0 && y1 > y0)
+        area = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                static_cast<Uint16>(y1 - y0)};
+
+    const bool same =
+        picture.m_pPicture && picture.m_pTileSet == tiles &&
+        picture.m_pSprites == tiles->m_pSprites && picture.m_pBorders == tiles->m_pBorders &&
+        picture.m_nTile == tile && picture.m_nColumns == columns && picture.m_nRows == rows &&
+        picture.m_nLeft == left && picture.m_nTop == top && picture.m_bShadows == game.m_bShadows &&
+        picture.m_Area.x == area.x && picture.m_Area.y == area.y && picture.m_Area.w == area.w &&
+        picture.m_Area.h == area.h && picture.m_nBitsPerPixel == format->BitsPerPixel &&
+        picture.m_nRedMask == format->Rmask && picture.m_nGreenMask == format->Gmask &&
+        picture.m_nBlueMask == format->Bmask;
+    if (!same) {
+        picture.m_pTileSet = tiles;
+        picture.m_pSprites = tiles->m_pSprites;
+        picture.m_pBorders = tiles->m_pBorders;
+        picture.m_nTile = tile;
+        picture.m_nColumns = columns;
+        picture.m_nRows = rows;
+        picture.m_nLeft = left;
+        picture.m_nTop = top;
+        picture.m_bShadows = game.m_bShadows;
+        picture.m_Area = area;
+        picture.m_nBitsPerPixel = format->BitsPerPixel;
+        picture.m_nRedMask = format->Rmask;
+        picture.m_nGreenMask = format->Gmask;
+        picture.m_nBlueMask = format->Bmask;
+        if (area.w == 0 || area.h == 0)
+            return true;  // nothing of the board on the surface
+        MakePicture(game, picture, surface);
+        return picture.m_pPicture != nullptr;
+    }
+    if (area.w == 0 || area.h == 0)
+        return true;
+
+    // The cells that changed since the picture was drawn, and the three that take a shadow from
+    // each: to the right, below and diagonally below-right. The board's columns lie one after the
+    // other in memory, so one comparison finds that nothing changed.
+    const size_t bytes = static_cast<size_t>(columns) * BOARD_SIZE;
+    if (memcmp(picture.m_Board, game.m_Board, bytes) == 0)
+        return true;
+    for (int c = 0; c < columns; ++c) {
+        if (memcmp(picture.m_Board[c], game.m_Board[c], static_cast<size_t>(rows)) == 0)
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            if (picture.m_Board[c][r] == game.m_Board[c][r])
+                continue;
+            RedrawPictureCell(game, picture, c, r);
+            RedrawPictureCell(game, picture, c + 1, r);
+            RedrawPictureCell(game, picture, c, r + 1);
+            RedrawPictureCell(game, picture, c + 1, r + 1);
+        }
+    }
+    memcpy(picture.m_Board, game.m_Board, bytes);
+    return true;
 }
 
 // The level's title, if it has one, right-aligned to end at right and cut at its end (with "...")
@@ -190,7 +323,7 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
     CmzFont* font = BoldFont();
     const int fh = font ? font->GetHeight() : 13;
 
-    if (game.m_pPanelImage)
+    if (game.m_pPanelImage && !CopyImage(surface, game.m_pPanelImage, x + w - PANEL_WIDTH, y))
         DrawImage(surface, game.m_pPanelImage, x + w - PANEL_WIDTH, y);
     FillBox(surface, x + w - PANEL_WIDTH, y, 1, h, SDL_MapRGB(surface->format, 60, 60, 60));
 
@@ -245,7 +378,35 @@ void CHaulix::OnDraw(SDL_Surface* surface, int x, int y)
         return;
     }
     if (m_pLevelList && m_nLevel >= 0)
-        DrawBoard(*this, surface, x, y);
+        DrawBoard(surface, x, y);
     DrawOverlays(*this, surface, x, y);
     DrawLevelChoiceNotes(surface, x, y);
+}
+
+void CHaulix::DrawBoard(SDL_Surface* surface, int x, int y)
+{
+    const int tile = m_pTileSet->m_nTileWidth;
+    int ox, oy;
+    GetBoardOrigin(tile, &ox, &oy);
+    const int left = x + ox, top = y + oy;
+    if (UpdatePicture(*this, m_BoardPicture, surface, left, top)) {
+        if (m_BoardPicture.m_pPicture && m_BoardPicture.m_Area.w > 0 &&
+            m_BoardPicture.m_Area.h > 0) {
+            const SDL_Rect& area = m_BoardPicture.m_Area;
+            if (!CopyImage(surface, m_BoardPicture.m_pPicture, area.x, area.y))
+                DrawImage(surface, m_BoardPicture.m_pPicture, area.x, area.y);
+        }
+    } else {
+        DrawFrameAndCells(*this, surface, left, top);
+    }
+    DrawMoving(*this, surface, left, top, ox, oy, tile);
+}
+
+void CHaulix::DrawBoardDirectly(SDL_Surface* surface, int x, int y) const
+{
+    const int tile = m_pTileSet->m_nTileWidth;
+    int ox, oy;
+    GetBoardOrigin(tile, &ox, &oy);
+    DrawFrameAndCells(*this, surface, x + ox, y + oy);
+    DrawMoving(*this, surface, x + ox, y + oy, ox, oy, tile);
 }

@@ -102,9 +102,7 @@ bool CHaulix::IsWalkable(unsigned char code) { return IsWalkableCell(code); }
 
 void CHaulix::ClearPath()
 {
-    for (int x = 0; x < BOARD_SIZE; ++x)
-        for (int y = 0; y < BOARD_SIZE; ++y)
-            m_Distance[x][y] = DISTANCE_UNREACHED;
+    ResetDistances();
     m_Path.clear();
     m_bWalking = false;
     m_fWalkTimer = 0;

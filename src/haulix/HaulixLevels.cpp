@@ -55,6 +55,7 @@ void CHaulix::FreeTileSets()
     }
     m_TileSets.clear();
     m_pTileSet = nullptr;
+    m_BoardPicture.Free();
 }
 
 // The largest tile size with which the level fits beside the side panel and above the status bar;

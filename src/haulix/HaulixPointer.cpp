@@ -121,39 +121,81 @@ void CHaulix::UpdatePointer(float seconds, int tile, bool held)
 // paths end at the player and never pass through it. Cells are taken in order of distance, so each
 // one is stored once, with its smallest distance: the same map as relaxing the cells depth-first,
 // without a nesting depth that grows with the walking distance.
+//
+// The queue holds flat indices (column * BOARD_SIZE + row, the layout of m_Distance) in the fixed
+// m_SearchQueue. On a clean map every cell written is queued exactly once, so the queue is also the
+// list of written cells that ResetDistances puts back; on a map that still holds an earlier search
+// the list is lost and the next reset clears the whole map.
 void CHaulix::FloodDistances(int x, int y, int d)
 {
-    struct Cell {
-        unsigned char m_nX;
-        unsigned char m_nY;
-    };
-    std::vector<Cell> queue;
-    auto visit = [&](int cx, int cy, int distance) {
-        if (cx < 0 || cy < 0 || cx >= m_nBoardWidth || cy >= m_nBoardHeight)
-            return;
-        // The level's size never exceeds the board; this keeps a broken size inside the arrays.
-        if (cx >= BOARD_SIZE || cy >= BOARD_SIZE)
-            return;
-        if (!IsWalkable(m_Board[cx][cy]))
-            return;
-        if (m_Distance[cx][cy] <= distance)
-            return;
-        m_Distance[cx][cy] = distance;
-        if (cx == m_nPlayerX && cy == m_nPlayerY)
-            return;
-        queue.push_back(Cell{(unsigned char)cx, (unsigned char)cy});
-    };
+    // Distances start at 0; a negative start is no search.
+    if (d < 0)
+        return;
+    // The level's size never exceeds the board; the bounds keep a broken size inside the arrays.
+    const int width = m_nBoardWidth < BOARD_SIZE ? m_nBoardWidth : BOARD_SIZE;
+    const int height = m_nBoardHeight < BOARD_SIZE ? m_nBoardHeight : BOARD_SIZE;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    int* distance = &m_Distance[0][0];
+    const unsigned char* board = &m_Board[0][0];
+    unsigned short* queue = m_SearchQueue;
+    const int start = x * BOARD_SIZE + y;
+    if (!IsWalkableCell(board[start]) || distance[start] <= d)
+        return;
+    const bool clean = m_nDistanceWritten == 0;
+    const bool playerOnBoard =
+        m_nPlayerX >= 0 && m_nPlayerX < BOARD_SIZE && m_nPlayerY >= 0 && m_nPlayerY < BOARD_SIZE;
+    const int player = playerOnBoard ? m_nPlayerX * BOARD_SIZE + m_nPlayerY : -1;
 
-    visit(x, y, d);
-    for (size_t head = 0; head < queue.size(); head++) {
-        int cx = queue[head].m_nX;
-        int cy = queue[head].m_nY;
-        int next = m_Distance[cx][cy] + 1;
-        visit(cx - 1, cy, next);
-        visit(cx + 1, cy, next);
-        visit(cx, cy - 1, next);
-        visit(cx, cy + 1, next);
+    distance[start] = d;
+    queue[0] = static_cast<unsigned short>(start);
+    // A neighbour already holding next or less is passed over (a well-predicted branch on open
+    // floor); otherwise whether it is floor or goal is decided without a branch (walls come at
+    // random in a maze): its index is written past the queue's end and kept only when the cell is
+    // taken. Floor (1) and goal (9) are the cell codes with (code | 8) == 9.
+    static_assert(CELL_FLOOR == 1 && CELL_GOAL == 9, "the walkable test below");
+    auto visit = [distance, board, queue](unsigned n, int next, unsigned tail) -> unsigned {
+        const int old = distance[n];
+        if (old <= next)
+            return tail;
+        const unsigned take = (board[n] | 8u) == 9u;
+        distance[n] = take ? next : old;
+        queue[tail] = static_cast<unsigned short>(n);
+        return tail + take;
+    };
+    // Bounds on the flat index: a column to the left and right, a row above and below.
+    const unsigned firstOfLastColumn = static_cast<unsigned>(width - 1) * BOARD_SIZE;
+    const unsigned lastY = static_cast<unsigned>(height - 1);
+    unsigned tail = 1;
+    for (unsigned head = 0; head < tail; ++head) {
+        const unsigned cell = queue[head];
+        if (static_cast<int>(cell) == player)
+            continue;
+        const int next = distance[cell] + 1;
+        const unsigned cy = cell % BOARD_SIZE;
+        if (cell >= BOARD_SIZE)
+            tail = visit(cell - BOARD_SIZE, next, tail);
+        if (cell < firstOfLastColumn)
+            tail = visit(cell + BOARD_SIZE, next, tail);
+        if (cy > 0)
+            tail = visit(cell - 1, next, tail);
+        if (cy < lastY)
+            tail = visit(cell + 1, next, tail);
     }
+    m_nDistanceWritten = clean ? static_cast<int>(tail) : -1;
+}
+
+void CHaulix::ResetDistances()
+{
+    int* distance = &m_Distance[0][0];
+    if (m_nDistanceWritten < 0) {
+        for (int n = 0; n < BOARD_SIZE * BOARD_SIZE; ++n)
+            distance[n] = DISTANCE_UNREACHED;
+    } else {
+        for (int i = 0; i < m_nDistanceWritten; ++i)
+            distance[m_SearchQueue[i]] = DISTANCE_UNREACHED;
+    }
+    m_nDistanceWritten = 0;
 }
 
 // Walks the distance map downhill from the player to the hovered cell, preferring at each cell the

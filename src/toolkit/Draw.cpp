@@ -1,6 +1,8 @@
 // The drawing primitives: rectangle arithmetic and guards over SDL's blit and fill.
 #include "toolkit/Draw.h"
 
+#include <cstring>
+
 namespace {
 
 // SDL rectangles hold 16-bit positions and sizes: only the low 16 bits of each value take effect.
@@ -32,6 +34,36 @@ int DrawImagePart(SDL_Surface* destination, SDL_Surface* image, int x, int y, in
     SDL_Rect source = MakeRect(sourceX, sourceY, width, height);
     SDL_Rect target = MakeRect(x, y, width, height);
     return SDL_BlitSurface(image, &source, destination, &target);
+}
+
+bool CopyImage(SDL_Surface* destination, SDL_Surface* image, int x, int y)
+{
+    if (!image || !destination)
+        return false;
+    const SDL_PixelFormat* from = image->format;
+    const SDL_PixelFormat* to = destination->format;
+    const SDL_Rect& clip = destination->clip_rect;
+    if (from->BytesPerPixel != to->BytesPerPixel || from->BytesPerPixel < 2 ||
+        from->Rmask != to->Rmask || from->Gmask != to->Gmask || from->Bmask != to->Bmask ||
+        from->Amask != to->Amask || (image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != 0 ||
+        x < clip.x || y < clip.y || x + image->w > clip.x + clip.w ||
+        y + image->h > clip.y + clip.h)
+        return false;
+    if ((SDL_MUSTLOCK(destination) && SDL_LockSurface(destination) != 0) ||
+        (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0))
+        return false;
+    const size_t bytes = static_cast<size_t>(image->w) * from->BytesPerPixel;
+    for (int row = 0; row < image->h; ++row)
+        memcpy(static_cast<Uint8*>(destination->pixels) +
+                   static_cast<size_t>(y + row) * destination->pitch +
+                   static_cast<size_t>(x) * to->BytesPerPixel,
+               static_cast<const Uint8*>(image->pixels) + static_cast<size_t>(row) * image->pitch,
+               bytes);
+    if (SDL_MUSTLOCK(image))
+        SDL_UnlockSurface(image);
+    if (SDL_MUSTLOCK(destination))
+        SDL_UnlockSurface(destination);
+    return true;
 }
 
 int DrawCell(int index, SDL_Surface* destination, SDL_Surface* sheet, int x, int y, int cellWidth,

@@ -6,6 +6,11 @@
 int DrawImage(SDL_Surface* destination, SDL_Surface* image, int x, int y);
 int DrawImagePart(SDL_Surface* destination, SDL_Surface* image, int x, int y, int sourceX,
                   int sourceY, int width, int height);
+// Copies image to (x, y) row by row with memcpy. For an opaque image of the destination's pixel
+// format that lies wholly inside the destination's clip rectangle; false, and nothing drawn,
+// otherwise. The screen stays in the cache: SDL's own copy writes past it (non-temporal stores),
+// which makes every later blit of the frame slower.
+bool CopyImage(SDL_Surface* destination, SDL_Surface* image, int x, int y);
 // Cell index of a sheet of equal cells in reading order. -1 for a null surface, 0 when skipped.
 int DrawCell(int index, SDL_Surface* destination, SDL_Surface* sheet, int x, int y, int cellWidth,
              int cellHeight);

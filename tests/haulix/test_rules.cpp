@@ -296,7 +296,8 @@ TEST(Rules, StepOutsideWalkClearsHoverAndPath)
     game->m_nHoverX = 3;
     game->m_nHoverY = 0;
     game->m_Path.push_back({1, 0});
-    game->m_Distance[3][0] = 0;
+    game->FloodDistances(3, 0, 0);
+    ASSERT_EQ(game->m_Distance[3][0], 0);
     Play(game.Get(), "r");
     EXPECT_EQ(game->m_nHoverX, -1);
     EXPECT_EQ(game->m_nHoverY, -1);

@@ -7,13 +7,13 @@
 //
 // - Frame/T: one frame of the game (update and draw through the desktop) on a level that gets tile
 //   size T, against FrameFloor/T, which only fills as many pixels as that frame covers.
+// - FrameCopyFloor/T: the screen cleared, a picture of the framed board and the panel picture
+//   copied over it, the status bar filled: the least a frame drawn from the board picture costs.
 // - Search/open, Search/maze: the pointer's distance search and path on a 128 by 128 board (what
 //   a newly hovered cell costs), against MapPass, one pass over the 128 by 128 map; Recursive/...
 //   is the depth-first formulation of the same search, for scale.
 // - ReadLevels: the level reader on a 10,000-level file, against PlainLines, the same bytes read
 //   line by line with fgets, and PlainRead, the same bytes read in 64 KiB blocks, for scale.
-// - FrameOneBoardBlit/T: an experiment, not a figure of the game: the same frame with the board as
-//   one pre-drawn picture, to show what drawing the board cell by cell costs.
 // - StartUp/full: a fresh process from main to the first frame drawn, every tile size of the
 //   shipped theme loaded, with its peak memory; StartUp/floor opens the display, reads the same
 //   data files plainly and fills the screen once.
@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -50,7 +51,7 @@
 namespace {
 
 const std::string DATA = std::string(HAULIX_SOURCE_DIR) + "/data";
-const int FRAME_TILES[] = {5, 16, 32, 64};
+const int FRAME_TILES[] = {4, 5, 8, 16, 32, 64, 96};
 const int LEVELS_IN_FILE = 10000;
 
 std::string g_Self;     // this program, for the start-up children
@@ -246,11 +247,12 @@ CHaulix* FrameGame()
     game->SetRect(0, 0, g_pDesktop->m_nWidth, g_pDesktop->m_nHeight);
     game->m_pLevelManager = new CLevelManager;
     game->LoadTheme("bench");
-    Check(game->m_TileSets.size() == 4, "the bench theme is incomplete");
+    Check(game->m_TileSets.size() == std::size(FRAME_TILES), "the bench theme is incomplete");
     game->m_pPanelImage =
         LoadDisplayPicture("data/haulix/themes/default/haulix.bmp", PICTURE_OPAQUE, false);
     game->AdoptLevelList(ReadLevelFile("data/haulix/levels/frames.txt", nullptr));
-    Check(game->GetLevelCount() == 4, "the frame levels did not load");
+    Check(game->GetLevelCount() == static_cast<int>(std::size(FRAME_TILES)),
+          "the frame levels did not load");
     g_pDesktop->AddChild(game);
     return game;
 }
@@ -315,32 +317,33 @@ void FrameFloor(benchmark::State& state)
     state.counters["pixels"] = static_cast<double>(pixels);
 }
 
-// What a frame would cost if the board were one picture: the previous frame's board with its frame
-// is copied once off screen; each pass clears the screen, blits that picture, the panel picture and
-// fills the status bar. Not a figure of the game: it shows what the blits of single cells cost.
-void FrameOneBoardBlit(benchmark::State& state)
+// The least a frame can cost when, as in the game, the desktop clears the screen and the still
+// picture of the framed board and the panel picture are then copied over it: one clear, two copies
+// and the status bar. Not a goal's floor: it shows how much of a frame's cost past FrameFloor is
+// the copying itself (a copy reads and writes each pixel, a fill only writes).
+void FrameCopyFloor(benchmark::State& state)
 {
     const int tile = static_cast<int>(state.range(0));
     CHaulix* game = FrameGame();
     StartFrameLevel(state, game, tile);
-    g_pDesktop->UpdateTree(0.016f);
-    g_pDesktop->Render();
     SDL_Surface* screen = g_pDesktop->GetScreen();
     int ox, oy;
     game->GetBoardOrigin(tile, &ox, &oy);
     const int half = tile / 2;
-    SDL_Rect area = {static_cast<Sint16>(std::max(0, ox - half)),
-                     static_cast<Sint16>(std::max(0, oy - half)),
-                     static_cast<Uint16>(game->m_nBoardWidth * tile + 2 * half),
-                     static_cast<Uint16>(game->m_nBoardHeight * tile + 2 * half)};
-    SDL_Surface* board = SDL_DisplayFormat(screen);
+    const int left = std::max(0, ox - half), top = std::max(0, oy - half);
+    const int width = std::min(800 - left, game->m_nBoardWidth * tile + 2 * half);
+    const int height = std::min(600 - top, game->m_nBoardHeight * tile + 2 * half);
+    SDL_Surface* board = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height,
+                                              screen->format->BitsPerPixel, screen->format->Rmask,
+                                              screen->format->Gmask, screen->format->Bmask, 0);
+    SDL_FillRect(board, nullptr, SDL_MapRGB(board->format, 90, 60, 30));
     const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
     const Uint32 grey = SDL_MapRGB(screen->format, 110, 110, 110);
     for (auto _ : state) {
         SDL_FillRect(screen, nullptr, black);
-        SDL_Rect target = area;
-        SDL_BlitSurface(board, &area, screen, &target);
-        DrawImage(screen, game->m_pPanelImage, 800 - PANEL_WIDTH, 0);
+        Check(CopyImage(screen, board, left, top), "cannot copy the board picture");
+        Check(CopyImage(screen, game->m_pPanelImage, 800 - PANEL_WIDTH, 0),
+              "cannot copy the panel picture");
         SDL_Rect bar = {0, 577, 800, 23};
         SDL_FillRect(screen, &bar, grey);
     }
@@ -396,15 +399,17 @@ void Search(benchmark::State& state, CHaulix* game)
 void SearchOpen(benchmark::State& state) { Search(state, OpenGame()); }
 void SearchMaze(benchmark::State& state) { Search(state, MazeGame()); }
 
-// The floor: one pass over the 128 by 128 map, reading every cell and writing its distance.
+// The floor: one pass over the 128 by 128 map, reading every cell and writing its distance (into a
+// map of its own, so that the game's stays as its searches left it).
 void MapPass(benchmark::State& state)
 {
     CHaulix* game = OpenGame();
+    static int distance[BOARD_SIZE][BOARD_SIZE];
     for (auto _ : state) {
         for (int x = 0; x < BOARD_SIZE; ++x)
             for (int y = 0; y < BOARD_SIZE; ++y)
-                game->m_Distance[x][y] =
-                    CHaulix::IsWalkable(game->m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
+                distance[x][y] = CHaulix::IsWalkable(game->m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
+        benchmark::DoNotOptimize(&distance[0][0]);
         benchmark::ClobberMemory();
     }
 }
@@ -426,12 +431,17 @@ void FloodRecursively(CHaulix* game, int x, int y, int d)
     FloodRecursively(game, x, y + 1, d + 1);
 }
 
+// On games of their own: the recursion writes the map behind the game's back, so each pass resets
+// the whole map itself.
 void Recursive(benchmark::State& state, CHaulix* game)
 {
     int x, y;
     FarCorner(*game, &x, &y);
     for (auto _ : state) {
-        game->ClearPath();
+        for (auto& column : game->m_Distance)
+            for (int& distance : column)
+                distance = DISTANCE_UNREACHED;
+        game->m_Path.clear();
         FloodRecursively(game, x, y, 0);
         game->BuildPath();
         benchmark::DoNotOptimize(game->m_Path.data());
@@ -439,8 +449,16 @@ void Recursive(benchmark::State& state, CHaulix* game)
     state.counters["path"] = static_cast<double>(game->m_Path.size());
 }
 
-void RecursiveOpen(benchmark::State& state) { Recursive(state, OpenGame()); }
-void RecursiveMaze(benchmark::State& state) { Recursive(state, MazeGame()); }
+void RecursiveOpen(benchmark::State& state)
+{
+    static CHaulix* game = SearchGame(OpenBoard());
+    Recursive(state, game);
+}
+void RecursiveMaze(benchmark::State& state)
+{
+    static CHaulix* game = SearchGame(MazeBoard());
+    Recursive(state, game);
+}
 
 // ---- Reading levels ----
 
@@ -611,9 +629,12 @@ public:
             if (run.error_occurred ||
                 !(median || (run.run_type == Run::RT_Iteration && !m_Medians.count(name))))
                 continue;
+            // CPU time for what runs in this process, so that other work on a shared machine does
+            // not count; the start-up children report their own elapsed time (manual time).
             Figure figure;
-            figure.m_fSeconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const bool manual = name.rfind("StartUp", 0) == 0;
+            figure.m_fSeconds = (manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                                benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto& [counter, value] : run.counters)
                 figure.m_Counters[counter] = value.value;
             m_Figures[name] = figure;
@@ -658,26 +679,27 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
                goal.c_str());
     };
     for (int tile : FRAME_TILES)
-        row("Frame/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile),
-            tile >= 16 ? "at most 1.5" : "none");
+        row("Frame/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile), "at most 1.2");
     for (int tile : FRAME_TILES)
-        row("FrameOneBoardBlit/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile),
-            "experiment");
-    row("Search/open", "MapPass", "well under 1 ms");
-    row("Search/maze", "MapPass", "well under 1 ms");
+        row("FrameCopyFloor/" + std::to_string(tile), "FrameFloor/" + std::to_string(tile),
+            "(the copy floor)");
+    for (int tile : FRAME_TILES)
+        row("Frame/" + std::to_string(tile), "FrameCopyFloor/" + std::to_string(tile),
+            "(to the copy floor)");
+    row("Search/open", "MapPass", "at most 3");
+    row("Search/maze", "MapPass", "at most 3");
     row("Recursive/open", "MapPass", "for scale");
     row("Recursive/maze", "MapPass", "for scale");
     row("ReadLevels", "PlainLines", "at most 2");
     row("ReadLevels", "PlainRead", "for scale");
-    row("StartUp/full", "StartUp/floor", "about 60 ms");
+    row("StartUp/full", "StartUp/floor", "at most 3");
     const Figure* full = find("StartUp/full");
     const Figure* floor = find("StartUp/floor");
     if (full && floor)
         printf("%-26s %9.1f MiB %-22s %8.1f MiB %8.2f  %s\n", "peak memory, full",
                full->m_Counters.at("peak_MiB"), "peak memory, floor",
                floor->m_Counters.at("peak_MiB"),
-               full->m_Counters.at("peak_MiB") / floor->m_Counters.at("peak_MiB"),
-               "well under 40 MiB");
+               full->m_Counters.at("peak_MiB") / floor->m_Counters.at("peak_MiB"), "under 40 MiB");
 }
 
 }  // namespace
@@ -700,7 +722,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("FrameFloor", FrameFloor)
             ->Arg(tile)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("FrameOneBoardBlit", FrameOneBoardBlit)
+        benchmark::RegisterBenchmark("FrameCopyFloor", FrameCopyFloor)
             ->Arg(tile)
             ->Unit(benchmark::kMicrosecond);
     }

@@ -1,0 +1,25 @@
+// CBoardPicture: ownership of the off-screen board picture. Drawing it: HaulixDraw.cpp.
+#include "haulix/BoardPicture.h"
+
+#include <cstring>
+
+CBoardPicture::CBoardPicture()
+    : m_pPicture(nullptr), m_pTileSet(nullptr), m_pSprites(nullptr), m_pBorders(nullptr),
+      m_nTile(0), m_nColumns(0), m_nRows(0), m_nLeft(0), m_nTop(0), m_bShadows(false), m_Area(),
+      m_nBitsPerPixel(0), m_nRedMask(0), m_nGreenMask(0), m_nBlueMask(0)
+{
+    memset(m_Board, 0, sizeof(m_Board));
+}
+
+CBoardPicture::~CBoardPicture() { Free(); }
+
+void CBoardPicture::Free()
+{
+    if (m_pPicture) {
+        SDL_FreeSurface(m_pPicture);
+        m_pPicture = nullptr;
+    }
+    m_pTileSet = nullptr;
+    m_pSprites = nullptr;
+    m_pBorders = nullptr;
+}

@@ -1,0 +1,247 @@
+// The board drawn from its off-screen picture (CHaulix::DrawBoard) against the board drawn cell by
+// cell (DrawBoardDirectly): the same pixels on the shipped levels with the shipped theme, and on
+// generated boards at every tile size from 4 to 96, with shadows on and off, after moves, pushes
+// and undos, after a display-mode change and with the item moved.
+#include "support/BoardFixture.h"
+#include "support/SdlFixture.h"
+#include "support/TestSupport.h"
+#include "haulix/Sprites.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string DATA = std::string(HAULIX_SOURCE_DIR) + "/data";
+
+// A sheet of columns by rows cells of width by height whose every pixel has a colour of its own
+// position, except for pure-green pixels that the colour key makes transparent (each cell's
+// top-left corner and some pixels down its middle column); keyed and run-length encoded like the
+// theme's sprite sheets, in the display format. The caller frees it.
+SDL_Surface* KeyedSheet(int columns, int rows, int width, int height, int seed)
+{
+    SDL_Surface* raw = SDL_CreateRGBSurface(SDL_SWSURFACE, columns * width, rows * height, 32,
+                                            0xFF0000, 0xFF00, 0xFF, 0);
+    const Uint32 green = SDL_MapRGB(raw->format, 0, 255, 0);
+    SDL_LockSurface(raw);
+    for (int y = 0; y < raw->h; ++y)
+        for (int x = 0; x < raw->w; ++x) {
+            const int cell = (y / height) * columns + x / width;
+            Uint32* pixel = static_cast<Uint32*>(raw->pixels) + y * raw->pitch / 4 + x;
+            const int cx = x % width, cy = y % height;
+            if (cx + cy < width / 3 || (cx == width / 2 && (cy + cell + seed) % 3 == 0))
+                *pixel = green;
+            else
+                *pixel = SDL_MapRGB(raw->format, static_cast<Uint8>(cell * 5 + x * 3 + seed),
+                                    static_cast<Uint8>(y * 7 + cell),
+                                    static_cast<Uint8>(x * y + cell * 11 + 1));
+        }
+    SDL_UnlockSurface(raw);
+    SDL_SetColorKey(raw, SDL_SRCCOLORKEY | SDL_RLEACCEL, green);
+    SDL_Surface* sheet = SDL_DisplayFormat(raw);
+    SDL_FreeSurface(raw);
+    return sheet;
+}
+
+// A tile set of size tile with generated sheets, owned by the caller.
+std::unique_ptr<CTileSet> GeneratedTileSet(int tile)
+{
+    auto set = std::make_unique<CTileSet>();
+    set->m_nTileWidth = tile;
+    set->m_nTileHeight = tile;
+    set->m_pSprites = KeyedSheet(SPRITE_SHEET_COLUMNS, 6, tile, tile, tile);
+    set->m_pBorders = KeyedSheet(1, 3, tile, tile, tile + 1);
+    return set;
+}
+
+// A level of width by height cells in the level-file format: walls around, walls and crates
+// scattered inside, as many goals as crates, the keeper somewhere free.
+std::string GeneratedLevel(std::mt19937& rng, int width, int height)
+{
+    std::vector<std::string> rows(height, std::string(width, ' '));
+    rows[height / 2][width / 2] = '@';
+    int crates = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (rows[y][x] == '@')
+                continue;
+            const unsigned roll = rng() % 100;
+            if (x == 0 || y == 0 || x == width - 1 || y == height - 1 || roll < 12)
+                rows[y][x] = '#';
+            else if (roll < 30)
+                rows[y][x] = '$', ++crates;
+        }
+    for (int y = 1; y < height - 1 && crates > 0; ++y)
+        for (int x = 1; x < width - 1 && crates > 0; ++x)
+            if (rows[y][x] == ' ' && rng() % 3 == 0)
+                rows[y][x] = '.', --crates;
+    // Crates left without a goal become crates on goals.
+    for (int y = 1; y < height - 1 && crates > 0; ++y)
+        for (int x = 1; x < width - 1 && crates > 0; ++x)
+            if (rows[y][x] == '$')
+                rows[y][x] = '*', --crates;
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text;
+}
+
+class BoardPictureTest : public SdlFixture {
+protected:
+    // The board drawn both ways at (x, y) on the screen: true when every pixel agrees, otherwise a
+    // failure naming the first pixel that differs.
+    bool SameBoth(CHaulix& game, const std::string& what, int x = 0, int y = 0)
+    {
+        EXPECT_EQ(m_pScreen->format->BytesPerPixel, 4);
+        SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
+        game.DrawBoard(m_pScreen, x, y);
+        std::vector<Uint32> picture = Pixels();
+        SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
+        game.DrawBoardDirectly(m_pScreen, x, y);
+        std::vector<Uint32> direct = Pixels();
+        if (picture == direct)
+            return true;
+        for (size_t i = 0; i < direct.size(); ++i)
+            if (picture[i] != direct[i]) {
+                ADD_FAILURE() << what << ": pixel (" << i % m_pScreen->w << ", " << i / m_pScreen->w
+                              << ") is " << std::hex << picture[i] << " from the picture, "
+                              << direct[i] << " drawn directly";
+                return false;
+            }
+        return true;
+    }
+
+    // The screen's pixels, row by row (32 bits each).
+    std::vector<Uint32> Pixels() const
+    {
+        const int width = m_pScreen->w, height = m_pScreen->h;
+        std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
+        SDL_LockSurface(m_pScreen);
+        for (int y = 0; y < height; ++y)
+            memcpy(&pixels[static_cast<size_t>(y) * width],
+                   static_cast<const Uint8*>(m_pScreen->pixels) + y * m_pScreen->pitch,
+                   static_cast<size_t>(width) * 4);
+        SDL_UnlockSurface(m_pScreen);
+        return pixels;
+    }
+
+    // Random moves with an undo now and then, the two drawings compared every few moves (so
+    // that the picture takes up one change or several at once). False at the first difference.
+    bool PlayAndCompare(CHaulix& game, std::mt19937& rng, int moves, const std::string& what)
+    {
+        static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (int i = 0; i < moves && !game.m_bLevelFinished; ++i) {
+            if (rng() % 6 == 0) {
+                game.Undo();
+            } else {
+                const int* step = steps[rng() % 4];
+                game.Move(step[0], step[1]);
+            }
+            if (i % 3 == 2 && !SameBoth(game, what + ", move " + std::to_string(i)))
+                return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(BoardPictureTest, GeneratedBoardsAtEveryTileSizeDrawAsCellByCell)
+{
+    std::mt19937 rng(17);
+    int pushes = 0;
+    for (int tile = 4; tile <= 96; ++tile) {
+        std::unique_ptr<CTileSet> set = GeneratedTileSet(tile);
+        // Mostly boards that fit beside the panel; every fourth is too large, so that the frame's
+        // top and left lie off the item and the cells run past the screen's edge.
+        const bool large = tile % 4 == 0;
+        const int fitColumns = std::min(BOARD_SIZE, std::max(5, (800 - PANEL_WIDTH - 16) / tile));
+        const int fitRows = std::min(BOARD_SIZE, std::max(5, (600 - 32) / tile));
+        const int columns =
+            large ? std::min(BOARD_SIZE, fitColumns + 3 + static_cast<int>(rng() % 20))
+                  : 4 + static_cast<int>(rng() % (fitColumns - 3));
+        const int rows = large ? std::min(BOARD_SIZE, fitRows + 2 + static_cast<int>(rng() % 20))
+                               : 4 + static_cast<int>(rng() % (fitRows - 3));
+        TestGame game(GeneratedLevel(rng, columns, rows));
+        game->m_pTileSet = set.get();
+        const std::string what = "tile " + std::to_string(tile) + ", " + std::to_string(columns) +
+                                 " by " + std::to_string(rows);
+        bool same = SameBoth(*game, what + ", at the start");
+        same = same && PlayAndCompare(*game, rng, 18, what + ", shadows on");
+        game->m_bShadows = false;
+        same = same && PlayAndCompare(*game, rng, 9, what + ", shadows off");
+        game->m_bShadows = true;
+        same = same && SameBoth(*game, what + ", shadows on again");
+        pushes += game->m_nPushes;
+        game->m_pTileSet = nullptr;
+        game->m_BoardPicture.Free();
+        if (!same)
+            break;
+    }
+    if (!HasFailure()) {
+        EXPECT_GT(pushes, 40) << "the boards were played with pushes";
+    }
+}
+
+TEST_F(BoardPictureTest, ShippedLevelsWithTheShippedThemeDrawAsCellByCell)
+{
+    TempDir dir;
+    MakeDirs("data/haulix/themes");
+    ASSERT_EQ(symlink((DATA + "/haulix/themes/default").c_str(), "data/haulix/themes/default"), 0);
+    TestGame game(LevelFileText{ReadFile(DATA + "/haulix/levels/default.txt")});
+    game->LoadTheme("default");
+    ASSERT_FALSE(game->m_TileSets.empty());
+    ASSERT_GT(game->GetLevelCount(), 0);
+    std::mt19937 rng(5);
+    std::vector<int> sizes;
+    for (int n = 0; n < game->GetLevelCount(); ++n) {
+        game->StartLevel(n);
+        ASSERT_NE(game->m_pTileSet, nullptr);
+        sizes.push_back(game->m_pTileSet->m_nTileWidth);
+        const std::string what = "level " + std::to_string(n + 1) + " at tile " +
+                                 std::to_string(game->m_pTileSet->m_nTileWidth);
+        game->m_bShadows = n % 2 == 0;
+        if (!SameBoth(*game, what) || !PlayAndCompare(*game, rng, 15, what))
+            break;
+    }
+    std::sort(sizes.begin(), sizes.end());
+    if (!HasFailure()) {
+        EXPECT_GT(std::unique(sizes.begin(), sizes.end()) - sizes.begin(), 2)
+            << "the levels come in several tile sizes";
+    }
+}
+
+// What the picture depends on besides the board: the display (Alt+Enter opens a new screen
+// surface, the picture stays the game's), the item's place, the tile set and a level restarted.
+TEST_F(BoardPictureTest, PictureFollowsTheDisplayThePlaceTheTileSetAndARestart)
+{
+    std::mt19937 rng(3);
+    TestGame game(GeneratedLevel(rng, 12, 9));
+    std::unique_ptr<CTileSet> small = GeneratedTileSet(16), large = GeneratedTileSet(32);
+    game->m_pTileSet = small.get();
+    ASSERT_TRUE(SameBoth(*game, "first drawing"));
+    const SDL_Surface* made = game->m_BoardPicture.m_pPicture;
+    ASSERT_NE(made, nullptr);
+
+    m_pScreen = SDL_SetVideoMode(800, 600, 32, 0);
+    ASSERT_NE(m_pScreen, nullptr);
+    game->Move(1, 0);
+    game->Move(0, 1);
+    EXPECT_TRUE(SameBoth(*game, "after a display-mode change"));
+    EXPECT_EQ(game->m_BoardPicture.m_pPicture, made) << "kept across the mode change";
+
+    EXPECT_TRUE(SameBoth(*game, "the item moved", 23, 11));
+    game->m_pTileSet = large.get();
+    EXPECT_TRUE(SameBoth(*game, "another tile set", 23, 11));
+    game->Move(-1, 0);
+    game->StartLevel(0);
+    game->m_pTileSet = small.get();
+    EXPECT_TRUE(SameBoth(*game, "the level restarted"));
+    game->m_pTileSet = nullptr;
+    game->m_BoardPicture.Free();
+}
