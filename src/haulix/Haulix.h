@@ -12,10 +12,12 @@
 //                     the board picture (BoardPicture.h) kept up to date
 //   HaulixChooser.cpp the level chooser over the board, the next level after a solved one and
 //                     the note that a set is solved
+//   HaulixHelp.cpp    dead crates, hints, redo, undo of a whole walk or drag
 #pragma once
 #include "core/Board.h"
 #include "core/Cells.h"
 #include "haulix/BoardPicture.h"
+#include "haulix/HaulixHelp.h"
 #include "toolkit/Item.h"
 
 #include <string>
@@ -117,6 +119,26 @@ public:
     void DrawBoard(SDL_Surface* surface, int x, int y);
     void DrawBoardDirectly(SDL_Surface* surface, int x, int y) const;
 
+    // Help (HaulixHelp.cpp).
+    void ResetHelp();  // level start: the level's dead squares; no hint, no redo
+    // Looks at the position again when it changed since the last look: finds the dead crates.
+    // True when the board or the keeper changed.
+    bool RefreshDeadCrates();
+    bool IsDeadPosition() const;  // as last looked at
+    void UpdateHelp();            // every frame, after the pointer work: a slice of the hint search
+    void NoteMove(const UndoRecord& record);  // from Move, for each move made
+    void NoteUndo(const UndoRecord& record);  // from Undo, for each move taken back
+    void Redo();
+    void UndoWalk();
+    void Hint();
+    bool CancelHint();  // true when a hint search was running
+    void RunHintSlice();
+    void FinishHint();
+    bool ShowPlannedPush();
+    void MakeHintPush();
+    const char* GetHelpStatus() const;  // null when the help has nothing to say
+    void DrawHelpMarks(SDL_Surface* surface, int left, int top, int tile) const;
+
     // Pointer work.
     // Steps 7 to 9 of the frame's work: start of a walk, due walk steps, the hovered cell, grabbing
     // and dragging. tile is the chosen tile size; held tells whether the left button is down.
@@ -175,4 +197,6 @@ public:
     bool m_bChooserClosing;  // the chooser goes at the next OnUpdate
     bool m_bChooserRelease;  // the chooser went while the left button was held
     int m_nSetSolvedCheck;   // -1 not looked at for this finish, 0 set not solved, 1 solved
+
+    CHaulixHelp m_Help;
 };

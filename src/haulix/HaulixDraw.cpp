@@ -143,6 +143,7 @@ void DrawMoving(const CHaulix& game, SDL_Surface* surface, int left, int top, in
 {
     DrawPointerHighlight(game, surface, left, top, ox, oy, tile);
     DrawPath(game, surface, left, top, tile);
+    game.DrawHelpMarks(surface, left, top, tile);
 
     int keeper;
     if (game.m_bLevelFinished)
@@ -331,10 +332,20 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
     static const struct {
         const char* text;
         int line;
-    } help[] = {{"Alt+Enter:", 0},    {"Fullscreen Mode", 1}, {"M: Next Level", 3},
-                {"N: Prev Level", 5}, {"R: Reset", 7},        {"U: Undo", 9},
-                {"S: Shadows", 11},   {"A: About", 13},       {"ESC: Exit", 15},
-                {"L: Levels", 17}};
+    } help[] = {{"Alt+Enter:", 0},
+                {"Fullscreen Mode", 1},
+                {"M: Next Level", 3},
+                {"N: Prev Level", 5},
+                {"R: Reset", 7},
+                {"U: Undo", 9},
+                {"S: Shadows", 11},
+                {"A: About", 13},
+                {"ESC: Exit", 15},
+                {"L: Levels", 17},
+                // The help's keys, above the others.
+                {"H: Hint", -6},
+                {"Y: Redo", -4},
+                {"Bksp: Undo walk", -2}};
     for (const auto& entry : help)
         Text(surface, tx, ty + entry.line * fh, entry.text);
 
@@ -349,14 +360,19 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
                  game.GetLevelCount(), game.m_nMoves, game.m_nPushes);
         const int levelX = x + w - TextWidth(text) - 8;
         Text(surface, levelX, y + h - fh - 4, text);
-        int titleLeft = x + 8;
-        if (game.m_nBestMoves != -1) {
-            snprintf(text, sizeof text, "Completed (%d move%s)", game.m_nBestMoves,
-                     game.m_nBestMoves == 1 ? "" : "s");
-            Text(surface, x + 8, y + h - fh - 4, text);
-            titleLeft += TextWidth(text) + 16;
+        if (const char* helpText = game.GetHelpStatus()) {
+            // The help's word stands where the record and the title stand.
+            Text(surface, x + 8, y + h - fh - 4, helpText);
+        } else {
+            int titleLeft = x + 8;
+            if (game.m_nBestMoves != -1) {
+                snprintf(text, sizeof text, "Completed (%d move%s)", game.m_nBestMoves,
+                         game.m_nBestMoves == 1 ? "" : "s");
+                Text(surface, x + 8, y + h - fh - 4, text);
+                titleLeft += TextWidth(text) + 16;
+            }
+            DrawLevelTitle(game, surface, titleLeft, levelX - 16, y + h - fh - 4);
         }
-        DrawLevelTitle(game, surface, titleLeft, levelX - 16, y + h - fh - 4);
     }
     if (game.m_bLevelFinished && !game.m_bAdvanceLevel) {
         const char* prompt = "SPACE or mouse click to continue";

@@ -132,6 +132,7 @@ int CHaulix::StartLevel(int n)
     m_bLevelFinished = false;
     m_bAdvanceLevel = false;
     ChooseTileSet();
+    ResetHelp();
     return 0;
 }
 
@@ -167,6 +168,7 @@ bool CHaulix::OnUpdate(float seconds)
 
     // Start of a walk, walk steps, the pointer over the board.
     UpdatePointer(seconds, tile, held);
+    UpdateHelp();
 
     if (m_fPushPoseTimer > 0)
         m_fPushPoseTimer -= seconds;

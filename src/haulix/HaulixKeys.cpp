@@ -13,7 +13,6 @@ static const char* const ABOUT_IMAGE = "data/haulix/about.bmp";
 // desktop. Keys that change the level do nothing while no level list is loaded.
 bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
 {
-    (void)modifiers;
     if (!event || event->type != SDL_KEYDOWN)
         return false;
     const SDLKey key = event->key.keysym.sym;
@@ -29,6 +28,10 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         return false;
     }
 
+    // Any key stops a hint search; H then does nothing more, the others act as well.
+    if (CancelHint() && key == SDLK_h)
+        return true;
+    const bool shift = ((modifiers | event->key.keysym.mod) & KMOD_SHIFT) != 0;
     const bool haveLevels = GetLevelCount() > 0;
     switch (key) {
     case SDLK_UP:
@@ -62,7 +65,18 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         if (haveLevels && m_nLevel >= 0)
             StartLevel(m_nLevel);
         return true;
-    case SDLK_u: Undo(); return true;
+    case SDLK_u:
+        if (shift)
+            UndoWalk();
+        else
+            Undo();
+        return true;
+    case SDLK_BACKSPACE: UndoWalk(); return true;
+    case SDLK_y:
+        if (!m_bWalking)
+            Redo();
+        return true;
+    case SDLK_h: Hint(); return true;
     case SDLK_s:
         m_bShadows = !m_bShadows;
         g_Settings.SetBool("Haulix1.00-Shadows", m_bShadows);
@@ -81,6 +95,7 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
 // goes on after a solved level. Every button counts as taken.
 bool CHaulix::OnMouseDown(int button)
 {
+    CancelHint();
     if (IsChooserOpen())
         return true;
     if (button == SDL_BUTTON_LEFT) {

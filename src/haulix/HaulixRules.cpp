@@ -30,10 +30,12 @@ void CHaulix::Move(int dx, int dy)
     case MOVE_OFF_BOARD: return;
     case MOVE_STEP:
         m_UndoStack.push_back(record);
+        NoteMove(record);
         StepPlayer(dx, dy);
         break;
     case MOVE_PUSH:
         m_UndoStack.push_back(record);
+        NoteMove(record);
         StepPlayer(dx, dy);
         m_nPushes += 1;
         m_fPushPoseTimer = PUSH_POSE_SECONDS;
@@ -59,6 +61,7 @@ void CHaulix::Undo()
         return;
     const UndoRecord record = m_UndoStack.back();
     m_UndoStack.pop_back();
+    NoteUndo(record);
 
     RevertMove(m_Board, record);
     if (record.m_bPush) {

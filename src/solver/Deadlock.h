@@ -16,6 +16,8 @@ public:
     // A crate at square p (occupied[p] set) that can move on neither axis, and with it every crate
     // that blocks it, while one of them stands off a goal. Crates that cannot move never will.
     bool FreezeDeadlock(const unsigned char* occupied, int p);
+    // After FreezeDeadlock returned true: the frozen crates it found (on goals and off them).
+    const std::vector<int>& FrozenCrates() const { return m_Chain; }
 
     // The corrals beside square p (the crate just pushed): areas of floor that the keeper at
     // keeper cannot reach. For each, a small search plays the crates around it alone (every other

@@ -91,6 +91,29 @@ bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid)
     return std::adjacent_find(grid->m_Crates.begin(), grid->m_Crates.end()) == grid->m_Crates.end();
 }
 
+void MarkDeadSquares(SolverGrid* grid)
+{
+    // A crate at "from" can be pushed onto c when the keeper has room behind it: pulling the crate
+    // from c back to "from" needs both squares free of walls.
+    grid->m_Dead.assign(grid->m_nCells, 1);
+    std::vector<int> queue;
+    queue.reserve(grid->m_nCells);
+    for (int g : grid->m_Goals) {
+        grid->m_Dead[g] = 0;
+        queue.push_back(g);
+    }
+    for (size_t head = 0; head < queue.size(); head++) {
+        const int c = queue[head];
+        for (int d : grid->m_Dirs) {
+            const int from = c + d;
+            if (grid->m_Dead[from] && !grid->m_Wall[from] && !grid->m_Wall[from + d]) {
+                grid->m_Dead[from] = 0;
+                queue.push_back(from);
+            }
+        }
+    }
+}
+
 EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid)
 {
     if (!LayGrid(puzzle, grid))
@@ -129,8 +152,6 @@ EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGr
         if (budget->Tick(uint64_t(grid->m_nCells) / 4))
             return GRID_OUT_OF_TIME;
     }
-    grid->m_Dead.assign(grid->m_nCells, 0);
-    for (int p = 0; p < grid->m_nCells; p++)
-        grid->m_Dead[p] = grid->m_NearestGoal[p] == DIST_INF;
+    MarkDeadSquares(grid);
     return GRID_MADE;
 }

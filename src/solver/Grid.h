@@ -95,6 +95,11 @@ enum EGridBuild { GRID_MADE, GRID_BAD, GRID_OUT_OF_TIME, GRID_OUT_OF_MEMORY };
 // SOLVE_BAD_PUZZLE).
 bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid);
 
+// Fills m_Dead of a laid grid: the squares from which no push sequence brings a crate onto any goal
+// (on the grid without other crates), found by pulling a crate backwards from every goal at once.
+// One pass over the squares; the game marks dead crates with it after every push.
+void MarkDeadSquares(SolverGrid* grid);
+
 // Lays the grid of a puzzle and works out its tables. The goal distances take a table of goals
 // times squares, which is refused beforehand when it would not fit the budget.
 EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid);

@@ -1,6 +1,7 @@
 // Levels through the game's own reader and board rules (the core library), without a display:
 // the level tool plays and solves exactly what the game would.
 #pragma once
+#include "solver/BoardPuzzle.h"
 #include "solver/Solver.h"
 #include "core/Board.h"
 
@@ -8,12 +9,6 @@
 #include <vector>
 
 class CLevelList;
-
-enum EPuzzleMaking {
-    PUZZLE_MADE,
-    PUZZLE_NO_START,  // the level has no "@": the keeper can never move
-    PUZZLE_OPEN,      // the keeper can walk off the level's rows onto the open board
-};
 
 // Plays the levels of one list by the game's rules: a level starts as the game starts it (laid
 // and wall-shaped), every move goes through the rules' ApplyMove, and pushes stop once the level
