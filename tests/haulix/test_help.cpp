@@ -1,0 +1,332 @@
+// The game's help: dead crates pointed out after a move (and never on the way of a shipped
+// solution), hints from the solver, redo, and undo of a whole walk or drag.
+#include "support/BoardFixture.h"
+#include "toolkit/Desktop.h"
+#include "haulix/Haulix.h"
+#include "core/Lurd.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const int TILE = 32;
+
+std::string Status(TestGame& game)
+{
+    const char* text = game->GetHelpStatus();
+    return text ? text : "";
+}
+
+// Runs the hint search a frame's slice at a time until it ends.
+void Think(TestGame& game)
+{
+    for (int frame = 0; frame < 10000 && game->m_Help.m_eHint == HINT_THINKING; ++frame)
+        game->UpdateHelp();
+}
+
+// A desktop that is never opened carries the held button for the pointer work.
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_pDesktop = new CmzDesktop; }
+    void TearDown() override
+    {
+        delete g_pDesktop;
+        g_pDesktop = nullptr;
+        g_Settings.Clear();
+    }
+
+    static void Ready(TestGame& game)
+    {
+        game.UseTileSize(TILE);
+        game->m_bMouseInside = true;
+    }
+    static void PointAt(TestGame& game, int x, int y)
+    {
+        int ox, oy;
+        game->GetBoardOrigin(TILE, &ox, &oy);
+        game->OnMouseMove(ox + x * TILE + TILE / 2, oy + y * TILE + TILE / 2, 0, 0);
+    }
+    static void Frame(TestGame& game, float seconds, bool held)
+    {
+        g_pDesktop->m_nMouseButtons = held ? 1 : 0;
+        game->OnUpdate(seconds);
+    }
+    // Clicks (x, y) and lets the walk there run to its end.
+    static void WalkTo(TestGame& game, int x, int y)
+    {
+        game->OnMouseMove(0, 0, 0, 0);  // off the board first, so that the cell is new
+        Frame(game, 0, false);
+        PointAt(game, x, y);
+        Frame(game, 0, false);
+        Frame(game, 0, true);
+        for (int i = 0; i < 100 && game->m_bWalking; ++i)
+            Frame(game, WALK_STEP_SECONDS, false);
+        ASSERT_FALSE(game->m_bWalking);
+        ASSERT_EQ(game->m_nPlayerX, x);
+        ASSERT_EQ(game->m_nPlayerY, y);
+    }
+};
+
+}  // namespace
+
+TEST(HelpDead, ShippedSolutionsNeverPassADeadPosition)
+{
+    const std::string levels = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.txt";
+    const std::string lurd = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.lurd";
+    TestGame game(LevelFileText{ReadFile(levels)});
+    std::istringstream in(ReadFile(lurd));
+    std::string line;
+    int played = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        int index = 0, moves = 0, pushes = 0;
+        std::string solution;
+        ASSERT_TRUE(fields >> index >> moves >> pushes >> solution) << line;
+        SCOPED_TRACE("level index " + std::to_string(index));
+        game->StartLevel(index);
+        ASSERT_TRUE(game->m_Help.m_DeadPositions.IsPrepared());
+        for (size_t k = 0; k < solution.size(); ++k) {
+            LurdStep step;
+            ASSERT_TRUE(ReadLurdLetter(solution[k], &step));
+            game->Move(step.m_nDX, step.m_nDY);
+            game->RefreshDeadCrates();
+            ASSERT_FALSE(game->IsDeadPosition()) << "after letter " << k;
+        }
+        EXPECT_TRUE(game->m_bLevelFinished);
+        ++played;
+    }
+    EXPECT_EQ(played, game->GetLevelCount());
+}
+
+TEST(HelpDead, APushOntoADeadSquareOrIntoAFreezeIsPointedOutAndUndoClearsIt)
+{
+    struct Case {
+        const char* name;
+        const char* rows;
+        int dx, dy;
+        int deadX, deadY;  // the crate found dead after the push
+        int alsoX, alsoY;  // a second one, or -1
+    } cases[] = {
+        {"against a wall without a goal", "#####\n#   #\n#@$ #\n#.  #\n#####\n", 1, 0, 3, 2, -1,
+         -1},
+        {"beside another against a wall", "########\n#.$@   #\n#.  $  #\n#      #\n########\n", 0,
+         0, -1, -1, -1, -1},
+        {"up beside a crate against the wall", "#######\n#.$  .#\n#  $  #\n#  @  #\n#######\n", 0,
+         -1, 2, 1, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(c.rows);
+        game->UpdateHelp();
+        EXPECT_FALSE(game->IsDeadPosition());
+        EXPECT_EQ(Status(game), "");
+        if (c.dx == 0 && c.dy == 0)
+            continue;  // a position that is not dead yet, only a push away
+        game->Move(c.dx, c.dy);
+        game->UpdateHelp();
+        ASSERT_TRUE(game->IsDeadPosition());
+        std::vector<int> expected = {c.deadX * BOARD_SIZE + c.deadY};
+        if (c.alsoX >= 0)
+            expected.push_back(c.alsoX * BOARD_SIZE + c.alsoY);
+        std::vector<int> found = game->m_Help.m_DeadCrates;
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(Status(game), "Dead position: U to undo");
+        game.PressKey(SDLK_u);
+        game->UpdateHelp();
+        EXPECT_FALSE(game->IsDeadPosition());
+        EXPECT_EQ(Status(game), "");
+    }
+}
+
+TEST(HelpRedo, RedoAfterThreeUndosRestoresPositionAndCountersAndANewMoveDropsIt)
+{
+    TestGame game("##########\n"
+                  "#@  $   .#\n"
+                  "##########\n");
+    for (int i = 0; i < 5; ++i)
+        game->Move(1, 0);  // two steps, three pushes
+    const std::string board = game.Board();
+    ASSERT_EQ(game->m_nMoves, 5);
+    ASSERT_EQ(game->m_nPushes, 3);
+    game.PressKey(SDLK_u);
+    game.PressKey(SDLK_u);
+    game.PressKey(SDLK_u);
+    EXPECT_EQ(game->m_nMoves, 2);
+    EXPECT_EQ(game->m_nPushes, 0);
+    game->m_nFacing = 0;
+    EXPECT_TRUE(game.PressKey(SDLK_y));
+    EXPECT_TRUE(game.PressKey(SDLK_y, KMOD_LCTRL));
+    EXPECT_TRUE(game.PressKey(SDLK_y));
+    EXPECT_EQ(game.Board(), board);
+    EXPECT_EQ(game->m_nMoves, 5);
+    EXPECT_EQ(game->m_nPushes, 3);
+    EXPECT_EQ(game->m_nFacing, FACING_RIGHT);
+    EXPECT_EQ(game->m_UndoStack.size(), 5u);
+    game.PressKey(SDLK_y);  // nothing left to redo
+    EXPECT_EQ(game->m_nMoves, 5);
+
+    // A new move after undo drops what was taken back.
+    game.PressKey(SDLK_u);
+    game.PressKey(SDLK_u);
+    game->Move(-1, 0);
+    const std::string moved = game.Board();
+    game.PressKey(SDLK_y);
+    EXPECT_EQ(game.Board(), moved);
+    EXPECT_EQ(game->m_nMoves, 4);
+
+    // A level start drops it too.
+    game.PressKey(SDLK_u);
+    game.PressKey(SDLK_r);
+    game.PressKey(SDLK_y);
+    EXPECT_EQ(game->m_nMoves, 0);
+}
+
+TEST(HelpRedo, TheLastRedoSolvesAndRecordsTheLevel)
+{
+    TestGame game("#######\n"
+                  "#@ $ .#\n"
+                  "#######\n");
+    game->Move(1, 0);
+    game->Move(1, 0);
+    game.PressKey(SDLK_u);
+    game.PressKey(SDLK_u);
+    game.PressKey(SDLK_y);
+    game.PressKey(SDLK_y);
+    game->Move(1, 0);
+    EXPECT_TRUE(game->m_bLevelFinished);
+    EXPECT_EQ(game->GetRecordedMoves(0), 3);
+}
+
+TEST_F(HelpTest, BackspaceOrShiftUTakesBackAWholeWalkOrDragAndUOneStep)
+{
+    TestGame game("#########\n"
+                  "#@   $ .#\n"
+                  "#  #    #\n"
+                  "#########\n");
+    Ready(game);
+    WalkTo(game, 4, 1);  // three steps
+    game->Move(0, 1);    // one key step
+    game->Move(0, -1);   // and back
+    ASSERT_EQ(game->m_nMoves, 5);
+    EXPECT_TRUE(game.PressKey(SDLK_BACKSPACE));
+    EXPECT_EQ(game->m_nMoves, 4) << "a key move is a group of its own";
+    game->Move(0, 1);  // refused: a wall; nothing to group
+    EXPECT_TRUE(game.PressKey(SDLK_u, KMOD_LSHIFT));
+    EXPECT_EQ(game->m_nMoves, 3);
+    game.PressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(game->m_nMoves, 0);
+    EXPECT_EQ(game->m_nPlayerX, 1);
+
+    // Two walks one after the other stay two groups; U takes back one step.
+    WalkTo(game, 2, 1);
+    WalkTo(game, 4, 1);
+    game.PressKey(SDLK_u);
+    EXPECT_EQ(game->m_nMoves, 2);
+    game.PressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(game->m_nMoves, 1);
+    EXPECT_EQ(game->m_nPlayerX, 2);
+    game.PressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(game->m_nMoves, 0);
+
+    // A drag of two pushes is one group; Y then redoes it step by step.
+    WalkTo(game, 4, 1);
+    PointAt(game, 5, 1);
+    Frame(game, 0, false);
+    Frame(game, 0, true);
+    ASSERT_EQ(game->m_nGrabX, 5);
+    PointAt(game, 7, 1);
+    Frame(game, 0, true);
+    Frame(game, 0, false);
+    ASSERT_EQ(game->m_nPushes, 2);
+    ASSERT_TRUE(game->m_bLevelFinished);
+    game.PressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(game->m_nPushes, 0);
+    EXPECT_EQ(game->m_nMoves, 3);
+    EXPECT_EQ(game->m_nPlayerX, 4);
+}
+
+TEST(HelpHint, FollowingHintsAloneSolvesALevel)
+{
+    TestGame game("########\n"
+                  "#  .   #\n"
+                  "# $$#  #\n"
+                  "#  @ . #\n"
+                  "########\n");
+    int presses = 0;
+    while (!game->m_bLevelFinished && presses < 40) {
+        EXPECT_TRUE(game.PressKey(SDLK_h));
+        ++presses;
+        if (game->m_Help.m_eHint == HINT_THINKING) {
+            EXPECT_EQ(Status(game), "Thinking... any key cancels");
+            Think(game);
+        }
+        if (game->m_bLevelFinished)
+            break;
+        ASSERT_EQ(game->m_Help.m_eHint, HINT_SHOWN);
+        EXPECT_EQ(Status(game), "Hint: H makes the push");
+        const int cx = game->m_Help.m_nHintCrateX, cy = game->m_Help.m_nHintCrateY;
+        EXPECT_TRUE(CHaulix::IsCrate(game->m_Board[cx][cy]));
+        // A frame changes nothing: the hint stays for H to make.
+        game->UpdateHelp();
+        ASSERT_EQ(game->m_Help.m_eHint, HINT_SHOWN);
+    }
+    EXPECT_TRUE(game->m_bLevelFinished);
+    EXPECT_LE(game->m_nPushes, 6);
+    // The whole hinted push, walk included, is one group.
+    game->m_bLevelFinished = false;
+    const int pushes = game->m_nPushes;
+    game.PressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(game->m_nPushes, pushes - 1);
+}
+
+TEST(HelpHint, AnyKeyOrClickCancelsTheSearchAndAMoveDropsTheHint)
+{
+    TestGame game("#######\n"
+                  "#@ $ .#\n"
+                  "#######\n");
+    game.PressKey(SDLK_h);
+    ASSERT_EQ(game->m_Help.m_eHint, HINT_THINKING);
+    EXPECT_TRUE(game.PressKey(SDLK_RIGHT));
+    EXPECT_EQ(game->m_Help.m_eHint, HINT_NONE);
+    EXPECT_EQ(game->m_nMoves, 1) << "the key acts as well";
+
+    game.PressKey(SDLK_h);
+    game.PressKey(SDLK_h);  // H while thinking only stops it
+    EXPECT_EQ(game->m_Help.m_eHint, HINT_NONE);
+    EXPECT_EQ(game->m_nMoves, 1);
+
+    game.PressKey(SDLK_h);
+    game->OnMouseDown(SDL_BUTTON_RIGHT);
+    EXPECT_EQ(game->m_Help.m_eHint, HINT_NONE);
+
+    game.PressKey(SDLK_h);
+    Think(game);
+    ASSERT_EQ(game->m_Help.m_eHint, HINT_SHOWN);
+    game->Move(-1, 0);
+    game->UpdateHelp();
+    EXPECT_EQ(game->m_Help.m_eHint, HINT_NONE);
+    EXPECT_EQ(game->m_nPushes, 0);
+}
+
+TEST(HelpHint, SaysSoOnADeadPositionAndWhenNoSolutionIsLeft)
+{
+    TestGame dead("#####\n#@$ #\n#  .#\n#####\n");
+    dead->Move(1, 0);
+    dead.PressKey(SDLK_h);
+    EXPECT_EQ(dead->m_Help.m_eHint, HINT_DEAD);
+    EXPECT_EQ(Status(dead), "Dead position: U to undo");
+
+    // The crate is free to move and on no dead square, but the keeper can never get behind it.
+    TestGame stuck("#######\n#  $@.#\n#######\n");
+    stuck.PressKey(SDLK_h);
+    Think(stuck);
+    EXPECT_EQ(stuck->m_Help.m_eHint, HINT_UNSOLVABLE);
+    EXPECT_EQ(Status(stuck), "No solution from here: U to undo");
+}
