@@ -1,0 +1,155 @@
+// haulix-bench, the help's part: what pointing out dead crates costs the game after a move.
+//
+// - Help/DeadCrates/largest: the look the game takes after a push (the board compared with the
+//   last one seen, the crates gathered, each crate off a goal tested on its dead square and for a
+//   freeze) on the shipped level with the most cells, at its start.
+// - Help/DeadCrates/128: the same on a 128 by 128 board of 1,345 crates, some of them pressed in
+//   pairs against walls, so that the freeze test runs its chains.
+// - Help/DeadSquares/...: the once-per-level work of a level start: the board made a puzzle and
+//   its dead squares found.
+// A frame at 60 frames a second has 16,700 microseconds; these figures are to be read against it.
+#include "haulix/Haulix.h"
+#include "core/Level.h"
+#include "solver/BoardPuzzle.h"
+#include "solver/DeadPositions.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+CLevelList* ReadText(std::string text)
+{
+    FILE* stream = fmemopen(&text[0], text.size(), "r");
+    if (!stream)
+        return nullptr;
+    CLevelList* list = ReadLevelStream(stream, nullptr);
+    fclose(stream);
+    return list;
+}
+
+// A 128 by 128 level: a walled room with pillars, crates and goals in equal number; some crates
+// stand in pairs under a pillar, frozen off the goals.
+std::string BigLevelText()
+{
+    const int side = BOARD_SIZE;
+    std::vector<std::string> rows(side, std::string(side, ' '));
+    for (int i = 0; i < side; i++) {
+        rows[0][i] = rows[side - 1][i] = '#';
+        rows[i][0] = rows[i][side - 1] = '#';
+    }
+    int crates = 0, goals = 0;
+    for (int y = 3; y < side - 3; y += 3) {
+        for (int x = 3; x < side - 3; x += 3) {
+            rows[y][x] = '#';
+            if (((x / 3 + y / 3) % 5) == 0) {
+                rows[y][x + 1] = '#';
+                rows[y + 1][x] = '$';
+                rows[y + 1][x + 1] = '$';
+                crates += 2;
+            } else if (((x / 3 + y / 3) % 2) == 0) {
+                rows[y][x + 1] = '$';
+                crates++;
+            }
+        }
+    }
+    for (int y = 2; y < side - 2 && goals < crates; y += 3)
+        for (int x = 2; x < side - 2 && goals < crates; x += 3)
+            if (rows[y][x] == ' ') {
+                rows[y][x] = '.';
+                goals++;
+            }
+    rows[1][1] = '@';
+    std::string text = "1 Big\n";
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text + "~\n";
+}
+
+std::string ShippedLevelsText()
+{
+    const std::string path = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.txt";
+    std::string text;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        fclose(file);
+    }
+    return text;
+}
+
+// A game on the level with the most cells of the text; Destroy before it goes.
+struct HelpGame {
+    explicit HelpGame(const std::string& text)
+    {
+        game.AdoptLevelList(ReadText(text));
+        int best = -1, cells = -1;
+        for (int i = 0; i < game.GetLevelCount(); i++) {
+            const CLevel& level = *game.m_pLevelList->m_Levels[i];
+            int width = 0, height = 0;
+            BoardCells board;
+            LayLevel(board, level, &width, &height);
+            if (width * height > cells) {
+                cells = width * height;
+                best = i;
+            }
+        }
+        if (best >= 0)
+            game.StartLevel(best);
+    }
+    ~HelpGame() { game.Destroy(); }
+    CHaulix game;
+};
+
+void DeadCrates(benchmark::State& state, const std::string& text)
+{
+    HelpGame help(text);
+    CHaulix& game = help.game;
+    if (game.m_nLevel < 0) {
+        state.SkipWithError("no level");
+        return;
+    }
+    for (auto _ : state) {
+        game.m_Help.m_bSeen = false;  // as after a push
+        benchmark::DoNotOptimize(game.RefreshDeadCrates());
+    }
+    int crates = 0;
+    for (int x = 0; x < game.m_nBoardWidth; x++)
+        for (int y = 0; y < game.m_nBoardHeight; y++)
+            crates += IsCrateCell(game.m_Board[x][y]);
+    state.counters["cells"] = game.m_nBoardWidth * game.m_nBoardHeight;
+    state.counters["crates"] = crates;
+    state.counters["dead"] = double(game.m_Help.m_DeadCrates.size());
+}
+
+void DeadSquares(benchmark::State& state, const std::string& text)
+{
+    HelpGame help(text);
+    CHaulix& game = help.game;
+    for (auto _ : state) {
+        SolverPuzzle puzzle;
+        MakeBoardPuzzle(game.m_Board, game.m_nBoardWidth, game.m_nBoardHeight, game.m_nPlayerX,
+                        game.m_nPlayerY, &puzzle);
+        CDeadPositions dead;
+        benchmark::DoNotOptimize(dead.Prepare(puzzle));
+    }
+}
+
+const int REGISTERED = [] {
+    const std::string shipped = ShippedLevelsText(), big = BigLevelText();
+    benchmark::RegisterBenchmark("Help/DeadCrates/largest", DeadCrates, shipped)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Help/DeadCrates/128", DeadCrates, big)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Help/DeadSquares/largest", DeadSquares, shipped)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Help/DeadSquares/128", DeadSquares, big)
+        ->Unit(benchmark::kMicrosecond);
+    return 0;
+}();
+
+}  // namespace
