@@ -169,6 +169,7 @@ void CHaulix::Hint()
     RefreshDeadCrates();
     if (m_Help.m_eHint == HINT_SHOWN) {
         MakeHintPush();
+        LogPrintf("Hint: made, %d moves and %d pushes", m_nMoves, m_nPushes);
         return;
     }
     if (IsDeadPosition()) {
