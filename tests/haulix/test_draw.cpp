@@ -196,6 +196,8 @@ TEST_F(BoardDrawTest, ShadowMasksChooseTheFloorAndGoalCells)
                   "# @  $.#\n"
                   "########\n");
     Equip(game, 16);
+    game->m_Help.m_DeadCrates.clear();  // the crate in the corner is dead: its red frame is not
+                                        // this test's (test_help.cpp)
     game->m_bShadows = true;
     Draw(game);
     struct Row {
@@ -288,6 +290,8 @@ TEST_F(BoardDrawTest, PointerHighlightsAHeldOrGrabbableCrate)
                   "#     .#\n"
                   "########\n");
     Equip(game, 32);
+    game->m_Help.m_DeadCrates.clear();  // the crate in the corner is dead: its red frame is not
+                                        // this test's (test_help.cpp)
     int left, top;
     Origin(game, &left, &top);
     const Uint32 held = Rgb(120, 120, 255), grabbable = Rgb(70, 70, 200);
