@@ -432,7 +432,8 @@ TEST_F(WidgetTest, KeysGoToTheFocusedListAloneAndEnterActivates)
     EXPECT_EQ(activated, 1);
     EXPECT_FALSE(Key(SDLK_a)) << "a key no list takes goes on";
 
-    menu->SetFocus(new CmzList);  // not a child: no focus at all
+    CmzList stranger;  // not a child: no focus at all
+    menu->SetFocus(&stranger);
     EXPECT_EQ(menu->m_pFocus, nullptr);
     EXPECT_FALSE(Key(SDLK_DOWN)) << "without the focus no list takes keys";
     EXPECT_EQ(first->m_nSelected, 0);
