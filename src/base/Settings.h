@@ -23,10 +23,16 @@ public:
     // Only a regular file within the caps above is read; a file that exists but is refused or
     // cannot be read whole sets m_bFileUnread, and m_LoadProblem says why.
     bool Load(const char* path);
-    // Writes every pair in store order to a temporary file beside path, then renames it over path.
-    // False, with the old file left as it was, when any step fails (errno tells why). The caller
-    // never saves over a file that Load found but could not read (m_bFileUnread).
+    // Writes every pair in store order to a temporary file beside path, then renames it over path
+    // (over the file a symbolic link at path points to, keeping the link), with the old file's
+    // permission bits. False, with the old file left as it was, when any step fails (errno tells
+    // why). The caller never saves over a file that Load found but could not read (m_bFileUnread).
     bool Save(const char* path);
+    // The file of this run, for saves in the middle of it (SaveNow); empty: none.
+    void SetPath(const char* path);
+    // Save to the path set with SetPath; false when none is set, when the last Load found a file
+    // it could not read (m_bFileUnread), or when the save fails.
+    bool SaveNow();
 
     // The first pair's value, owned by the store (valid until the key is set again); null if
     // absent.
@@ -50,6 +56,7 @@ public:
     // lacks (the record of solved levels), so saving over it would lose it.
     bool m_bFileUnread = false;
     std::string m_LoadProblem;  // why the last Load returned false; empty after a good Load
+    std::string m_Path;         // set by SetPath; empty when unset
 };
 
 extern CSettings g_Settings;

@@ -78,28 +78,35 @@ bool IsBoardSolved(const BoardCells board, int width, int height)
 
 void LayLevel(BoardCells board, const CLevel& level, int* width, int* height)
 {
-    memset(board, CELL_FLOOR, sizeof(BoardCells));
     // The reader keeps only levels that fit the board; a list made otherwise is cut to it.
     int rows = static_cast<int>(level.m_Rows.size());
     if (rows > BOARD_SIZE)
         rows = BOARD_SIZE;
     int longest = 0;
     for (int r = 0; r < rows; ++r) {
-        int length = static_cast<int>(strlen(level.m_Rows[r]));
-        if (length > BOARD_SIZE)
-            length = BOARD_SIZE;
-        for (int c = 0; c < length; ++c)
-            board[c][r] = static_cast<unsigned char>(level.m_Rows[r][c]);
+        const int length = static_cast<int>(strnlen(level.m_Rows[r], BOARD_SIZE));
         if (length > longest)
             longest = length;
+    }
+
+    // Outside the rectangle nothing may go; inside it, what shorter rows leave out is floor.
+    memset(board, CELL_OUTSIDE, sizeof(BoardCells));
+    for (int c = 0; c < longest; ++c)
+        memset(board[c], CELL_FLOOR, rows);
+    for (int r = 0; r < rows; ++r) {
+        const int length = static_cast<int>(strnlen(level.m_Rows[r], BOARD_SIZE));
+        for (int c = 0; c < length; ++c)
+            board[c][r] = static_cast<unsigned char>(level.m_Rows[r][c]);
     }
     *width = longest;
     *height = rows;
 }
 
-// Wall shaping: each wall gets a mask of its wall neighbours (1 above, 2 right, 4 below, 8 left)
-// added to its code, so that the drawing can pick a piece that joins its neighbours. Shaped codes
-// are still walls, so the scan order changes no mask. A straight vertical piece is now and then
+// Wall shaping: each wall becomes the plain wall plus a mask of its wall neighbours (1 above,
+// 2 right, 4 below, 8 left), so that the drawing can pick a piece that joins its neighbours. Any
+// wall code a level brings (a decorated piece, a piece with a mask of its own) is shaped from the
+// plain wall too, so shaping yields only wall pieces, never a crate or goal code. Shaped codes are
+// still walls, so the scan order changes no mask. A straight vertical piece is now and then
 // swapped for the decorated one; rand() is called once per such piece, in scan order, and is never
 // seeded, so the decoration differs from one start of a level to the next.
 void ShapeWalls(BoardCells board)
@@ -117,7 +124,7 @@ void ShapeWalls(BoardCells board)
                 mask += 4;
             if (x > 0 && IsWallCell(board[x - 1][y]))
                 mask += 8;
-            const int code = board[x][y] + mask;
+            const int code = CELL_WALL + mask;
             board[x][y] = static_cast<unsigned char>(code);
             if (code == CELL_WALL_VERTICAL && rand() % 35 == 0)
                 board[x][y] = CELL_WALL_ALT;

@@ -42,9 +42,11 @@ void RevertMove(BoardCells board, const UndoRecord& record);
 // Solved when no cell of the width by height rectangle holds a crate off a goal.
 bool IsBoardSolved(const BoardCells board, int width, int height);
 
-// Fills the board with floor and lays the level's rows from the top-left corner, cut to the board.
-// *width and *height receive the level's rectangle (the longest row, the number of rows).
+// Lays the level's rows from the top-left corner, cut to the board. *width and *height receive the
+// level's rectangle (the longest row, the number of rows); the cells of the rectangle that shorter
+// rows leave out are floor, every cell outside it CELL_OUTSIDE.
 void LayLevel(BoardCells board, const CLevel& level, int* width, int* height);
 
-// Adds each wall's neighbour mask to its code (see the block comment in Board.cpp).
+// Gives each wall the plain wall's code plus its neighbour mask (see the block comment in
+// Board.cpp).
 void ShapeWalls(BoardCells board);

@@ -11,6 +11,10 @@ const unsigned char CELL_WALL = 0x10;
 const unsigned char CELL_WALL_ALT = 0x25;
 const unsigned char CELL_CRATE = 0x27;
 const unsigned char CELL_CRATE_ON_GOAL = 0x2f;
+// Every cell outside the level's rectangle. No level byte is zero, and the code is neither floor,
+// goal, crate nor wall: nothing moves into it and it is not shaped, so the rectangle's edge holds
+// the keeper and the crates like a wall without changing the wall pieces along it.
+const unsigned char CELL_OUTSIDE = 0x00;
 
 // The straight vertical wall piece (a wall with walls above and below): the one that the
 // decorated piece CELL_WALL_ALT now and then replaces.

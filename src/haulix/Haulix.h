@@ -32,6 +32,8 @@ const int DISTANCE_UNREACHED = 16384;
 const float WALK_STEP_SECONDS = 0.028f;
 const float PUSH_POSE_SECONDS = 0.25f;
 const int PANEL_WIDTH = 140;
+// The status bar along the bottom: the bold font's 13 pixels and 10 around them.
+const int STATUS_BAR_HEIGHT = 23;
 
 // Cell codes, BOARD_SIZE and facings: core/Cells.h. UndoRecord: core/Board.h.
 
@@ -141,8 +143,18 @@ public:
 
     // Pointer work.
     // Steps 7 to 9 of the frame's work: start of a walk, due walk steps, the hovered cell, grabbing
-    // and dragging. tile is the chosen tile size; held tells whether the left button is down.
-    void UpdatePointer(float seconds, int tile, bool held);
+    // and dragging. tile is the chosen tile size; held tells whether the left button is down,
+    // pressed whether a press came since the last update (the button may be up again: a tap).
+    void UpdatePointer(float seconds, int tile, bool held, bool pressed);
+    void StartWalk(bool pressed);
+    void WalkDueSteps(float seconds);
+    // The hovered cell from the pointer, with the path search and the grab; false, with hover and
+    // (outside a walk) the path cleared, when the pointer is not over the board of a level in play.
+    bool UpdateHoveredCell(int tile, bool held, int* cellX, int* cellY);
+    void DragGrabbedCrate(int cellX, int cellY);
+    // Drops the hovered cell and the path (a walk with it), so that the next update searches again
+    // from where the keeper stands.
+    void ForgetPointerCell();
     // The distance search from (x, y) with start distance d into m_Distance; writes nothing else
     // but m_SearchQueue and m_nDistanceWritten.
     void FloodDistances(int x, int y, int d);
@@ -150,7 +162,8 @@ public:
     // wrote since the last reset. m_Distance is written by FloodDistances alone.
     void ResetDistances();
     void BuildPath();
-    // The board's top-left, relative to the item, for tile size tile.
+    // The board's top-left, relative to the item, for tile size tile: the board centred in the area
+    // left of the side panel and above the status bar (0 where it does not fit).
     void GetBoardOrigin(int tile, int* ox, int* oy) const;
 
     int m_nBoardWidth;
@@ -189,7 +202,14 @@ public:
     bool m_bGrabArmed;
     int m_nGrabX;
     int m_nGrabY;
+    // A left press not yet seen by an update, so that a press released within one frame still
+    // walks.
+    bool m_bPressPending;
+    // The left press that closed the about screen or went on after a solved level: until it is
+    // released, the held button neither walks nor grabs.
+    bool m_bPressSpent;
     CLevelList* m_pLevelList;        // owned; null while no level file is loaded
+    std::string m_NoLevelsText;      // while m_pLevelList is null: the line that says why
     CLevelManager* m_pLevelManager;  // owned; set from OnCreate to Destroy
     int m_nLevelSet;                 // the current set's index in m_pLevelManager; 0 the default
     std::vector<UndoRecord> m_UndoStack;

@@ -137,14 +137,12 @@ void DrawPath(const CHaulix& game, SDL_Surface* surface, int left, int top, int 
     }
 }
 
-// What moves over the board's frame and cells: pointer highlight, path and keeper.
-void DrawMoving(const CHaulix& game, SDL_Surface* surface, int left, int top, int ox, int oy,
+// A level without a start square has no keeper to draw.
+void DrawKeeper(const CHaulix& game, SDL_Surface* surface, SDL_Surface* sprites, int left, int top,
                 int tile)
 {
-    DrawPointerHighlight(game, surface, left, top, ox, oy, tile);
-    DrawPath(game, surface, left, top, tile);
-    game.DrawHelpMarks(surface, left, top, tile);
-
+    if (game.m_nPlayerX < 0 || game.m_nPlayerY < 0)
+        return;
     int keeper;
     if (game.m_bLevelFinished)
         keeper = SPRITE_PUSHING;
@@ -152,8 +150,28 @@ void DrawMoving(const CHaulix& game, SDL_Surface* surface, int left, int top, in
         keeper = SPRITE_PUSHING + game.m_nFacing;
     else
         keeper = SPRITE_KEEPER + game.m_nFacing;
-    DrawCell(keeper, surface, game.m_pTileSet->m_pSprites, left + game.m_nPlayerX * tile,
-             top + game.m_nPlayerY * tile, tile, tile);
+    DrawCell(keeper, surface, sprites, left + game.m_nPlayerX * tile, top + game.m_nPlayerY * tile,
+             tile, tile);
+}
+
+// Without a level list: which file gave none and why, in the middle of the board's area, away from
+// the top-left corner where the cursor starts.
+void DrawNoLevels(const CHaulix& game, SDL_Surface* surface, int x, int y)
+{
+    const char* text = game.m_NoLevelsText.c_str();
+    const int fh = BoldFont() ? BoldFont()->GetHeight() : 13;
+    Text(surface, x + (game.m_nWidth - PANEL_WIDTH - TextWidth(text)) / 2,
+         y + (game.m_nHeight - STATUS_BAR_HEIGHT - fh) / 2, text);
+}
+
+// What moves over the board's frame and cells: pointer highlight, path and keeper.
+void DrawMoving(const CHaulix& game, SDL_Surface* surface, int left, int top, int ox, int oy,
+                int tile)
+{
+    DrawPointerHighlight(game, surface, left, top, ox, oy, tile);
+    DrawPath(game, surface, left, top, tile);
+    game.DrawHelpMarks(surface, left, top, tile);
+    DrawKeeper(game, surface, game.m_pTileSet->m_pSprites, left, top, tile);
 }
 
 // The frame and every cell, one blit each, with the board's top-left at (left, top).
@@ -389,13 +407,16 @@ void CHaulix::OnDraw(SDL_Surface* surface, int x, int y)
         DrawImage(surface, m_pAboutImage, x + m_nWidth / 2 - 160, y + m_nHeight / 2 - 120);
         return;
     }
-    if (!m_pTileSet) {
+    // Without a level list no tile set is chosen; the line then says what is missing.
+    if (!m_pTileSet && (m_pLevelList || m_TileSets.empty())) {
         Text(surface, x, y, "ERROR: NO TILESET");
         return;
     }
-    if (m_pLevelList && m_nLevel >= 0)
+    if (m_pTileSet && m_pLevelList && m_nLevel >= 0)
         DrawBoard(surface, x, y);
     DrawOverlays(*this, surface, x, y);
+    if (!m_pLevelList)
+        DrawNoLevels(*this, surface, x, y);
     DrawLevelChoiceNotes(surface, x, y);
 }
 

@@ -24,9 +24,9 @@ CHaulix::CHaulix()
       m_nPointerX(0), m_nPointerY(0), m_bShadows(true), m_nFacing(0), m_nBestMoves(-1),
       m_pTileSet(nullptr), m_pPanelImage(nullptr), m_pAboutImage(nullptr), m_fPushPoseTimer(0),
       m_bAboutShown(false), m_nHoverX(-1), m_nHoverY(-1), m_bWalking(false), m_fWalkTimer(0),
-      m_bGrabArmed(true), m_nGrabX(-1), m_nGrabY(-1), m_pLevelList(nullptr),
-      m_pLevelManager(nullptr), m_nLevelSet(0), m_pChooser(nullptr), m_bChooserClosing(false),
-      m_bChooserRelease(false), m_nSetSolvedCheck(-1)
+      m_bGrabArmed(true), m_nGrabX(-1), m_nGrabY(-1), m_bPressPending(false), m_bPressSpent(false),
+      m_pLevelList(nullptr), m_pLevelManager(nullptr), m_nLevelSet(0), m_pChooser(nullptr),
+      m_bChooserClosing(false), m_bChooserRelease(false), m_nSetSolvedCheck(-1)
 {
     memset(m_Board, CELL_FLOOR, sizeof(m_Board));
     g_Settings.SetDefault("Haulix1.00-LevelsCompleted", "");
@@ -121,7 +121,8 @@ int CHaulix::StartLevel(int n)
     LayLevel(m_Board, *level, &m_nBoardWidth, &m_nBoardHeight);
     ShapeWalls(m_Board);
 
-    ClearPath();
+    // A path and a hovered cell of the board before are stale: the next update searches again.
+    ForgetPointerCell();
     m_bGrabArmed = true;
     m_nGrabX = -1;
     m_nGrabY = -1;
@@ -138,6 +139,9 @@ int CHaulix::StartLevel(int n)
 
 bool CHaulix::OnUpdate(float seconds)
 {
+    const bool pressed = m_bPressPending;
+    m_bPressPending = false;
+
     if (m_bLevelFinished) {
         ClearPath();
         // With no level list there is nothing to advance to.
@@ -158,7 +162,11 @@ bool CHaulix::OnUpdate(float seconds)
         return false;
 
     const int tile = m_pTileSet->m_nTileWidth;
-    const bool held = g_pDesktop && (g_pDesktop->m_nMouseButtons & 1);
+    bool held = g_pDesktop && (g_pDesktop->m_nMouseButtons & 1);
+    if (!held)
+        m_bPressSpent = false;
+    if (m_bPressSpent)
+        held = false;
     if (!m_bWalking)
         m_bGrabArmed = true;
     if (!held) {
@@ -167,7 +175,7 @@ bool CHaulix::OnUpdate(float seconds)
     }
 
     // Start of a walk, walk steps, the pointer over the board.
-    UpdatePointer(seconds, tile, held);
+    UpdatePointer(seconds, tile, held, pressed);
     UpdateHelp();
 
     if (m_fPushPoseTimer > 0)

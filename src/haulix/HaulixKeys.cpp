@@ -91,18 +91,24 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
     }
 }
 
-// Walking and grabbing read the held button in OnUpdate; a press only closes the about screen or
-// goes on after a solved level. Every button counts as taken.
+// A left press that closes the about screen or goes on after a solved level does only that: it
+// is spent, and the button held on does not walk or grab. Any other left press is kept for the
+// next update, which walks even when the button is up again by then. Every button counts as taken.
 bool CHaulix::OnMouseDown(int button)
 {
     CancelHint();
     if (IsChooserOpen())
         return true;
-    if (button == SDL_BUTTON_LEFT) {
-        if (m_bAboutShown)
-            ShowAbout(false);
-        else if (m_bLevelFinished && !m_bAdvanceLevel)
-            m_bAdvanceLevel = true;
+    if (button != SDL_BUTTON_LEFT)
+        return true;
+    if (m_bAboutShown) {
+        ShowAbout(false);
+        m_bPressSpent = true;
+    } else if (m_bLevelFinished && !m_bAdvanceLevel) {
+        m_bAdvanceLevel = true;
+        m_bPressSpent = true;
+    } else {
+        m_bPressPending = true;
     }
     return true;
 }

@@ -10,9 +10,14 @@
 bool CHaulix::LoadLevels(const char* path)
 {
     CLevelWarningPrinter printer;
-    AdoptLevelList(ReadLevelFile(path, &printer));
-    if (!m_pLevelList)
+    CLevelList* list = ReadLevelFile(path, &printer);
+    const bool readable = list != nullptr;
+    AdoptLevelList(list);
+    if (!m_pLevelList) {
+        m_NoLevelsText = std::string("No levels: ") + (path ? path : "") +
+                         (readable ? " holds no level" : " cannot be read");
         return false;
+    }
 
     StartFirstUnsolvedLevel();
     return true;
@@ -28,6 +33,7 @@ void CHaulix::AdoptLevelList(CLevelList* list)
         delete m_pLevelList;
     m_pLevelList = list;
     m_nLevel = -1;
+    m_NoLevelsText = list ? "" : "No levels";
 }
 
 void CHaulix::LoadTheme(const char* name)
@@ -58,8 +64,9 @@ void CHaulix::FreeTileSets()
     m_BoardPicture.Free();
 }
 
-// The largest tile size with which the level fits beside the side panel and above the status bar;
-// the smallest size when none fits. A level with no rows or no columns is sized as if it had one.
+// The largest tile size T with which the board and its frame, T / 2 thick on each side, fit left
+// of the side panel and above the status bar; the smallest size when none fits. A level with no
+// rows or no columns is sized as if it had one.
 void CHaulix::ChooseTileSet()
 {
     m_pTileSet = nullptr;
@@ -67,11 +74,14 @@ void CHaulix::ChooseTileSet()
         return;
     const int columns = m_nBoardWidth > 0 ? m_nBoardWidth : 1;
     const int rows = m_nBoardHeight > 0 ? m_nBoardHeight : 1;
-    const int maxWidth = (m_nWidth - (PANEL_WIDTH + 16)) / columns;
-    const int maxHeight = (m_nHeight - 32) / rows;
-    for (CTileSet* set : m_TileSets)
-        if (set->m_nTileWidth <= maxWidth && set->m_nTileHeight <= maxHeight)
+    const int areaWidth = m_nWidth - PANEL_WIDTH;
+    const int areaHeight = m_nHeight - STATUS_BAR_HEIGHT;
+    for (CTileSet* set : m_TileSets) {
+        const int tile = set->m_nTileWidth;
+        const int frame = 2 * (tile / 2);
+        if (columns * tile + frame <= areaWidth && rows * tile + frame <= areaHeight)
             m_pTileSet = set;
+    }
     if (!m_pTileSet)
         m_pTileSet = m_TileSets.front();
 }

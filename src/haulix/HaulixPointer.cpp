@@ -14,49 +14,62 @@ bool CHaulix::OnMouseMove(int x, int y, int dx, int dy)
 
 void CHaulix::GetBoardOrigin(int tile, int* ox, int* oy) const
 {
-    int x = (m_nWidth - PANEL_WIDTH) / 2 - (m_nBoardWidth * tile) / 2;
-    int y = m_nHeight / 2 - (m_nBoardHeight * tile) / 2;
+    int x = (m_nWidth - PANEL_WIDTH - m_nBoardWidth * tile) / 2;
+    int y = (m_nHeight - STATUS_BAR_HEIGHT - m_nBoardHeight * tile) / 2;
     *ox = x < 0 ? 0 : x;
     *oy = y < 0 ? 0 : y;
 }
 
-void CHaulix::UpdatePointer(float seconds, int tile, bool held)
+void CHaulix::UpdatePointer(float seconds, int tile, bool held, bool pressed)
 {
-    // Start of a walk: a held button over the item starts walking the path shown, unless a crate
-    // is held.
-    if (!m_bLevelFinished && m_bMouseInside && held && (m_nGrabX == -1 || m_nGrabY == -1) &&
-        !m_bWalking) {
+    StartWalk(held || pressed);
+    WalkDueSteps(seconds);
+    if (!m_pLevelList || m_nLevel < 0)
+        return;
+    int cx, cy;
+    if (!UpdateHoveredCell(tile, held, &cx, &cy))
+        return;
+    DragGrabbedCrate(cx, cy);
+}
+
+// A press over the item starts walking the path shown, unless a crate is held.
+void CHaulix::StartWalk(bool pressed)
+{
+    if (m_bLevelFinished || !m_bMouseInside || !pressed || (m_nGrabX != -1 && m_nGrabY != -1) ||
+        m_bWalking)
+        return;
+    if (!m_Path.empty()) {
+        m_bGrabArmed = false;
+        m_bWalking = true;
+        m_fWalkTimer = WALK_STEP_SECONDS;
+    } else {
+        m_nFacing = 0;
+    }
+}
+
+// Due walk steps; a long frame makes several. Each is an ordinary, undoable move.
+void CHaulix::WalkDueSteps(float seconds)
+{
+    if (!m_bWalking)
+        return;
+    m_fWalkTimer -= seconds;
+    while (m_fWalkTimer < 0 && m_bWalking) {
+        m_fWalkTimer += WALK_STEP_SECONDS;
         if (!m_Path.empty()) {
-            m_bGrabArmed = false;
-            m_bWalking = true;
-            m_fWalkTimer = WALK_STEP_SECONDS;
-        } else {
+            PathStep step = m_Path.front();
+            Move(step.m_nDX, step.m_nDY);
+            if (!m_Path.empty())
+                m_Path.erase(m_Path.begin());
+        }
+        if (m_Path.empty()) {
+            ClearPath();
             m_nFacing = 0;
         }
     }
+}
 
-    // Due walk steps; a long frame makes several. Each is an ordinary, undoable move.
-    if (m_bWalking) {
-        m_fWalkTimer -= seconds;
-        while (m_fWalkTimer < 0 && m_bWalking) {
-            m_fWalkTimer += WALK_STEP_SECONDS;
-            if (!m_Path.empty()) {
-                PathStep step = m_Path.front();
-                Move(step.m_nDX, step.m_nDY);
-                if (!m_Path.empty())
-                    m_Path.erase(m_Path.begin());
-            }
-            if (m_Path.empty()) {
-                ClearPath();
-                m_nFacing = 0;
-            }
-        }
-    }
-
-    if (!m_pLevelList || m_nLevel < 0)
-        return;
-
-    // The pointer over the board.
+bool CHaulix::UpdateHoveredCell(int tile, bool held, int* cellX, int* cellY)
+{
     int ox, oy;
     GetBoardOrigin(tile, &ox, &oy);
     bool overBoard = tile > 0 && m_nPointerX >= ox && m_nPointerX < ox + m_nBoardWidth * tile &&
@@ -66,7 +79,7 @@ void CHaulix::UpdatePointer(float seconds, int tile, bool held)
         m_nHoverY = -1;
         if (!m_bWalking)
             ClearPath();
-        return;
+        return false;
     }
 
     int cx = (m_nPointerX - ox) / tile;
@@ -74,6 +87,8 @@ void CHaulix::UpdatePointer(float seconds, int tile, bool held)
     bool newCell = cx != m_nHoverX || cy != m_nHoverY;
     m_nHoverX = cx;
     m_nHoverY = cy;
+    *cellX = cx;
+    *cellY = cy;
 
     if (m_bGrabArmed && IsCrate(m_Board[cx][cy])) {
         ClearPath();
@@ -93,26 +108,30 @@ void CHaulix::UpdatePointer(float seconds, int tile, bool held)
         if (playerOnBoard && m_Distance[m_nPlayerX][m_nPlayerY] != DISTANCE_UNREACHED)
             BuildPath();
     }
+    return true;
+}
 
-    // Drag: the held crate follows the pointer away from the player along the line through both,
-    // one push per cell, until it reaches the pointer's cell or a push is refused.
-    if (m_nGrabX != -1 && m_nGrabY != -1 && (cx != m_nGrabX || cy != m_nGrabY)) {
-        int ddx = cx - m_nGrabX;
-        int ddy = cy - m_nGrabY;
-        if (ddx == 0 || ddy == 0) {
-            int sx = ddx < -1 ? -1 : (ddx > 1 ? 1 : ddx);
-            int sy = ddy < -1 ? -1 : (ddy > 1 ? 1 : ddy);
-            while (m_nGrabX != cx || m_nGrabY != cy) {
-                int px = m_nPlayerX;
-                int py = m_nPlayerY;
-                if (px + sx == m_nGrabX && py + sy == m_nGrabY)
-                    Move(sx, sy);
-                if (m_nPlayerX == px && m_nPlayerY == py)
-                    break;
-                m_nGrabX = m_nPlayerX + sx;
-                m_nGrabY = m_nPlayerY + sy;
-            }
-        }
+// The held crate follows the pointer away from the player along the line through both, one push
+// per cell, until it reaches the pointer's cell (cx, cy) or a push is refused.
+void CHaulix::DragGrabbedCrate(int cx, int cy)
+{
+    if (m_nGrabX == -1 || m_nGrabY == -1 || (cx == m_nGrabX && cy == m_nGrabY))
+        return;
+    int ddx = cx - m_nGrabX;
+    int ddy = cy - m_nGrabY;
+    if (ddx != 0 && ddy != 0)
+        return;
+    int sx = ddx < -1 ? -1 : (ddx > 1 ? 1 : ddx);
+    int sy = ddy < -1 ? -1 : (ddy > 1 ? 1 : ddy);
+    while (m_nGrabX != cx || m_nGrabY != cy) {
+        int px = m_nPlayerX;
+        int py = m_nPlayerY;
+        if (px + sx == m_nGrabX && py + sy == m_nGrabY)
+            Move(sx, sy);
+        if (m_nPlayerX == px && m_nPlayerY == py)
+            break;
+        m_nGrabX = m_nPlayerX + sx;
+        m_nGrabY = m_nPlayerY + sy;
     }
 }
 

@@ -3,6 +3,7 @@
 // every other set (GetRecordKey). The text itself is read and written by core/Record.h.
 #include "haulix/Haulix.h"
 
+#include "base/Log.h"
 #include "base/Settings.h"
 #include "core/Record.h"
 
@@ -32,5 +33,10 @@ void CHaulix::RecordCompletion(int level)
     } else if (m_nBestMoves > m_nMoves) {
         g_Settings.SetString(key, RecordRewrite(old.c_str(), number, m_nMoves).c_str());
         m_nBestMoves = m_nMoves;
+    } else {
+        return;
     }
+    // A solution must outlive a crash or a kill: the file is written now, not only at the end.
+    if (!g_Settings.m_Path.empty() && !g_Settings.SaveNow())
+        LogPrintf("CHaulix: the record could not be saved");
 }

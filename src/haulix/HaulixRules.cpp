@@ -10,11 +10,8 @@ void CHaulix::StepPlayer(int dx, int dy)
     m_nPlayerY += dy;
     m_nMoves += 1;
     // Outside a walk the shown path no longer starts at the player: search again next update.
-    if (!m_bWalking) {
-        m_nHoverX = -1;
-        m_nHoverY = -1;
-        ClearPath();
-    }
+    if (!m_bWalking)
+        ForgetPointerCell();
 }
 
 // A step onto floor or goal, or a push of exactly one crate onto floor or goal behind it. A push
@@ -54,7 +51,9 @@ void CHaulix::Move(int dx, int dy)
 bool CHaulix::IsSolved() const { return IsBoardSolved(m_Board, m_nBoardWidth, m_nBoardHeight); }
 
 // Takes back the last move. The player faces the direction of the move taken back; undoing a push
-// ends the pushing pose. The finished state, the path and the record stay as they are.
+// ends the pushing pose. A solved level whose board is unsolved again is in play again, unless the
+// advance to the next level was already asked for; the record keeps what it holds. The path was
+// found for the position before: it goes, a walk with it, and the next update searches again.
 void CHaulix::Undo()
 {
     if (m_UndoStack.empty())
@@ -72,4 +71,14 @@ void CHaulix::Undo()
     m_nPlayerY = record.m_nPlayerY;
     m_nFacing = record.m_nFacing;
     m_nMoves -= 1;
+    if (m_bLevelFinished && !m_bAdvanceLevel && !IsSolved())
+        m_bLevelFinished = false;
+    ForgetPointerCell();
+}
+
+void CHaulix::ForgetPointerCell()
+{
+    m_nHoverX = -1;
+    m_nHoverY = -1;
+    ClearPath();
 }

@@ -48,18 +48,21 @@ static void SaveSettings(const std::string& path)
     LogPrintf("Cannot save the settings file %s (%s)", path.c_str(), why.c_str());
 }
 
-static float NowSeconds() { return (float)SDL_GetTicks() / 1000.0f; }
+float ElapsedSeconds(uint32_t previous, uint32_t now)
+{
+    return (float)(uint32_t)(now - previous) / 1000.0f;
+}
 
 int RunMainLoop()
 {
-    float previous = NowSeconds();
+    uint32_t previous = SDL_GetTicks();
     while (g_pDesktop->m_bRunning) {
-        float now = NowSeconds();
+        uint32_t now = SDL_GetTicks();
         int modifiers = SDL_GetModState();
         SDL_Event event;
         while (SDL_PollEvent(&event))
             g_pDesktop->DispatchEvent(&event, modifiers);
-        g_pDesktop->UpdateTree(now - previous);
+        g_pDesktop->UpdateTree(ElapsedSeconds(previous, now));
         g_pDesktop->Render();
         SDL_Surface* screen = g_pDesktop->GetScreen();
         if (screen) {  // null only when the display was lost; the loop then ends this frame
@@ -71,6 +74,26 @@ int RunMainLoop()
         previous = now;
     }
     return 0;
+}
+
+// Without X, SDL would fall back to drawing the game as characters in a terminal. Unless the user
+// names a driver in SDL_VIDEODRIVER, the game uses X11; true when it chose so.
+static bool ChooseVideoDriver()
+{
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && *driver)
+        return false;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+}
+
+// Why the X11 driver could not start, for the user.
+static std::string DisplayFailure()
+{
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display)
+        return "Cannot open the display: DISPLAY is not set";
+    return std::string("Cannot open the display: cannot connect to DISPLAY=") + display;
 }
 
 // Ends a run that failed after SDL came up: the tree goes, the settings file is left untouched.
@@ -106,13 +129,17 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
     UseDataRoot();
     const std::string path = SettingsPath();
 
+    const bool chosenDriver = ChooseVideoDriver();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        printf("SDL Initialization failed (%s)\n", SDL_GetError());
+        printf("SDL Initialization failed (%s)\n",
+               chosenDriver ? DisplayFailure().c_str() : SDL_GetError());
         unregisterGames();
         return -1;
     }
 
     LoadSettings(path);
+    // Saves in the middle of the run (a solved level) go to the same file.
+    g_Settings.SetPath(path.c_str());
 
     g_pDesktop = new CmzDesktop;
     // A desktop that cannot open the display or its cursor has printed the cause.

@@ -17,11 +17,12 @@
 
 namespace {
 
-// Tile sizes. On the 800 by 600 screen a level of W by H cells allows tiles up to
-// min(644 / W, 568 / H) pixels; for every level from 6 by 6 to 128 by 128 the largest size below
-// that limit is at least 90% of it. 96 is there for larger screens.
-const int TILE_SIZES[] = {5,  6,  7,  8,  9,  11, 13, 15, 17, 19, 22, 25,
-                          28, 32, 37, 42, 47, 53, 63, 71, 80, 92, 96};
+// Tile sizes. On the 800 by 600 screen a level of W by H cells with its frame (T / 2 on each side)
+// allows tiles of T pixels where W * T + 2 * (T / 2) <= 660 and H * T + 2 * (T / 2) <= 577; for
+// every level from 6 by 6 to 128 by 128 the largest size within that limit is at least 88% of it,
+// and 4 lets every level up to 128 by 128 fit. 96 is there for larger screens.
+const int TILE_SIZES[] = {4,  5,  6,  7,  8,  9,  11, 13, 15, 17, 19, 22,
+                          25, 28, 32, 37, 42, 47, 53, 63, 71, 80, 92, 96};
 
 bool Write(const std::string& path, const CImage& image)
 {
