@@ -1,8 +1,6 @@
 // Board cells to a solver puzzle.
 #include "solver/BoardPuzzle.h"
 
-#include <vector>
-
 EPuzzleMaking MakeBoardPuzzle(const BoardCells board, int width, int height, int keeperX,
                               int keeperY, SolverPuzzle* puzzle)
 {
@@ -13,29 +11,8 @@ EPuzzleMaking MakeBoardPuzzle(const BoardCells board, int width, int height, int
     if (sx >= w || sy >= h)
         return PUZZLE_OPEN;
 
-    // Where the keeper could get with every crate out of the way.
-    std::vector<unsigned char> reached(BOARD_SIZE * BOARD_SIZE, 0);
-    std::vector<int> stack;
-    stack.push_back(sx * BOARD_SIZE + sy);
-    reached[sx * BOARD_SIZE + sy] = 1;
-    while (!stack.empty()) {
-        const int x = stack.back() / BOARD_SIZE, y = stack.back() % BOARD_SIZE;
-        stack.pop_back();
-        if (x >= w || y >= h)
-            return PUZZLE_OPEN;
-        static const int DX[4] = {-1, 1, 0, 0}, DY[4] = {0, 0, -1, 1};
-        for (int d = 0; d < 4; d++) {
-            const int nx = x + DX[d], ny = y + DY[d];
-            if (!IsOnBoard(nx, ny) || reached[nx * BOARD_SIZE + ny])
-                continue;
-            const unsigned char c = board[nx][ny];
-            if (!IsWalkableCell(c) && !IsCrateCell(c))
-                continue;
-            reached[nx * BOARD_SIZE + ny] = 1;
-            stack.push_back(nx * BOARD_SIZE + ny);
-        }
-    }
-
+    // Nothing leaves the level's rectangle in the game, as nothing passes the solver's walls
+    // around it, so a level that walls do not close is searched like any other.
     puzzle->m_nWidth = w;
     puzzle->m_nHeight = h;
     puzzle->m_Cells.assign(size_t(w) * h, SOLVER_WALL);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +189,61 @@ TEST(Settings, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0) << "the temporary file was left behind";
 
     EXPECT_FALSE(settings.Save("no-such-folder/settings"));
+}
+
+TEST(Settings, SaveKeepsPermissionBitsAndWritesThroughASymbolicLink)
+{
+    TempDir dir;
+    CSettings settings;
+    settings.SetString("k", "v");
+
+    // A first file is private to its owner; a file there keeps its bits.
+    ASSERT_TRUE(settings.Save("fresh"));
+    struct stat info;
+    ASSERT_EQ(stat("fresh", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    for (mode_t mode : {0644u, 0640u, 0664u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chmod("fresh", mode), 0);
+        ASSERT_TRUE(settings.Save("fresh"));
+        ASSERT_EQ(stat("fresh", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
+
+    // A dotfile kept elsewhere and linked, relatively and through a second link: the links stay,
+    // and the file at the end of them gets the settings.
+    MakeDirs("dotfiles");
+    WriteFile("dotfiles/settings", "old=1\n");
+    ASSERT_EQ(chmod("dotfiles/settings", 0644), 0);
+    ASSERT_EQ(symlink("dotfiles/settings", "inner"), 0);
+    ASSERT_EQ(symlink("inner", "link"), 0);
+    ASSERT_TRUE(settings.Save("link"));
+    struct stat linkInfo;
+    ASSERT_EQ(lstat("link", &linkInfo), 0);
+    EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+    ASSERT_EQ(lstat("inner", &linkInfo), 0);
+    EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+    EXPECT_EQ(ReadFile("dotfiles/settings"), "k=v\n");
+    ASSERT_EQ(stat("dotfiles/settings", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(system("test $(ls -A dotfiles | wc -l) -eq 1"), 0) << "a temporary file was left";
+
+    // A link that loops is refused, and left as it was.
+    ASSERT_EQ(symlink("loop", "loop"), 0);
+    EXPECT_FALSE(settings.Save("loop"));
+    ASSERT_EQ(lstat("loop", &linkInfo), 0);
+    EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+}
+
+TEST(Settings, SaveNowWritesToThePathOfTheRun)
+{
+    TempDir dir;
+    CSettings settings;
+    settings.SetString("k", "v");
+    EXPECT_FALSE(settings.SaveNow()) << "no path set";
+    settings.SetPath("run");
+    ASSERT_TRUE(settings.SaveNow());
+    EXPECT_EQ(ReadFile("run"), "k=v\n");
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST(BoardRules, MovesOverTheBoardsEdgeAreOffBoard)
     UndoRecord record;
     EXPECT_EQ(ApplyMove(board, 0, 0, -1, 0, true, &record), MOVE_OFF_BOARD);
     EXPECT_EQ(ApplyMove(board, 0, 0, 0, -1, true, &record), MOVE_OFF_BOARD);
+    board[BOARD_SIZE - 1][0] = CELL_FLOOR;
     EXPECT_EQ(ApplyMove(board, BOARD_SIZE - 2, 0, 1, 0, true, &record), MOVE_STEP);
     board[BOARD_SIZE - 1][0] = CELL_CRATE;
     EXPECT_EQ(ApplyMove(board, BOARD_SIZE - 2, 0, 1, 0, true, &record), MOVE_BLOCKED);
@@ -133,5 +134,50 @@ TEST(BoardRules, ShapingAddsTheNeighbourMask)
     EXPECT_EQ(board[2][2], CELL_WALL + 1 + 8);
     EXPECT_TRUE(board[0][1] == CELL_WALL_VERTICAL || board[0][1] == CELL_WALL_ALT);
     EXPECT_EQ(board[1][1], CELL_FLOOR);
-    EXPECT_EQ(board[3][1], CELL_FLOOR);
+    EXPECT_EQ(board[3][1], CELL_OUTSIDE);
+}
+
+TEST(Board, ShapingYieldsOnlyWallPieces)
+{
+    // Wall codes that a level file can bring besides "#": the decorated piece "%" and the bytes 24
+    // to 31, which already carry mask bits. Each stands in the middle of a plus of walls, the
+    // position whose mask once lifted such a code to a crate or a crate on a goal.
+    for (int code : {int(CELL_WALL_ALT), 24, 25, 26, 27, 28, 29, 30, 31}) {
+        SCOPED_TRACE(code);
+        static BoardCells board;
+        int w = 0, h = 0;
+        std::string middle = "#" + std::string(1, char(code)) + "#";
+        auto level = Lay(" # \n" + middle + "\n # \n", board, &w, &h);
+        ASSERT_EQ(board[1][1], code);
+        ShapeWalls(board);
+        EXPECT_EQ(board[1][1], CELL_WALL + 1 + 2 + 4 + 8);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_TRUE(board[x][y] == CELL_FLOOR || IsWallCell(board[x][y])) << x << "," << y;
+    }
+}
+
+TEST(Board, NothingLeavesTheLevelsRectangle)
+{
+    // An open row: floor and a goal run to the rectangle's right edge, and a shorter row leaves
+    // floor inside the rectangle.
+    static BoardCells board;
+    int w = 0, h = 0;
+    auto level = Lay("#@$. \n#\n", board, &w, &h);
+    ASSERT_EQ(w, 5);
+    ASSERT_EQ(h, 2);
+    EXPECT_EQ(board[4][1], CELL_FLOOR);
+    UndoRecord record;
+    // The keeper at the right edge cannot step out; a crate at the edge cannot be pushed out.
+    EXPECT_EQ(ApplyMove(board, 4, 0, 1, 0, true, &record), MOVE_BLOCKED);
+    board[4][0] = CELL_CRATE;
+    EXPECT_EQ(ApplyMove(board, 3, 0, 1, 0, true, &record), MOVE_BLOCKED);
+    EXPECT_EQ(board[4][0], CELL_CRATE);
+    // Below the last row as well.
+    EXPECT_EQ(ApplyMove(board, 4, 1, 0, 1, true, &record), MOVE_BLOCKED);
+    for (int x = 0; x < BOARD_SIZE; ++x)
+        for (int y = 0; y < BOARD_SIZE; ++y)
+            if (x >= w || y >= h) {
+                ASSERT_EQ(board[x][y], CELL_OUTSIDE) << x << "," << y;
+            }
 }

@@ -136,33 +136,34 @@ TEST_F(BoardDrawTest, FramePiecesLieAroundTheBoardCentredBesideThePanel)
     TestGame game(ROOM_10_BY_8);
     Equip(game, 32);
     Draw(game);
-    // (800 - 140) / 2 - 160 = 170 and 300 - 128 = 172: the 16-pixel frame starts at (154, 156).
+    // (800 - 140 - 320) / 2 = 170 and (600 - 23 - 256) / 2 = 160: the 16-pixel frame starts at
+    // (154, 144).
     auto border = [&](int n) { return Cell(n, BORDER_TINT); };
-    EXPECT_EQ(Pixel(154, 156), border(0));  // top-left corner
-    EXPECT_EQ(Pixel(168, 170), border(0));
-    EXPECT_EQ(Pixel(490, 156), border(1));  // top-right corner
-    EXPECT_EQ(Pixel(490, 428), border(5));  // bottom-right corner
-    EXPECT_EQ(Pixel(154, 428), border(4));  // bottom-left corner
+    EXPECT_EQ(Pixel(154, 144), border(0));  // top-left corner
+    EXPECT_EQ(Pixel(168, 158), border(0));
+    EXPECT_EQ(Pixel(490, 144), border(1));  // top-right corner
+    EXPECT_EQ(Pixel(490, 416), border(5));  // bottom-right corner
+    EXPECT_EQ(Pixel(154, 416), border(4));  // bottom-left corner
     for (int c = 0; c < 10; ++c) {
         SCOPED_TRACE("column " + std::to_string(c));
-        EXPECT_EQ(Pixel(170 + 32 * c, 156), border(2));  // top edge: its two halves
-        EXPECT_EQ(Pixel(186 + 32 * c, 171), border(3));
-        EXPECT_EQ(Pixel(170 + 32 * c, 428), border(6));  // bottom edge
-        EXPECT_EQ(Pixel(186 + 32 * c, 443), border(7));
+        EXPECT_EQ(Pixel(170 + 32 * c, 144), border(2));  // top edge: its two halves
+        EXPECT_EQ(Pixel(186 + 32 * c, 159), border(3));
+        EXPECT_EQ(Pixel(170 + 32 * c, 416), border(6));  // bottom edge
+        EXPECT_EQ(Pixel(186 + 32 * c, 431), border(7));
     }
     for (int r = 0; r < 8; ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
-        EXPECT_EQ(Pixel(154, 172 + 32 * r), border(8));  // left edge: upper and lower half
-        EXPECT_EQ(Pixel(169, 203 + 32 * r - 1), border(10));
-        EXPECT_EQ(Pixel(490, 172 + 32 * r), border(9));  // right edge
-        EXPECT_EQ(Pixel(505, 203 + 32 * r - 1), border(11));
+        EXPECT_EQ(Pixel(154, 160 + 32 * r), border(8));  // left edge: upper and lower half
+        EXPECT_EQ(Pixel(169, 191 + 32 * r - 1), border(10));
+        EXPECT_EQ(Pixel(490, 160 + 32 * r), border(9));  // right edge
+        EXPECT_EQ(Pixel(505, 191 + 32 * r - 1), border(11));
     }
     // Nothing outside the frame, and the board itself inside it.
-    EXPECT_EQ(Pixel(153, 156), Rgb(0, 0, 0));
-    EXPECT_EQ(Pixel(154, 155), Rgb(0, 0, 0));
-    EXPECT_EQ(Pixel(506, 444), Rgb(0, 0, 0));
+    EXPECT_EQ(Pixel(153, 144), Rgb(0, 0, 0));
+    EXPECT_EQ(Pixel(154, 143), Rgb(0, 0, 0));
+    EXPECT_EQ(Pixel(506, 432), Rgb(0, 0, 0));
     EXPECT_EQ(BoardCell(game, 0, 0), game.Cell(0, 0));
-    EXPECT_EQ(DrawnCell(170, 172), game.Cell(0, 0));
+    EXPECT_EQ(DrawnCell(170, 160), game.Cell(0, 0));
 }
 
 TEST_F(BoardDrawTest, BoardTooLargeForItsTileSizeIsClampedToTheItemsCorner)
@@ -507,18 +508,63 @@ TEST_F(BoardDrawTest, PanelHelpAndStatusBar)
     }
 }
 
-TEST_F(BoardDrawTest, TileSetWithoutLevelDrawsPanelAndBarButNoBoardOrCounts)
+TEST_F(BoardDrawTest, WithoutLevelsPanelBarAndTheLineThatSaysWhy)
 {
-    TestGame game(LevelFileText{""});
-    Equip(game, 32);
+    // The line stands centred in the board's area, (600 - 23 - 13) / 2 = 282 from the top, away
+    // from the top-left corner where the cursor starts; no board and no counts.
+    struct Case {
+        const char* name;
+        const char* file;  // null: no level file
+        std::string line;
+    } cases[] = {
+        {"NoFile", nullptr, "No levels: data/haulix/levels/default.txt cannot be read"},
+        {"EmptyFile", "", "No levels: data/haulix/levels/default.txt holds no level"},
+        {"NoBlockKept", "1\n#@$$.#\n~\n",
+         "No levels: data/haulix/levels/default.txt holds no level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) {
+            MakeDirs("data/haulix/levels");
+            WriteFile("data/haulix/levels/default.txt", c.file);
+        } else {
+            unlink("data/haulix/levels/default.txt");
+        }
+        TestGame game(LevelFileText{""});
+        Equip(game, 32);
+        game->m_pTileSet = nullptr;  // as after creation: no level, so no size chosen
+        EXPECT_FALSE(game->LoadLevels("data/haulix/levels/default.txt"));
+        Draw(game);
+        const int left = (660 - 8 * static_cast<int>(c.line.size())) / 2;
+        EXPECT_EQ(ReadText(left, 282, static_cast<int>(c.line.size()) + 1),
+                  c.line + std::string(1, NO_GLYPH));
+        EXPECT_EQ(CountLit(0, 0, 660, 280), 0);
+        EXPECT_EQ(CountLit(0, 296, 660, 281), 0);
+        EXPECT_EQ(Pixel(660, 0), Rgb(60, 60, 60));
+        EXPECT_EQ(ReadText(668, 340, 10), "Alt+Enter:");
+        int glyphs = 0;
+        for (int x = 0; x < 800; ++x)
+            glyphs += ReadText(x, 583, 1) != std::string(1, NO_GLYPH);
+        EXPECT_EQ(glyphs, 0);
+    }
+}
+
+TEST_F(BoardDrawTest, LevelWithoutStartSquareDrawsNoKeeper)
+{
+    TestGame game("######\n"
+                  "# $ .#\n"
+                  "######\n");
+    Equip(game, 16);
+    ASSERT_EQ(game->m_nPlayerX, -1);
     Draw(game);
-    EXPECT_EQ(CountLit(0, 0, 660, 577), 0);
-    EXPECT_EQ(Pixel(660, 0), Rgb(60, 60, 60));
-    EXPECT_EQ(ReadText(668, 340, 10), "Alt+Enter:");
-    int glyphs = 0;
-    for (int x = 0; x < 800; ++x)
-        glyphs += ReadText(x, 583, 1) != std::string(1, NO_GLYPH);
-    EXPECT_EQ(glyphs, 0);
+    // A keeper at (-1, -1) would cover the tile above and left of the board: the frame's corner
+    // piece and the black beyond it.
+    int left, top;
+    Origin(game, &left, &top);
+    EXPECT_EQ(CountLit(left - 16, top - 16, 16, 8), 0);
+    EXPECT_EQ(CountLit(left - 16, top - 8, 8, 8), 0);
+    EXPECT_EQ(Pixel(left - 8, top - 8), Cell(0, BORDER_TINT));
+    EXPECT_EQ(BoardCell(game, 1, 1), game->m_bShadows ? 1 + 1 + 4 : 1) << "floor, no keeper";
 }
 
 TEST_F(BoardDrawTest, AboutScreenDrawsOnlyItsPictureCentred)

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -90,6 +91,39 @@ TEST(Record, SolvingRecordsAndShowsTheCountFromTheNextStart)
     ASSERT_TRUE(game->m_bLevelFinished);
     EXPECT_EQ(Record(), "0.1.");
     EXPECT_EQ(game->m_nBestMoves, 1);
+}
+
+TEST(Record, EveryChangeOfTheRecordIsInTheSettingsFileAtOnce)
+{
+    TempDir dir;
+    g_Settings.SetPath("settings");
+    {
+        TestGame game(LevelFileText{"1\n#@ $.#\n~\n"});
+        auto fileRecord = [] {
+            CSettings file;
+            file.Load("settings");
+            const char* value = file.GetString("Haulix1.00-LevelsCompleted");
+            return std::string(value ? value : "(no file or key)");
+        };
+        EXPECT_EQ(fileRecord(), "(no file or key)");
+        game->Move(1, 0);
+        game->Move(1, 0);
+        ASSERT_TRUE(game->m_bLevelFinished);
+        EXPECT_EQ(fileRecord(), "0.2.") << "a first solution";
+
+        // A solution no better changes nothing and writes nothing.
+        ASSERT_EQ(unlink("settings"), 0);
+        game->StartLevel(0);
+        game->Move(1, 0);
+        game->Move(1, 0);
+        EXPECT_EQ(fileRecord(), "(no file or key)");
+
+        game->StartLevel(0);
+        game->m_nPlayerX = 2;
+        game->Move(1, 0);
+        EXPECT_EQ(fileRecord(), "0.1.") << "a better solution";
+    }
+    g_Settings.SetPath("");
 }
 
 TEST(Record, SkippedLevelIsNotRecorded)

@@ -42,6 +42,13 @@ std::string PathText(const CHaulix& game)
     return text;
 }
 
+// Makes the moves of a string of l, u, r, d.
+void Play(CHaulix& game, const std::string& moves)
+{
+    for (char c : moves)
+        game.Move(c == 'l' ? -1 : (c == 'r' ? 1 : 0), c == 'u' ? -1 : (c == 'd' ? 1 : 0));
+}
+
 // The distance map as the plain recursive relaxation computes it: a cell takes d when it is on the
 // level, floor or goal, and holds more than d; the player's cell is not searched beyond.
 void RelaxDepthFirst(const CHaulix& game, std::vector<int>& map, int x, int y, int d)
@@ -200,11 +207,13 @@ TEST(PointerOrigin, CentresTheBoardLeftOfThePanel)
         int itemWidth, itemHeight, boardWidth, boardHeight, tile;
         int ox, oy;
     } cases[] = {
-        {"Centred", 800, 600, 5, 4, 32, 250, 236},
-        {"HalvesTruncate", 801, 601, 3, 3, 5, 323, 293},
-        {"FillsTheWidthExactly", 800, 600, 20, 10, 33, 0, 135},
+        // Centred in the area left of the 140-pixel panel and above the 23-pixel status bar.
+        {"Centred", 800, 600, 5, 4, 32, 250, 224},
+        {"HalvesTruncate", 801, 601, 3, 3, 5, 323, 281},
+        {"FillsTheWidthExactly", 800, 600, 20, 10, 33, 0, 123},
+        {"FillsTheHeightExactly", 800, 600, 10, 577, 1, 325, 0},
         {"TooLargeClampsToZero", 800, 600, 30, 20, 32, 0, 0},
-        {"ItemNarrowerThanThePanel", 100, 600, 2, 2, 16, 0, 284},
+        {"ItemNarrowerThanThePanel", 100, 600, 2, 2, 16, 0, 272},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +231,7 @@ TEST(PointerOrigin, CentresTheBoardLeftOfThePanel)
 
 TEST_F(PointerTest, HoveredCellFromPointerAtTheBoardsEdges)
 {
-    // 5 by 4 cells of 32 pixels on the 800 by 600 item: the board covers (250, 236) to (409, 363).
+    // 5 by 4 cells of 32 pixels on the 800 by 600 item: the board covers (250, 224) to (409, 351).
     const char* rows = "#####\n"
                        "#@  #\n"
                        "#   #\n"
@@ -233,15 +242,15 @@ TEST_F(PointerTest, HoveredCellFromPointerAtTheBoardsEdges)
         bool inside, finished;
         int hoverX, hoverY;
     } cases[] = {
-        {"Origin", 250, 236, true, false, 0, 0},
-        {"LastPixelOfFirstCell", 281, 267, true, false, 0, 0},
-        {"FirstPixelOfSecondColumn", 282, 236, true, false, 1, 0},
-        {"FirstPixelOfSecondRow", 250, 268, true, false, 0, 1},
-        {"BottomRightPixel", 409, 363, true, false, 4, 3},
+        {"Origin", 250, 224, true, false, 0, 0},
+        {"LastPixelOfFirstCell", 281, 255, true, false, 0, 0},
+        {"FirstPixelOfSecondColumn", 282, 224, true, false, 1, 0},
+        {"FirstPixelOfSecondRow", 250, 256, true, false, 0, 1},
+        {"BottomRightPixel", 409, 351, true, false, 4, 3},
         {"LeftOfTheBoard", 249, 300, true, false, -1, -1},
         {"RightOfTheBoard", 410, 300, true, false, -1, -1},
-        {"AboveTheBoard", 300, 235, true, false, -1, -1},
-        {"BelowTheBoard", 300, 364, true, false, -1, -1},
+        {"AboveTheBoard", 300, 223, true, false, -1, -1},
+        {"BelowTheBoard", 300, 352, true, false, -1, -1},
         {"OverThePanel", 700, 300, true, false, -1, -1},
         {"PointerNotOverTheItem", 300, 300, false, false, -1, -1},
         {"LevelFinished", 300, 300, true, true, -1, -1},
@@ -472,7 +481,7 @@ TEST_F(PointerTest, WalkContinuesAfterTheButtonIsReleased)
     EXPECT_EQ(game->m_nMoves, 7);
 }
 
-TEST_F(PointerTest, UndoDuringAWalkTakesBackOneStepAndTheWalkGoesOn)
+TEST_F(PointerTest, UndoDuringAWalkEndsItAndTheNextUpdateSearchesAgain)
 {
     TestGame game(CORRIDOR);
     Ready(game);
@@ -483,13 +492,128 @@ TEST_F(PointerTest, UndoDuringAWalkTakesBackOneStepAndTheWalkGoesOn)
     EXPECT_TRUE(game.PressKey(SDLK_u));
     EXPECT_EQ(game->m_nPlayerX, 2);
     EXPECT_EQ(game->m_nMoves, 1);
+    EXPECT_FALSE(game->m_bWalking) << "the rest of the walk was found for the other position";
+    EXPECT_TRUE(game->m_Path.empty());
+    Frame(game, 0.03f, false);
+    EXPECT_EQ(game->m_nMoves, 1);
+    EXPECT_EQ(PathText(*game), "rrrr") << "searched again from the restored position";
+    Frame(game, 0, true);
+    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+        Frame(game, 0.03f, false);
+    EXPECT_EQ(game->m_nPlayerX, 6);
+    EXPECT_EQ(game->m_nMoves, 5);
+}
+
+TEST_F(PointerTest, AfterUndoRestartAndLevelChangesThePathStartsAtTheKeeper)
+{
+    // Two levels of one shape with the keeper at either end of row 1; the crate off its goal keeps
+    // each in play. The pointer stays on (3, 1) throughout.
+    const std::string left = "#######\n#@    #\n#$.   #\n#######\n";
+    const std::string right = "#######\n#    @#\n#$.   #\n#######\n";
+    const LevelFileText file{"1\n" + left + "~\n2\n" + right + "~\n"};
+    struct Case {
+        const char* name;
+        int level;
+        const char* moves;   // made before the pointer comes
+        const char* before;  // the path shown before the key
+        SDLKey key;
+        const char* after;  // the path one update after the key
+    } cases[] = {
+        {"Undo", 0, "r", "r", SDLK_u, "rr"},
+        {"Restart", 0, "r", "r", SDLK_r, "rr"},
+        {"PreviousLevel", 1, "", "ll", SDLK_n, "rr"},
+        {"NextLevel", 0, "", "rr", SDLK_m, "ll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(file);
+        Ready(game);
+        game->StartLevel(c.level);
+        Play(*game, c.moves);
+        PointAt(game, 3, 1);
+        Frame(game, 0, false);
+        ASSERT_EQ(PathText(*game), c.before);
+        EXPECT_TRUE(game.PressKey(c.key));
+        Frame(game, 0, false);
+        Frame(game, 0, false);
+        EXPECT_EQ(PathText(*game), c.after);
+        EXPECT_EQ(game->m_nHoverX, 3);
+        // A click walks the fresh path to the pointer's cell and pushes nothing.
+        Frame(game, 0, true);
+        for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+            Frame(game, 0.03f, false);
+        EXPECT_EQ(game->m_nPlayerX, 3);
+        EXPECT_EQ(game->m_nPlayerY, 1);
+        EXPECT_EQ(game->m_nPushes, 0);
+    }
+}
+
+TEST_F(PointerTest, APressReleasedWithinOneFrameWalks)
+{
+    TestGame game(CORRIDOR);
+    Ready(game);
+    PointAt(game, 7, 1);
+    Frame(game, 0, false);
+    ASSERT_EQ(PathText(*game), "rrrrrr");
+    // A tap: press and release both before the next update, which sees the button up.
+    EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_LEFT));
+    Frame(game, 0, false);
     EXPECT_TRUE(game->m_bWalking);
     for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
         Frame(game, 0.03f, false);
-    // The three remaining steps go on from the restored position.
-    EXPECT_EQ(game->m_nPlayerX, 5);
-    EXPECT_EQ(game->m_nMoves, 4);
-    EXPECT_EQ(game->m_UndoStack.size(), 4u);
+    EXPECT_EQ(game->m_nPlayerX, 7);
+    EXPECT_EQ(game->m_nMoves, 6);
+    // The press was seen once: the next update starts nothing more.
+    PointAt(game, 2, 1);
+    Frame(game, 0, false);
+    Frame(game, 0, false);
+    EXPECT_FALSE(game->m_bWalking);
+    // Other buttons do not walk.
+    EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_RIGHT));
+    Frame(game, 0, false);
+    EXPECT_FALSE(game->m_bWalking);
+}
+
+TEST_F(PointerTest, TheClickThatClosesTheAboutScreenOrGoesOnDoesOnlyThat)
+{
+    // Level 0 is solved by one push right; level 1, of the same size, has a free row 1 for a walk.
+    const LevelFileText file{"1\n#######\n#@$.  #\n#     #\n#######\n~\n"
+                             "2\n#######\n#@   .#\n#$    #\n#######\n~\n"};
+    struct Case {
+        const char* name;
+        bool about;  // else: the level is solved
+    } cases[] = {{"AboutScreen", true}, {"SolvedLevel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game(file);
+        Ready(game);
+        if (c.about) {
+            game->StartLevel(1);
+            PointAt(game, 4, 1);
+            Frame(game, 0, false);
+            ASSERT_EQ(PathText(*game), "rrr");
+            game->m_pAboutImage = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
+            game->m_bAboutShown = true;
+        } else {
+            Play(*game, "r");
+            ASSERT_TRUE(game->m_bLevelFinished);
+            PointAt(game, 4, 1);
+        }
+        g_pDesktop->m_nMouseButtons = 1;
+        EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_LEFT));
+        EXPECT_FALSE(game->m_bAboutShown);
+        for (int frame = 0; frame < 10; ++frame)
+            Frame(game, 0.03f, true);
+        EXPECT_EQ(game->m_nLevel, 1);
+        EXPECT_EQ(game->m_nMoves, 0) << "the held button did not walk";
+        EXPECT_FALSE(game->m_bWalking);
+        EXPECT_EQ(PathText(*game), "rrr") << "the path is shown";
+        // Released and pressed again, the button walks as ever.
+        Frame(game, 0, false);
+        EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_LEFT));
+        Frame(game, 0, true);
+        EXPECT_TRUE(game->m_bWalking);
+    }
 }
 
 TEST_F(PointerTest, WalkStandsStillWhileTheAboutScreenIsShown)

@@ -112,7 +112,7 @@ TEST(Board, OnlyStraightVerticalPiecesGetDecorated)
     EXPECT_LT(decorated, 2000 * 8 / 4);
 }
 
-TEST(Board, EverythingOutsideTheLevelIsFloor)
+TEST(Board, OutsideTheLevelNothingMovesAndShorterRowsLeaveFloor)
 {
     // A large level first, so that a smaller one has to clear what it left behind.
     std::string big = "1\n";
@@ -127,12 +127,12 @@ TEST(Board, EverythingOutsideTheLevelIsFloor)
     EXPECT_EQ(game.Board(), "#####\n"
                             "#@$. \n"
                             "##   \n");
-    int notFloor = 0;
+    int notOutside = 0;
     for (int x = 0; x < BOARD_SIZE; ++x)
         for (int y = 0; y < BOARD_SIZE; ++y)
-            if ((x >= 5 || y >= 3) && game.Cell(x, y) != CELL_FLOOR)
-                ++notFloor;
-    EXPECT_EQ(notFloor, 0);
+            if ((x >= 5 || y >= 3) && game.Cell(x, y) != CELL_OUTSIDE)
+                ++notOutside;
+    EXPECT_EQ(notOutside, 0);
     EXPECT_EQ(game.Cell(4, 1), CELL_FLOOR);
     EXPECT_EQ(game.Cell(2, 2), CELL_FLOOR);
 }
@@ -163,8 +163,9 @@ TEST(Board, StartLevelResetsTheLevelState)
     EXPECT_FALSE(game->m_bWalking);
     EXPECT_EQ(game->m_nGrabX, -1);
     EXPECT_TRUE(game->m_bGrabArmed);
+    EXPECT_EQ(game->m_nHoverX, -1) << "the next update searches a path on the new board";
+    EXPECT_EQ(game->m_nHoverY, -1);
     // Left as they were.
-    EXPECT_EQ(game->m_nHoverX, 3);
     EXPECT_TRUE(game->m_bAboutShown);
     EXPECT_FALSE(game->m_bShadows);
 }
@@ -210,7 +211,11 @@ TEST(Rules, OneMoveAttempt)
         {"LastCrateSolves", "#@$.#\n", "r", "# @*#\n", 1, 1, 2, true, true},
         {"SolvedAtFirstAttemptEvenIntoWall", "#@*#\n", "l", "#@*#\n", 0, 0, 4, true, true},
         {"NoCratesSolvedAtFirstAttempt", "#@ #\n", "r", "# @#\n", 1, 0, 2, false, true},
-        {"CellOutsideLevelIsFloor", "#@\n", "r", "# \n", 1, 0, 2, false, true},
+        // Outside the level's rectangle acts as wall: an open level keeps keeper and crates in.
+        {"KeeperAtTheRectanglesEdge", "#.@\n#$ \n", "r", "#.@\n#$ \n", 0, 0, 2, true, false},
+        {"KeeperBelowTheLastRow", "#.$\n#@ \n", "d", "#.$\n#@ \n", 0, 0, 3, true, false},
+        {"CrateAtTheRectanglesEdge", "#.@$\n", "r", "#.@$\n", 0, 0, 2, true, false},
+        {"ShorterRowLeavesFloorInside", "#.$@\n# \n", "dl", "#.$ \n# @ \n", 2, 0, 4, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,11 +288,43 @@ TEST(Rules, AfterSolvingThePlayerWalksButCannotPush)
 
     game->Undo();
     game->Undo();
+    EXPECT_TRUE(game->m_bLevelFinished) << "undoing steps leaves the board solved";
     game->Undo();
     EXPECT_EQ(game.Board(), "#@$.  #\n");
     EXPECT_EQ(game->m_nMoves, 0);
     EXPECT_EQ(game->m_nPushes, 0);
-    EXPECT_TRUE(game->m_bLevelFinished) << "undo leaves the level finished";
+}
+
+TEST(Rules, UndoThatUnsolvesTheBoardPutsTheLevelBackInPlay)
+{
+    struct Case {
+        const char* name;
+        bool advanceAsked;
+        bool finishedAfter;
+    } cases[] = {
+        {"SolvedAndWaiting", false, false},
+        {"AdvanceAlreadyAsked", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game("#@$ .#\n");
+        Play(game.Get(), "rr");
+        ASSERT_TRUE(game->m_bLevelFinished);
+        const std::string record = g_Settings.GetString("Haulix1.00-LevelsCompleted");
+        game->m_bAdvanceLevel = c.advanceAsked;
+        game->Undo();
+        EXPECT_EQ(game.Board(), "# @$.#\n");
+        EXPECT_EQ(game->m_bLevelFinished, c.finishedAfter);
+        EXPECT_EQ(game->m_bAdvanceLevel, c.advanceAsked);
+        EXPECT_EQ(g_Settings.GetString("Haulix1.00-LevelsCompleted"), record)
+            << "the record keeps the solution";
+        if (c.finishedAfter)
+            continue;
+        // In play again: the crate can be pushed and the level solved anew.
+        Play(game.Get(), "r");
+        EXPECT_EQ(game.Board(), "#  @*#\n");
+        EXPECT_TRUE(game->m_bLevelFinished);
+    }
 }
 
 TEST(Rules, StepOutsideWalkClearsHoverAndPath)

@@ -102,25 +102,33 @@ protected:
 
 }  // namespace
 
-TEST_F(ThemeSheets, EveryLevelFrom6By6To128By128GetsATileWithinTenPercentOfTheLimit)
+TEST_F(ThemeSheets, EveryLevelUpTo128By128FitsWithItsFrameInATileNearTheLimit)
 {
     ASSERT_FALSE(m_Sizes.empty()) << "no tile sets in " << THEME;
-    EXPECT_LE(m_Sizes.front(), 5);
+    EXPECT_LE(m_Sizes.front(), 4);
     EXPECT_GE(m_Sizes.back(), 96);
+    // The game's choice on the 800 by 600 screen: the largest size T whose board and frame fit
+    // left of the panel and above the status bar, or the smallest size when none fits.
+    auto fits = [](int t, int w, int h) {
+        return w * t + 2 * (t / 2) <= 800 - 140 && h * t + 2 * (t / 2) <= 600 - 23;
+    };
     int failures = 0;
-    for (int w = 6; w <= 128; ++w)
-        for (int h = 6; h <= 128; ++h) {
-            // The game's choice on the 800 by 600 screen: the largest size within both limits,
-            // or the smallest size when none fits.
-            const int maxWidth = (800 - 156) / w, maxHeight = (600 - 32) / h;
-            const int limit = std::min(maxWidth, maxHeight);
+    for (int w = 1; w <= 128; ++w)
+        for (int h = 1; h <= 128; ++h) {
+            int limit = 0;
+            while (fits(limit + 1, w, h))
+                ++limit;
             int chosen = 0;
             for (int size : m_Sizes)
-                if (size <= maxWidth && size <= maxHeight)
+                if (fits(size, w, h))
                     chosen = size;
-            if (chosen == 0)
-                chosen = m_Sizes.front();
-            if (chosen * 10 < limit * 9 && failures++ < 10)
+            if (chosen == 0) {
+                if (failures++ < 10)
+                    ADD_FAILURE() << w << " by " << h << " cells: no size fits with the frame";
+                continue;
+            }
+            // From 6 by 6 on, the chosen size is within 12% of the limit.
+            if (w >= 6 && h >= 6 && chosen * 100 < limit * 88 && failures++ < 10)
                 ADD_FAILURE() << w << " by " << h << " cells: limit " << limit << ", chosen "
                               << chosen;
         }

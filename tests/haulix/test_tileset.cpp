@@ -35,18 +35,24 @@ TEST(ChooseTileSet, LargestThatFitsOrElseSmallest)
         int itemWidth, itemHeight;
         int size;  // 0: none chosen
     } cases[] = {
-        // On 800 by 600 the limits are 644 / columns and 568 / rows.
+        // On 800 by 600 the board and its frame, T / 2 thick, must fit 660 by 577 pixels:
+        // W * T + 2 * (T / 2) <= 660 and R * T + 2 * (T / 2) <= 577.
         {"ThirtyByTwenty", "1\n" + std::string(30, '#') + "\n" + std::string(19, '\n') + "~\n", 800,
          600, 16},
         {"TwentyBySixteen", "1\n" + std::string(20, '#') + "\n" + std::string(15, '\n') + "~\n",
-         800, 600, 32},
-        {"LimitEqualToSizeFits",
-         "1\n" + std::string(26, '#') + "\n" + std::string(22, '\n') + "~\n", 800, 600, 24},
-        {"OneColumnOverTheLimit", "1\n" + std::string(27, '#') + "\n~\n", 800, 600, 16},
+         800, 600, 24},
+        {"NineteenBySixteenWithFrameFits",
+         "1\n" + std::string(19, '#') + "\n" + std::string(15, '\n') + "~\n", 800, 600, 32},
+        // 26 * 24 + 24 = 648 and 17 * 32 + 32 = 576: the frame ends on the area's last pixel.
+        {"WidthWithFrameEqualToTheAreaFits", "1\n" + std::string(26, '#') + "\n~\n", 788, 600, 24},
+        {"OnePixelTooWideForTheFrame", "1\n" + std::string(26, '#') + "\n~\n", 787, 600, 16},
+        {"HeightWithFrameEqualToTheAreaFits", "1\n" + std::string(17, '\n') + "~\n", 800, 599,
+         32},
+        {"OnePixelTooTallForTheFrame", "1\n" + std::string(17, '\n') + "~\n", 800, 598, 24},
         {"HundredColumnsGetSmallest", "1\n" + std::string(100, '#') + "\n~\n", 800, 600, 16},
         {"TooTallGetsSmallest", "1\n" + std::string(40, '\n') + "~\n", 800, 600, 16},
         {"NoRowsCountsAsOneByOne", "1\n~\n", 800, 600, 32},
-        {"OnlyEmptyRowsUseTheirHeight", "1\n" + std::string(23, '\n') + "~\n", 800, 600, 24},
+        {"OnlyEmptyRowsUseTheirHeight", "1\n" + std::string(24, '\n') + "~\n", 800, 600, 16},
         {"ItemNarrowerThanPanel", "1\n#\n~\n", 100, 600, 16},
     };
     for (const Case& c : cases) {

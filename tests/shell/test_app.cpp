@@ -7,8 +7,10 @@
 #include <SDL.h>
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -298,6 +300,66 @@ TEST_F(AppTest, HostileSettingsFilesNeverLoseTheRecordOrHang)
         chmod(nobodyHome.c_str(), 0755);
         chmod(path.c_str(), 0600);
         system(("rm -rf '" + path + "'").c_str());
+    }
+}
+
+TEST_F(AppTest, WithoutAChosenDriverTheGameUsesX11AndSaysWhyTheDisplayFailed)
+{
+    // A display number that no server answers.
+    int unused = 57;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(unused)).c_str(), F_OK) == 0)
+        ++unused;
+    const std::string noServer = ":" + std::to_string(unused);
+    struct Case {
+        const char* name;
+        const char* display;  // null: unset
+        std::string line;
+    } cases[] = {
+        {"DisplayUnset", nullptr,
+         "SDL Initialization failed (Cannot open the display: DISPLAY is not set)\n"},
+        {"DisplayEmpty", "",
+         "SDL Initialization failed (Cannot open the display: DISPLAY is not set)\n"},
+        {"NoServer", noServer.c_str(),
+         "SDL Initialization failed (Cannot open the display: cannot connect to DISPLAY=" +
+             noServer + ")\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(SettingsFile(), "kept=1\n");
+        ChildResult result = RunInChild([&c] {
+            // No driver named: SDL would otherwise fall back to drawing in the terminal.
+            unsetenv("SDL_VIDEODRIVER");
+            if (c.display)
+                setenv("DISPLAY", c.display, 1);
+            else
+                unsetenv("DISPLAY");
+            return RunApp(RegisterTestGame, UnregisterTestGame);
+        });
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.exitStatus, 255);
+        EXPECT_EQ(result.output, c.line);
+        EXPECT_EQ(ReadFile(SettingsFile()), "kept=1\n");
+    }
+}
+
+TEST(FrameTime, ElapsedTimeIsTheIntegerTickDifference)
+{
+    const uint32_t day = 24u * 60 * 60 * 1000;
+    struct Case {
+        const char* name;
+        uint32_t previous, now;
+        float seconds;
+    } cases[] = {
+        {"FirstSecond", 0, 16, 0.016f},
+        {"SameTick", 5000, 5000, 0.0f},
+        {"DaySix", 6 * day, 6 * day + 16, 0.016f},
+        {"DayFortyNine", 49 * day, 49 * day + 17, 0.017f},
+        {"AcrossTheWrap", 0xFFFFFFF8u, 8, 0.016f},
+        {"EndingOnTheWrap", 0xFFFFFFF0u, 0, 0.016f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(ElapsedSeconds(c.previous, c.now), c.seconds);
     }
 }
 

@@ -555,8 +555,10 @@ TEST_F(DamagedStartUp, EachDataFileMissingOrDamaged)
         Seen(sizes, tile, levels, "drawn", "shown", "none", "none", "on", "shown");
     const std::string noAbout =
         Seen(sizes, tile, levels, "drawn", "shown", "shown", "none", "on", "not shown");
+    // Without levels the panel and the status bar stand as ever, and the board's middle holds the
+    // line that says why; the top-left corner, under the cursor, stays black.
     const std::string noLevels =
-        Seen(sizes, 0, 0, "black", "none", "none", "shown", "not", "shown");
+        Seen(sizes, 0, 0, "drawn", "none", "shown", "none", "not", "shown");
     const std::string noChosenSize =
         Seen(sizes - 1, smaller, levels, "drawn", "shown", "shown", "none", "on", "shown");
     const std::string noCursor = "Cannot load the cursor picture data/cursor.bmp (";
