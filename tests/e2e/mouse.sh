@@ -1,27 +1,32 @@
-# A click walks the keeper; a grabbed crate dragged three squares makes three pushes.
+# A held click and a tap walk the keeper; a grabbed crate dragged three squares makes three pushes.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/levels.sh"
 start_x
 prepare_data
 write_mouse_level "$WORK/run/data/haulix/levels/default.txt"
 
-# The tile size the game chooses for the 9 by 3 level, and the board's origin.
-limit=$(( 644 / 9 < 568 / 3 ? 644 / 9 : 568 / 3 ))
+# The tile size the game chooses for the 9 by 3 level: the largest whose board and frame (T / 2 on
+# each side) fit left of the 140-pixel panel and above the 23-pixel status bar; the board is
+# centred in that area.
+fits() { (( 9 * $1 + 2 * ($1 / 2) <= 660 && 3 * $1 + 2 * ($1 / 2) <= 577 )); }
 tile=0
 for f in "$WORK"/run/data/haulix/themes/default/sprites*.bmp; do
   n=${f##*sprites}; n=${n%.bmp}
   [[ -f "$WORK/run/data/haulix/themes/default/borders$n.bmp" ]] || continue
-  (( n <= limit && n > tile )) && tile=$n
+  fits "$n" && (( n > tile )) && tile=$n
 done
 (( tile > 0 )) || fail "no tile size fits"
-ox=$(( (800 - 140) / 2 - 9 * tile / 2 )); oy=$(( 600 / 2 - 3 * tile / 2 ))
+ox=$(( (660 - 9 * tile) / 2 )); oy=$(( (577 - 3 * tile) / 2 ))
 cell() { xdotool mousemove --window "$WINDOW" $(( ox + $1 * tile + tile / 2 )) $(( oy + $2 * tile + tile / 2 )); }
 
 start_game
-cell 2 1; screen_settles    # the path to the square is shown
-cell 3 1; screen_settles
+cell 3 1; screen_settles    # the path to the square is shown
+cell 2 1; screen_settles
 xdotool mousedown 1; screen_settles; xdotool mouseup 1
-screen_settles              # the walk of two steps has ended
+screen_settles              # a held click: the walk of one step has ended
+cell 3 1; screen_settles
+xdotool click 1             # a tap, its press and release often within one frame, walks too
+screen_settles
 cell 4 1; screen_settles    # the crate next to the keeper
 xdotool mousedown 1; screen_settles
 cell 5 1; cell 6 1; cell 7 1; screen_settles
@@ -31,4 +36,4 @@ wait_exit
 [[ $STATUS -eq 0 ]] || fail "exit status $STATUS"
 [[ $(settings_value Haulix1.00-LevelsCompleted) == "0.5." ]] ||
   fail "record: $(settings_value Haulix1.00-LevelsCompleted) (expected two steps and three pushes)"
-pass "walk by click and drag by mouse"
+pass "walk by held click and by tap, drag by mouse"

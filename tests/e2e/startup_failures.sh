@@ -24,13 +24,14 @@ prepare_data
 rm "$WORK/run/data/haulix/levels/default.txt"
 start_game
 screen_settles
-# Only the message at the top-left (17 glyphs of 8 by 13): the rest is black but the cursor.
+# Left of the panel: the line that says why in the middle, the status bar below, and the top-left
+# corner, where the cursor starts, black.
 xdotool mousemove --window "$WINDOW" 795 595
 screen_settles
-box=$(xwd -id "$WINDOW" -silent | "$XWDBOX" 795 595)
+box=$(xwd -id "$WINDOW" -silent | "$XWDBOX" 660 0)
 read -r x0 y0 x1 y1 <<<"$box"
-[[ $box != none ]] && (( x0 >= 0 && y0 >= 0 && x1 < 136 && y1 < 13 )) || fail "missing level file: lit area $box"
+[[ $box != none ]] && (( y0 >= 270 && y0 <= 295 && y1 == 599 )) || fail "missing level file: lit area $box"
 keys Escape
 wait_exit
 [[ $STATUS -eq 0 ]] || fail "missing level file: Escape gave status $STATUS"
-pass "missing level file: the message alone, Escape quits with 0"
+pass "missing level file: the line in the middle, Escape quits with 0"
