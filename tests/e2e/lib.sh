@@ -65,6 +65,23 @@ start_game() {
   xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
 }
 
+# Sends Escape and waits for the game to end; sets STATUS. Right after a switch between window and
+# full screen a key can reach no window (the focus moves with the game's windows), so Escape goes
+# again every few seconds while the game runs on.
+quit_game() {
+  local end=$((SECONDS + 30)) again=0
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    (( SECONDS < end )) || fail "the game did not end"
+    if (( SECONDS >= again )); then
+      xdotool key Escape
+      again=$((SECONDS + 4))
+    fi
+    sleep 0.05
+  done
+  set +e; wait "$GAME_PID"; STATUS=$?; set -e
+  GAME_PID=
+}
+
 # Waits for the game to end; sets STATUS to its exit status.
 wait_exit() {
   local end=$((SECONDS + 30))
@@ -77,6 +94,17 @@ wait_exit() {
 }
 
 keys() { xdotool key --delay 30 "$@"; }
+
+# A modifier and a key, such as ctrl Tab. The game reads the modifier state once at the start of a
+# frame, so a key that comes in the frame in which its modifier went down is taken without it (on a
+# busy machine xdotool's ctrl+Tab often lands in one frame). The modifier is held until the screen
+# settles, by which time the game has run frames since it went down.
+chord() {
+  xdotool keydown "$1"
+  screen_settles || { xdotool keyup "$1"; return 1; }
+  xdotool key "$2"
+  xdotool keyup "$1"
+}
 
 # Waits until the screen stops changing (a walk has ended, a frame shows a new state).
 screen_settles() {
