@@ -46,8 +46,7 @@ TEST(ChooseTileSet, LargestThatFitsOrElseSmallest)
         // 26 * 24 + 24 = 648 and 17 * 32 + 32 = 576: the frame ends on the area's last pixel.
         {"WidthWithFrameEqualToTheAreaFits", "1\n" + std::string(26, '#') + "\n~\n", 788, 600, 24},
         {"OnePixelTooWideForTheFrame", "1\n" + std::string(26, '#') + "\n~\n", 787, 600, 16},
-        {"HeightWithFrameEqualToTheAreaFits", "1\n" + std::string(17, '\n') + "~\n", 800, 599,
-         32},
+        {"HeightWithFrameEqualToTheAreaFits", "1\n" + std::string(17, '\n') + "~\n", 800, 599, 32},
         {"OnePixelTooTallForTheFrame", "1\n" + std::string(17, '\n') + "~\n", 800, 598, 24},
         {"HundredColumnsGetSmallest", "1\n" + std::string(100, '#') + "\n~\n", 800, 600, 16},
         {"TooTallGetsSmallest", "1\n" + std::string(40, '\n') + "~\n", 800, 600, 16},
