@@ -125,7 +125,11 @@ TEST(BoardPuzzle, MakesTheLevelRectangleOrRefusesAnOpenOrKeeperlessBoard)
     EXPECT_EQ(puzzle.m_Cells[0], SOLVER_WALL);
 
     EXPECT_EQ(MakeBoardPuzzle(board, 5, 3, -1, 1, &puzzle), PUZZLE_NO_START);
-    board[4][1] = CELL_FLOOR;  // a gap in the right wall: the keeper walks past the crate and out
+    // A gap in the right wall: the rectangle's edge holds the keeper as the game's does, so the
+    // level is searched like any other; only a keeper outside the rectangle is refused.
+    board[4][1] = CELL_FLOOR;
     board[3][1] = CELL_FLOOR;
-    EXPECT_EQ(MakeBoardPuzzle(board, 5, 3, 1, 1, &puzzle), PUZZLE_OPEN);
+    EXPECT_EQ(MakeBoardPuzzle(board, 5, 3, 1, 1, &puzzle), PUZZLE_MADE);
+    EXPECT_EQ(puzzle.m_Cells[9], SOLVER_FLOOR);
+    EXPECT_EQ(MakeBoardPuzzle(board, 5, 3, 5, 1, &puzzle), PUZZLE_OPEN);
 }
