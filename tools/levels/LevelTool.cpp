@@ -371,7 +371,7 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
         return;
     }
     if (made == PUZZLE_OPEN) {
-        fprintf(out, "%snot searched: the keeper can walk off the level onto the open board\n",
+        fprintf(out, "%snot searched: the keeper stands outside the level's rectangle\n",
                 prefix);
         return;
     }
@@ -555,7 +555,7 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
         if (made == PUZZLE_NO_START)
             fprintf(out, "  no start square (\"@\"): the keeper cannot move\n");
         else if (made == PUZZLE_OPEN)
-            fprintf(out, "  not closed by walls: the keeper can walk off the level\n");
+            fprintf(out, "  the keeper stands outside the level's rectangle\n");
         if (!solve)
             continue;
         SolverResult result;
