@@ -235,21 +235,13 @@ void MakePicture(const CHaulix& game, CBoardPicture& picture, SDL_Surface* surfa
     memcpy(picture.m_Board, game.m_Board, sizeof(picture.m_Board));
 }
 
-// Brings the picture up to date for drawing the board with its top-left at (left, top) on surface.
-// False when no picture can stand in for the direct drawing (a surface of 8 bits or with an alpha
-// channel, or no memory for the picture).
-bool UpdatePicture(const CHaulix& game, CBoardPicture& picture, SDL_Surface* surface, int left,
-                   int top)
+// The framed board, with the board's top-left at (left, top), within the surface's clip
+// rectangle; empty when none of it is on the surface.
+SDL_Rect FramedBoardArea(const CHaulix& game, SDL_Surface* surface, int left, int top)
 {
-    const SDL_PixelFormat* format = surface->format;
-    if (format->BytesPerPixel < 2 || format->Amask != 0)
-        return false;
-    const CTileSet* tiles = game.m_pTileSet;
-    const int tile = tiles->m_nTileWidth, half = tile / 2;
+    const int tile = game.m_pTileSet->m_nTileWidth, half = tile / 2;
     const int columns = std::min(game.m_nBoardWidth, BOARD_SIZE);
     const int rows = std::min(game.m_nBoardHeight, BOARD_SIZE);
-
-    // The framed board within the surface's clip rectangle.
     const SDL_Rect& clip = surface->clip_rect;
     const long long x0 = std::max<long long>(left - half, clip.x);
     const long long y0 = std::max<long long>(top - half, clip.y);
@@ -261,6 +253,23 @@ bool UpdatePicture(const CHaulix& game, CBoardPicture& picture, SDL_Surface* sur
     if (x1 > x0 && y1 > y0)
         area = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
                 static_cast<Uint16>(y1 - y0)};
+    return area;
+}
+
+// Brings the picture up to date for drawing the board with its top-left at (left, top) on surface.
+// False when no picture can stand in for the direct drawing (a surface of 8 bits or with an alpha
+// channel, or no memory for the picture).
+bool UpdatePicture(const CHaulix& game, CBoardPicture& picture, SDL_Surface* surface, int left,
+                   int top)
+{
+    const SDL_PixelFormat* format = surface->format;
+    if (format->BytesPerPixel < 2 || format->Amask != 0)
+        return false;
+    const CTileSet* tiles = game.m_pTileSet;
+    const int tile = tiles->m_nTileWidth;
+    const int columns = std::min(game.m_nBoardWidth, BOARD_SIZE);
+    const int rows = std::min(game.m_nBoardHeight, BOARD_SIZE);
+    const SDL_Rect area = FramedBoardArea(game, surface, left, top);
 
     const bool same =
         picture.m_pPicture && picture.m_pTileSet == tiles &&
@@ -314,6 +323,50 @@ bool UpdatePicture(const CHaulix& game, CBoardPicture& picture, SDL_Surface* sur
     }
     memcpy(picture.m_Board, game.m_Board, bytes);
     return true;
+}
+
+// The game is opaque (m_bOpaque): the desktop does not clear the screen under it. So the item's
+// rectangle is painted black wherever nothing opaque is drawn over it later this frame: all of it
+// less the status bar, less the panel picture where it is opaque and fills the panel's column
+// above the bar, and less the framed board (area) when a board is drawn. Only where needed: the
+// screen is written once per frame, not cleared and then drawn over.
+void PaintBackground(const CHaulix& game, SDL_Surface* surface, int x, int y, const SDL_Rect& area)
+{
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    CmzFont* font = BoldFont();
+    const int bar = (font ? font->GetHeight() : 13) + 10;
+    const SDL_Surface* panel = game.m_pPanelImage;
+    const bool panelCovers = panel && (panel->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 &&
+                             panel->w >= PANEL_WIDTH && panel->h >= game.m_nHeight - bar;
+    const int width = std::max(0, panelCovers ? game.m_nWidth - PANEL_WIDTH : game.m_nWidth);
+    const int height = std::max(0, game.m_nHeight - bar);
+    // The field less the area: the bands above and below it, then left and right of it.
+    const int x1 = x + width, y1 = y + height;
+    const int ax0 = std::max<int>(area.x, x), ay0 = std::max<int>(area.y, y);
+    const int ax1 = std::min<int>(area.x + area.w, x1), ay1 = std::min<int>(area.y + area.h, y1);
+    if (area.w == 0 || area.h == 0 || ax0 >= ax1 || ay0 >= ay1) {
+        FillBox(surface, x, y, width, height, black);
+        return;
+    }
+    FillBox(surface, x, y, width, ay0 - y, black);
+    FillBox(surface, x, ay1, width, y1 - ay1, black);
+    FillBox(surface, x, ay0, ax0 - x, ay1 - ay0, black);
+    FillBox(surface, ax1, ay0, x1 - ax1, ay1 - ay0, black);
+}
+
+// The background, then the board if a level is on.
+void DrawBoardAndBackground(CHaulix& game, SDL_Surface* surface, int x, int y)
+{
+    const bool board = game.m_pTileSet && game.m_pLevelList && game.m_nLevel >= 0;
+    SDL_Rect area = {};
+    if (board) {
+        int ox, oy;
+        game.GetBoardOrigin(game.m_pTileSet->m_nTileWidth, &ox, &oy);
+        area = FramedBoardArea(game, surface, x + ox, y + oy);
+    }
+    PaintBackground(game, surface, x, y, area);
+    if (board)
+        game.DrawBoard(surface, x, y);
 }
 
 // The level's title, if it has one, right-aligned to end at right and cut at its end (with "...")
@@ -404,16 +457,17 @@ void CHaulix::OnDraw(SDL_Surface* surface, int x, int y)
 {
     if (m_bAboutShown) {
         // Placed for a 320 by 240 picture; the picture's own size is not looked at.
+        FillBox(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, 0, 0, 0));
         DrawImage(surface, m_pAboutImage, x + m_nWidth / 2 - 160, y + m_nHeight / 2 - 120);
         return;
     }
     // Without a level list no tile set is chosen; the line then says what is missing.
     if (!m_pTileSet && (m_pLevelList || m_TileSets.empty())) {
+        FillBox(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, 0, 0, 0));
         Text(surface, x, y, "ERROR: NO TILESET");
         return;
     }
-    if (m_pTileSet && m_pLevelList && m_nLevel >= 0)
-        DrawBoard(surface, x, y);
+    DrawBoardAndBackground(*this, surface, x, y);
     DrawOverlays(*this, surface, x, y);
     if (!m_pLevelList)
         DrawNoLevels(*this, surface, x, y);
@@ -434,6 +488,10 @@ void CHaulix::DrawBoard(SDL_Surface* surface, int x, int y)
                 DrawImage(surface, m_BoardPicture.m_pPicture, area.x, area.y);
         }
     } else {
+        // Drawn over black, as the picture is.
+        const int half = tile / 2;
+        FillBox(surface, left - half, top - half, m_nBoardWidth * tile + 2 * half,
+                m_nBoardHeight * tile + 2 * half, SDL_MapRGB(surface->format, 0, 0, 0));
         DrawFrameAndCells(*this, surface, left, top);
     }
     DrawMoving(*this, surface, left, top, ox, oy, tile);

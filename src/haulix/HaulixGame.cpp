@@ -28,6 +28,7 @@ CHaulix::CHaulix()
       m_pLevelList(nullptr), m_pLevelManager(nullptr), m_nLevelSet(0), m_pChooser(nullptr),
       m_bChooserClosing(false), m_bChooserRelease(false), m_nSetSolvedCheck(-1)
 {
+    m_bOpaque = true;  // OnDraw paints the whole item (see HaulixDraw.cpp)
     memset(m_Board, CELL_FLOOR, sizeof(m_Board));
     g_Settings.SetDefault("Haulix1.00-LevelsCompleted", "");
     g_Settings.SetDefaultBool("Haulix1.00-Shadows", true);

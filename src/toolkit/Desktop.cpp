@@ -150,6 +150,12 @@ bool CmzDesktop::OnPostUpdate(float seconds)
 
 void CmzDesktop::OnDraw(SDL_Surface* surface, int x, int y)
 {
+    // A child that paints all of the desktop would paint over the clearing anyway.
+    for (const CmzItem* child : m_Children)
+        if (child->m_bOpaque && child->m_nX <= 0 && child->m_nY <= 0 &&
+            child->m_nX + child->m_nWidth >= m_nWidth &&
+            child->m_nY + child->m_nHeight >= m_nHeight)
+            return;
     FillBox(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, 0, 0, 0));
 }
 

@@ -15,6 +15,7 @@ public:
     bool OnEvent(SDL_Event* event, int modifiers) override;
     bool OnUpdate(float seconds) override;
     bool OnPostUpdate(float seconds) override;
+    // Clears the desktop to black, unless an opaque child (m_bOpaque) covers all of it.
     void OnDraw(SDL_Surface* surface, int x, int y) override;
 
     // Opens or re-opens the display; callers look at m_pScreen.

@@ -49,6 +49,10 @@ public:
     int m_nWidth;
     int m_nHeight;
     bool m_bMouseInside;
+    // True when OnDraw paints every pixel of the item's rectangle (within the surface's clip
+    // rectangle) opaquely, whatever lay there before: the desktop then leaves uncleared what the
+    // item covers. An item that sets it must keep that promise in every state it can be in.
+    bool m_bOpaque = false;
     CmzItem* m_pParent;                // not owned; null for the root
     std::vector<CmzItem*> m_Children;  // owned, in the order they were added
     char* m_pName;                     // owned; null while unnamed

@@ -6,6 +6,9 @@
 #include "support/SdlFixture.h"
 #include "support/TestSupport.h"
 #include "haulix/Sprites.h"
+#include "toolkit/Desktop.h"
+#include "toolkit/Font.h"
+#include "toolkit/Picture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -244,4 +247,118 @@ TEST_F(BoardPictureTest, PictureFollowsTheDisplayThePlaceTheTileSetAndARestart)
     EXPECT_TRUE(SameBoth(*game, "the level restarted"));
     game->m_pTileSet = nullptr;
     game->m_BoardPicture.Free();
+}
+
+// The game is opaque: the desktop leaves the screen uncleared under it, and the game paints every
+// pixel itself. A frame drawn over whatever the last frame and the cursor left equals the frame
+// drawn over the desktop's clearing, in every state the game draws: boards of every size (some
+// too large for the screen), shadows off, a finished level with its prompt, no level, the about
+// screen with and without its picture, no tile set, and panel pictures that do not cover their
+// column.
+TEST_F(BoardPictureTest, OpaqueGameFrameEqualsTheFrameOverAClearedScreen)
+{
+    TempDir dir;
+    WriteToolkitData(true);
+    g_pDesktop = new CmzDesktop;
+    g_pDesktop->m_pScreen = m_pScreen;
+    g_pDesktop->SetSize(800, 600);
+    g_pDesktop->m_pBoldFont = new CmzFont;
+    g_pDesktop->m_pBoldFont->Load("data/font8x13bold.bmp", 8, 13);
+    ASSERT_NE(g_pDesktop->m_pBoldFont->m_pSurface, nullptr);
+
+    SDL_Surface* panel = LoadDisplayPicture((DATA + "/haulix/themes/default/haulix.bmp").c_str(),
+                                            PICTURE_OPAQUE, false);
+    ASSERT_NE(panel, nullptr);
+    SDL_Surface* keyedPanel = SDL_DisplayFormat(panel);
+    SDL_SetColorKey(keyedPanel, SDL_SRCCOLORKEY, ReadPixel(keyedPanel, 5, 5));
+    SDL_Surface* shortPanel =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, PANEL_WIDTH - 20, 300, 32, m_pScreen->format->Rmask,
+                             m_pScreen->format->Gmask, m_pScreen->format->Bmask, 0);
+    SDL_FillRect(shortPanel, nullptr, Rgb(200, 30, 90));
+    SDL_Surface* about = KeyedSheet(1, 1, 320, 240, 7);
+
+    std::mt19937 rng(29);
+    // The screen as a frame leaves it drawn over noise (the game opaque) and over the desktop's
+    // clearing (the game taken as not opaque); false, with a failure naming the first pixel that
+    // differs, unless they agree.
+    auto sameAsCleared = [&](CHaulix& game, const std::string& what) {
+        std::vector<Uint32> frames[2];
+        for (int cleared = 0; cleared < 2; ++cleared) {
+            SDL_LockSurface(m_pScreen);
+            std::mt19937 noise(3);
+            for (int y = 0; y < m_pScreen->h; ++y)
+                for (int x = 0; x < m_pScreen->w; ++x)
+                    static_cast<Uint32*>(m_pScreen->pixels)[y * m_pScreen->pitch / 4 + x] =
+                        noise() | 0x808080;
+            SDL_UnlockSurface(m_pScreen);
+            game.m_bOpaque = cleared == 0;
+            g_pDesktop->Render();
+            frames[cleared] = Pixels();
+        }
+        game.m_bOpaque = true;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+            if (frames[0][i] != frames[1][i]) {
+                ADD_FAILURE() << what << ": pixel (" << i % m_pScreen->w << ", " << i / m_pScreen->w
+                              << ") is " << std::hex << frames[0][i] << " uncleared, "
+                              << frames[1][i] << " over the clearing";
+                return false;
+            }
+        return true;
+    };
+
+    for (int tile = 4; tile <= 96 && !HasFailure(); tile += 7) {
+        std::unique_ptr<CTileSet> set = GeneratedTileSet(tile);
+        const int fitColumns = std::min(BOARD_SIZE, std::max(5, (800 - PANEL_WIDTH - 16) / tile));
+        const int fitRows = std::min(BOARD_SIZE, std::max(5, (600 - 32) / tile));
+        const bool large = tile % 3 == 0;
+        const int columns = large ? std::min(BOARD_SIZE, fitColumns + 4) : fitColumns / 2 + 2;
+        const int rows = large ? std::min(BOARD_SIZE, fitRows + 3) : fitRows / 2 + 2;
+        TestGame game(GeneratedLevel(rng, columns, rows));
+        ASSERT_TRUE(game->m_bOpaque);
+        game->m_pTileSet = set.get();
+        game->m_pPanelImage = panel;
+        g_pDesktop->AddChild(game.Get());
+        const std::string what = "tile " + std::to_string(tile) + ", " + std::to_string(columns) +
+                                 " by " + std::to_string(rows);
+        game->Move(1, 0);
+        game->Move(0, 1);
+        sameAsCleared(*game, what);
+        game->m_bShadows = false;
+        sameAsCleared(*game, what + ", shadows off");
+        game->m_bShadows = true;
+        if (tile == 4 || tile == 53) {
+            game->m_pPanelImage = keyedPanel;
+            sameAsCleared(*game, what + ", a keyed panel picture");
+            game->m_pPanelImage = shortPanel;
+            sameAsCleared(*game, what + ", a short panel picture");
+            game->m_pPanelImage = nullptr;
+            sameAsCleared(*game, what + ", no panel picture");
+            game->m_pPanelImage = panel;
+            game->m_bLevelFinished = true;
+            sameAsCleared(*game, what + ", finished");
+            game->m_bLevelFinished = false;
+            game->m_pAboutImage = about;
+            game->m_bAboutShown = true;
+            sameAsCleared(*game, what + ", about");
+            game->m_pAboutImage = nullptr;
+            sameAsCleared(*game, what + ", about without its picture");
+            game->m_bAboutShown = false;
+            game->m_nLevel = -1;
+            sameAsCleared(*game, what + ", no level");
+            game->StartLevel(0);
+            game->m_pTileSet = nullptr;
+            sameAsCleared(*game, what + ", no tile set");
+        }
+        g_pDesktop->m_Children.clear();
+        game->m_pPanelImage = nullptr;
+        game->m_pTileSet = nullptr;
+        game->m_BoardPicture.Free();
+    }
+
+    SDL_FreeSurface(about);
+    SDL_FreeSurface(shortPanel);
+    SDL_FreeSurface(keyedPanel);
+    SDL_FreeSurface(panel);
+    delete g_pDesktop;  // with its font; the screen stays SDL's
+    g_pDesktop = nullptr;
 }

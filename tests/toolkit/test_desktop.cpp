@@ -590,6 +590,39 @@ TEST_F(DesktopTest, OverlayOutlinesEveryItemWithAnArea)
         EXPECT_NE(ScreenPixel(p[0], p[1]), White()) << p[0] << "," << p[1];
 }
 
+// The desktop clears the screen unless an opaque child covers all of it: a child that draws
+// nothing shows what it leaves, the last frame's pixels or the clearing.
+TEST_F(DesktopTest, ClearingIsSkippedOnlyUnderAnOpaqueChildCoveringTheDesktop)
+{
+    struct Case {
+        const char* what;
+        bool opaque;
+        int x, y, width, height;
+        bool cleared;
+    } cases[] = {
+        {"opaque, the whole desktop", true, 0, 0, 800, 600, false},
+        {"opaque, larger than the desktop", true, -5, -5, 900, 700, false},
+        {"not opaque", false, 0, 0, 800, 600, true},
+        {"opaque, one column short", true, 0, 0, 799, 600, true},
+        {"opaque, one row off the top", true, 0, 1, 800, 600, true},
+    };
+    CmzDesktop* desktop = Open();
+    Probe* probe = AddProbe();
+    SDL_Surface* screen = desktop->GetScreen();
+    const Uint32 grey = SDL_MapRGB(screen->format, 50, 60, 70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe->m_bOpaque = c.opaque;
+        probe->SetRect(c.x, c.y, c.width, c.height);
+        SDL_FillRect(screen, nullptr, grey);
+        desktop->Render();
+        const Uint32 expected = c.cleared ? SDL_MapRGB(screen->format, 0, 0, 0) : grey;
+        EXPECT_EQ(ScreenPixel(0, 0), expected);
+        EXPECT_EQ(ScreenPixel(400, 300), expected);
+        EXPECT_EQ(ScreenPixel(799, 599), expected);
+    }
+}
+
 TEST_F(DesktopTest, RenderWithoutAScreenDrawsNothing)
 {
     g_pDesktop = new CmzDesktop;
