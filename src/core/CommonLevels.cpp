@@ -247,20 +247,31 @@ CLevel* MakeLevel(const Board& board, int ordinal, int* crates, int* goals, bool
 
 bool IsGameLevelFormat(const std::string& text)
 {
-    const std::vector<std::string> lines = SplitLines(text);
-    size_t first = 0;
-    while (first < lines.size() && IsBlank(lines[first]))
-        ++first;
-    if (first == lines.size())
-        return true;  // nothing in it: either reader finds no level
-    const std::string number = Trim(lines[first]);
-    size_t i = (!number.empty() && (number[0] == '-' || number[0] == '+')) ? 1 : 0;
-    if (i >= number.size() || !isdigit(static_cast<unsigned char>(number[i])))
-        return false;
-    for (const std::string& line : lines)
-        if (!line.empty() && line[0] == '~')
-            return true;
-    return false;
+    // Read in place: the game reads every level file of its folders at start, some of them large.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r')
+            --stop;
+        size_t at = start;
+        while (at < stop && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        if (at < stop) {
+            // The first line that is not blank: a number, with its sign, after any white space.
+            while (at < stop && isspace(static_cast<unsigned char>(text[at])))
+                ++at;
+            if (at < stop && (text[at] == '-' || text[at] == '+'))
+                ++at;
+            if (at >= stop || !isdigit(static_cast<unsigned char>(text[at])))
+                return false;
+            return text[0] == '~' || text.find("\n~") != std::string::npos;
+        }
+        start = end + 1;
+    }
+    return true;  // nothing in it: either reader finds no level
 }
 
 CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,

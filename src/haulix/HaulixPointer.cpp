@@ -185,21 +185,26 @@ void CHaulix::FloodDistances(int x, int y, int d)
     // Bounds on the flat index: a column to the left and right, a row above and below.
     const unsigned firstOfLastColumn = static_cast<unsigned>(width - 1) * BOARD_SIZE;
     const unsigned lastY = static_cast<unsigned>(height - 1);
-    unsigned tail = 1;
-    for (unsigned head = 0; head < tail; ++head) {
-        const unsigned cell = queue[head];
-        if (static_cast<int>(cell) == player)
-            continue;
-        const int next = distance[cell] + 1;
-        const unsigned cy = cell % BOARD_SIZE;
-        if (cell >= BOARD_SIZE)
-            tail = visit(cell - BOARD_SIZE, next, tail);
-        if (cell < firstOfLastColumn)
-            tail = visit(cell + BOARD_SIZE, next, tail);
-        if (cy > 0)
-            tail = visit(cell - 1, next, tail);
-        if (cy < lastY)
-            tail = visit(cell + 1, next, tail);
+    // One distance after the other: the queue's cells from head to the end of the level all hold
+    // the same distance (each was queued from the level before), so next is known without reading
+    // the map, and the cells of a level do not wait for each other.
+    unsigned head = 0, tail = 1;
+    for (int next = d + 1; head < tail; ++next) {
+        const unsigned levelEnd = tail;
+        for (; head < levelEnd; ++head) {
+            const unsigned cell = queue[head];
+            if (static_cast<int>(cell) == player)
+                continue;
+            const unsigned cy = cell % BOARD_SIZE;
+            if (cell >= BOARD_SIZE)
+                tail = visit(cell - BOARD_SIZE, next, tail);
+            if (cell < firstOfLastColumn)
+                tail = visit(cell + BOARD_SIZE, next, tail);
+            if (cy > 0)
+                tail = visit(cell - 1, next, tail);
+            if (cy < lastY)
+                tail = visit(cell + 1, next, tail);
+        }
     }
     m_nDistanceWritten = clean ? static_cast<int>(tail) : -1;
 }
@@ -207,7 +212,8 @@ void CHaulix::FloodDistances(int x, int y, int d)
 void CHaulix::ResetDistances()
 {
     int* distance = &m_Distance[0][0];
-    if (m_nDistanceWritten < 0) {
+    // Past an eighth of the map, one sweep over all of it costs less than the scattered writes.
+    if (m_nDistanceWritten < 0 || m_nDistanceWritten > BOARD_SIZE * BOARD_SIZE / 8) {
         for (int n = 0; n < BOARD_SIZE * BOARD_SIZE; ++n)
             distance[n] = DISTANCE_UNREACHED;
     } else {

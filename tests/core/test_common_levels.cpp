@@ -65,6 +65,10 @@ TEST(CommonLevels, FormatIsToldByContent)
         {"NumberedCommonFormat", "1\n\n#####\n#@$.#\n#####\n", false},
         {"CommentFirst", "; 1\n#####\n#@$.#\n#####\n~\n", false},
         {"Empty", "", true},
+        {"BlankLinesWithCarriageReturnsAndASign", " \t\r\n\r\n\t-3\r\n#@$.#\r\n~\r\n", true},
+        {"SignWithoutItsNumber", "- 3\n#@$.#\n~\n", false},
+        {"NoLineStartsWithTheTilde", "1\n#@$.#\n ~\n", false},
+        {"OnlyBlankLines", " \n\t\r\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

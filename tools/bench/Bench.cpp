@@ -7,8 +7,9 @@
 //
 // - Frame/T: one frame of the game (update and draw through the desktop) on a level that gets tile
 //   size T, against FrameFloor/T, which only fills as many pixels as that frame covers.
-// - FrameCopyFloor/T: the screen cleared, a picture of the framed board and the panel picture
-//   copied over it, the status bar filled: the least a frame drawn from the board picture costs.
+// - FrameCopyFloor/T: the black around the board filled, a picture of the framed board and the
+//   panel picture copied, the status bar filled: the least a frame drawn from the board picture
+//   costs.
 // - Search/open, Search/maze: the pointer's distance search and path on a 128 by 128 board (what
 //   a newly hovered cell costs), against MapPass, one pass over the 128 by 128 map; Recursive/...
 //   is the depth-first formulation of the same search, for scale.
@@ -22,6 +23,7 @@
 #include "shell/GameRegistry.h"
 #include "haulix/Haulix.h"
 #include "core/Level.h"
+#include "core/LevelSets.h"
 #include "toolkit/Picture.h"
 #include "base/Settings.h"
 #include "haulix/TileSet.h"
@@ -31,6 +33,7 @@
 #include "Tiles.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -206,7 +209,8 @@ void PrepareWorkDir()
     g_WorkDir = pattern;
     Check(chdir(g_WorkDir.c_str()) == 0, "cannot enter the working folder");
     for (const char* dir : {"data", "data/haulix", "data/haulix/themes", "data/haulix/themes/bench",
-                            "data/haulix/levels", "home"})
+                            "data/haulix/levels", "levels", "home", "home-many", "home-many/haulix",
+                            "home-many/haulix/levels"})
         mkdir(dir, 0755);
     for (const char* file : {"font.bmp", "font8x13bold.bmp", "cursor.bmp", "haulix/about.bmp",
                              "haulix/themes/default", "haulix/levels/default.txt"})
@@ -226,9 +230,16 @@ void PrepareWorkDir()
         const int rows = std::min(BOARD_SIZE, (600 - 32) / tile);
         frames += std::to_string(tile) + "\n" + RoomLevel(columns, rows) + "~\n";
     }
-    WriteAll("data/haulix/levels/frames.txt", frames);
-    WriteAll("data/haulix/levels/many.txt", ManyLevels(LEVELS_IN_FILE));
+    // Outside the game's levels folder, which the start-up reads whole: that holds the shipped
+    // files only. The many levels are also the player's own levels under home-many (the player's
+    // folder is $XDG_DATA_HOME/haulix/levels), for StartUp/many.
+    WriteAll("levels/frames.txt", frames);
+    WriteAll("levels/many.txt", ManyLevels(LEVELS_IN_FILE));
+    Check(symlink((g_WorkDir + "/levels/many.txt").c_str(), "home-many/haulix/levels/many.txt") ==
+              0,
+          "cannot link the many levels");
     setenv("HOME", (g_WorkDir + "/home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (g_WorkDir + "/home").c_str(), 1);
 }
 
 // ---- One frame ----
@@ -250,15 +261,16 @@ CHaulix* FrameGame()
     Check(game->m_TileSets.size() == std::size(FRAME_TILES), "the bench theme is incomplete");
     game->m_pPanelImage =
         LoadDisplayPicture("data/haulix/themes/default/haulix.bmp", PICTURE_OPAQUE, false);
-    game->AdoptLevelList(ReadLevelFile("data/haulix/levels/frames.txt", nullptr));
+    game->AdoptLevelList(ReadLevelFile("levels/frames.txt", nullptr));
     Check(game->GetLevelCount() == static_cast<int>(std::size(FRAME_TILES)),
           "the frame levels did not load");
     g_pDesktop->AddChild(game);
     return game;
 }
 
-// Pixels a frame covers: the desktop's clearing, the board's cells, the keeper, the frame around
-// the board, the panel picture and the status bar.
+// Pixels a frame covers as the goal was set (the desktop then cleared the screen first): the
+// clearing, the board's cells, the keeper, the frame around the board, the panel picture and the
+// status bar. The frame no longer clears (the game is opaque): FrameCopyFloor is the closer bound.
 long FramePixels(const CHaulix& game, int tile)
 {
     const long width = static_cast<long>(game.m_nBoardWidth) * tile;
@@ -317,10 +329,10 @@ void FrameFloor(benchmark::State& state)
     state.counters["pixels"] = static_cast<double>(pixels);
 }
 
-// The least a frame can cost when, as in the game, the desktop clears the screen and the still
-// picture of the framed board and the panel picture are then copied over it: one clear, two copies
-// and the status bar. Not a goal's floor: it shows how much of a frame's cost past FrameFloor is
-// the copying itself (a copy reads and writes each pixel, a fill only writes).
+// The least a frame can cost when, as in the game, the still picture of the framed board and the
+// panel picture are copied to the screen and the black around the board is filled: the black,
+// two copies and the status bar. Not a goal's floor: it shows how much of a frame's cost past
+// FrameFloor is the copying itself (a copy reads and writes each pixel, a fill only writes).
 void FrameCopyFloor(benchmark::State& state)
 {
     const int tile = static_cast<int>(state.range(0));
@@ -339,8 +351,15 @@ void FrameCopyFloor(benchmark::State& state)
     SDL_FillRect(board, nullptr, SDL_MapRGB(board->format, 90, 60, 30));
     const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
     const Uint32 grey = SDL_MapRGB(screen->format, 110, 110, 110);
+    // The black around the board beside the panel and above the status bar.
+    const int fieldWidth = 800 - PANEL_WIDTH, fieldHeight = 577;
+    const int right = std::min(fieldWidth, left + width),
+              bottom = std::min(fieldHeight, top + height);
     for (auto _ : state) {
-        SDL_FillRect(screen, nullptr, black);
+        FillBox(screen, 0, 0, fieldWidth, top, black);
+        FillBox(screen, 0, bottom, fieldWidth, fieldHeight - bottom, black);
+        FillBox(screen, 0, top, left, bottom - top, black);
+        FillBox(screen, right, top, fieldWidth - right, bottom - top, black);
         Check(CopyImage(screen, board, left, top), "cannot copy the board picture");
         Check(CopyImage(screen, game->m_pPanelImage, 800 - PANEL_WIDTH, 0),
               "cannot copy the panel picture");
@@ -396,7 +415,52 @@ void Search(benchmark::State& state, CHaulix* game)
     state.counters["path"] = static_cast<double>(game->m_Path.size());
 }
 
+// One pass over the 128 by 128 map into distance: MapPass's work.
+void PassOverMap(const CHaulix& game, int (*distance)[BOARD_SIZE])
+{
+    for (int x = 0; x < BOARD_SIZE; ++x)
+        for (int y = 0; y < BOARD_SIZE; ++y)
+            distance[x][y] = CHaulix::IsWalkable(game.m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
+    benchmark::DoNotOptimize(&distance[0][0]);
+    benchmark::ClobberMemory();
+}
+
+// The search and its floor in turns, each timed on its own, so that both meet the same moments
+// of a shared machine: the ratio of their medians over many pairs. Medians of whole runs, as
+// Search and MapPass give, each meet other moments and carry the other processes' cache misses.
+void SearchPaired(benchmark::State& state, CHaulix* game)
+{
+    static int distance[BOARD_SIZE][BOARD_SIZE];
+    int x, y;
+    FarCorner(*game, &x, &y);
+    std::vector<double> searches, passes;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        PassOverMap(*game, distance);
+        const Clock::time_point middle = Clock::now();
+        game->ClearPath();
+        game->FloodDistances(x, y, 0);
+        game->BuildPath();
+        benchmark::DoNotOptimize(game->m_Path.data());
+        const Clock::time_point end = Clock::now();
+        passes.push_back(std::chrono::duration<double>(middle - begin).count());
+        searches.push_back(std::chrono::duration<double>(end - middle).count());
+    }
+    auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    if (searches.empty())
+        return;
+    const double search = median(searches), pass = median(passes);
+    state.counters["search_us"] = search * 1e6;
+    state.counters["pass_us"] = pass * 1e6;
+    state.counters["ratio"] = search / pass;
+}
+
 void SearchOpen(benchmark::State& state) { Search(state, OpenGame()); }
+void SearchPairedOpen(benchmark::State& state) { SearchPaired(state, OpenGame()); }
+void SearchPairedMaze(benchmark::State& state) { SearchPaired(state, MazeGame()); }
 void SearchMaze(benchmark::State& state) { Search(state, MazeGame()); }
 
 // The floor: one pass over the 128 by 128 map, reading every cell and writing its distance (into a
@@ -465,7 +529,7 @@ void RecursiveMaze(benchmark::State& state)
 void ReadLevels(benchmark::State& state)
 {
     for (auto _ : state) {
-        CLevelList* list = ReadLevelFile("data/haulix/levels/many.txt", nullptr);
+        CLevelList* list = ReadLevelFile("levels/many.txt", nullptr);
         state.PauseTiming();
         if (!list || list->m_Levels.size() != static_cast<size_t>(LEVELS_IN_FILE))
             state.SkipWithError("the level file did not read whole");
@@ -473,14 +537,14 @@ void ReadLevels(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() *
-                            static_cast<int64_t>(ReadAll("data/haulix/levels/many.txt").size()));
+                            static_cast<int64_t>(ReadAll("levels/many.txt").size()));
 }
 
 void PlainRead(benchmark::State& state)
 {
     size_t total = 0;
     for (auto _ : state) {
-        FILE* file = fopen("data/haulix/levels/many.txt", "r");
+        FILE* file = fopen("levels/many.txt", "r");
         char chunk[65536];
         size_t got;
         total = 0;
@@ -498,7 +562,7 @@ void PlainLines(benchmark::State& state)
 {
     size_t total = 0;
     for (auto _ : state) {
-        FILE* file = fopen("data/haulix/levels/many.txt", "r");
+        FILE* file = fopen("levels/many.txt", "r");
         char line[1024];
         total = 0;
         while (fgets(line, sizeof(line), file)) {
@@ -535,7 +599,7 @@ void UnregisterFirstFrameGame() { g_GameRegistry.Unregister("CHaulix"); }
 int StartUpChild(const std::string& kind)
 {
     g_ChildStart = Clock::now();
-    if (kind == "full")
+    if (kind == "full" || kind == "full-many")
         return RunApp(RegisterFirstFrameGame, UnregisterFirstFrameGame);
     // The floor: the display opened, every file the start-up reads read plainly, one fill, a flip.
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -544,10 +608,13 @@ int StartUpChild(const std::string& kind)
     if (!screen)
         return 1;
     size_t bytes = 0;
-    for (const char* file :
-         {"data/font.bmp", "data/font8x13bold.bmp", "data/cursor.bmp",
-          "data/haulix/themes/default/haulix.bmp", "data/haulix/levels/default.txt"})
+    for (const char* file : {"data/font.bmp", "data/font8x13bold.bmp", "data/cursor.bmp",
+                             "data/haulix/themes/default/haulix.bmp"})
         bytes += ReadAll(file).size();
+    // Every level file the game lists at start: its own folder's and the player's.
+    for (const std::string& folder : {std::string("data/haulix/levels"), UserLevelFolder()})
+        for (const std::string& file : ListLevelFiles(folder))
+            bytes += ReadAll(file).size();
     for (int size = 1; size <= MAX_TILE_SIZE; ++size)
         for (const char* sheet : {"sprites", "borders"})
             bytes += ReadAll("data/haulix/themes/default/" + std::string(sheet) +
@@ -563,6 +630,9 @@ int StartUpChild(const std::string& kind)
 // Runs the child; false when it failed. seconds: what it printed; peakKiB: its peak resident set.
 bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB)
 {
+    // The player's data folder: empty, or holding the 10,000 levels.
+    const bool many = kind.size() > 5 && kind.compare(kind.size() - 5, 5, "-many") == 0;
+    setenv("XDG_DATA_HOME", (g_WorkDir + (many ? "/home-many" : "/home")).c_str(), 1);
     int ends[2];
     if (pipe(ends) != 0)
         return false;
@@ -608,6 +678,8 @@ void StartUp(benchmark::State& state, const char* kind)
 
 void StartUpFull(benchmark::State& state) { StartUp(state, "full"); }
 void StartUpFloor(benchmark::State& state) { StartUp(state, "floor"); }
+void StartUpFullMany(benchmark::State& state) { StartUp(state, "full-many"); }
+void StartUpFloorMany(benchmark::State& state) { StartUp(state, "floor-many"); }
 
 // ---- The table of ratios ----
 
@@ -661,8 +733,11 @@ std::string Duration(double seconds)
 void PrintRatios(const std::map<std::string, Figure>& figures)
 {
     auto find = [&figures](const std::string& prefix) -> const Figure* {
+        // The name itself, or it with what Google Benchmark adds after a "/" or "_".
         for (const auto& [name, figure] : figures)
-            if (name.rfind(prefix, 0) == 0)
+            if (name.rfind(prefix, 0) == 0 &&
+                (name.size() == prefix.size() || name[prefix.size()] == '/' ||
+                 name[prefix.size()] == '_'))
                 return &figure;
         return nullptr;
     };
@@ -688,18 +763,31 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
             "(to the copy floor)");
     row("Search/open", "MapPass", "at most 3");
     row("Search/maze", "MapPass", "at most 3");
+    for (const char* board : {"open", "maze"}) {
+        const Figure* paired = find(std::string("SearchPaired/") + board);
+        if (paired)
+            printf("%-26s %9.1f us %-22s %9.1f us %8.2f  %s\n",
+                   (std::string("Search/") + board + ", paired").c_str(),
+                   paired->m_Counters.at("search_us"), "MapPass, paired",
+                   paired->m_Counters.at("pass_us"), paired->m_Counters.at("ratio"), "at most 3");
+    }
     row("Recursive/open", "MapPass", "for scale");
     row("Recursive/maze", "MapPass", "for scale");
     row("ReadLevels", "PlainLines", "at most 2");
     row("ReadLevels", "PlainRead", "for scale");
     row("StartUp/full", "StartUp/floor", "at most 3");
-    const Figure* full = find("StartUp/full");
-    const Figure* floor = find("StartUp/floor");
-    if (full && floor)
-        printf("%-26s %9.1f MiB %-22s %8.1f MiB %8.2f  %s\n", "peak memory, full",
-               full->m_Counters.at("peak_MiB"), "peak memory, floor",
-               floor->m_Counters.at("peak_MiB"),
-               full->m_Counters.at("peak_MiB") / floor->m_Counters.at("peak_MiB"), "under 40 MiB");
+    row("StartUp/many", "StartUp/floor-many", "at most 3");
+    for (const char* kind : {"full", "many"}) {
+        const Figure* full = find(std::string("StartUp/") + kind);
+        const Figure* floor =
+            find(kind == std::string("full") ? "StartUp/floor" : "StartUp/floor-many");
+        if (full && floor)
+            printf("%-26s %9.1f MiB %-22s %8.1f MiB %8.2f  %s\n",
+                   (std::string("peak memory, ") + kind).c_str(), full->m_Counters.at("peak_MiB"),
+                   "peak memory, floor", floor->m_Counters.at("peak_MiB"),
+                   full->m_Counters.at("peak_MiB") / floor->m_Counters.at("peak_MiB"),
+                   "under 40 MiB");
+    }
 }
 
 }  // namespace
@@ -729,6 +817,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Search/open", SearchOpen)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Search/maze", SearchMaze)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("MapPass", MapPass)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("SearchPaired/open", SearchPairedOpen)
+        ->Iterations(2000)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("SearchPaired/maze", SearchPairedMaze)
+        ->Iterations(2000)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Recursive/open", RecursiveOpen)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recursive/maze", RecursiveMaze)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ReadLevels", ReadLevels)->Unit(benchmark::kMillisecond);
@@ -739,6 +833,14 @@ int main(int argc, char** argv)
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartUp/floor", StartUpFloor)
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/many", StartUpFullMany)
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/floor-many", StartUpFloorMany)
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
