@@ -12,12 +12,14 @@
 //   costs.
 // - Search/open, Search/maze: the pointer's distance search and path on a 128 by 128 board (what
 //   a newly hovered cell costs), against MapPass, one pass over the 128 by 128 map; Recursive/...
-//   is the depth-first formulation of the same search, for scale.
+//   is the depth-first formulation of the same search, for scale. SearchPaired/...: the search and
+//   a map pass timed in turns, the ratio of their medians (the goal's figure).
 // - ReadLevels: the level reader on a 10,000-level file, against PlainLines, the same bytes read
 //   line by line with fgets, and PlainRead, the same bytes read in 64 KiB blocks, for scale.
 // - StartUp/full: a fresh process from main to the first frame drawn, every tile size of the
 //   shipped theme loaded, with its peak memory; StartUp/floor opens the display, reads the same
-//   data files plainly and fills the screen once.
+//   data files plainly and fills the screen once. StartUp/many and StartUp/floor-many: the same
+//   with 10,000 levels in the player's levels folder.
 #include "toolkit/Desktop.h"
 #include "toolkit/Draw.h"
 #include "shell/GameRegistry.h"
@@ -469,13 +471,8 @@ void MapPass(benchmark::State& state)
 {
     CHaulix* game = OpenGame();
     static int distance[BOARD_SIZE][BOARD_SIZE];
-    for (auto _ : state) {
-        for (int x = 0; x < BOARD_SIZE; ++x)
-            for (int y = 0; y < BOARD_SIZE; ++y)
-                distance[x][y] = CHaulix::IsWalkable(game->m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
-        benchmark::DoNotOptimize(&distance[0][0]);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        PassOverMap(*game, distance);
 }
 
 // The depth-first formulation: a cell takes distance d when it is walkable and holds more, then
@@ -576,7 +573,25 @@ void PlainLines(benchmark::State& state)
 
 // ---- Start-up, in a fresh process each time ----
 
-// The child's part: prints the seconds from its start to the first frame drawn.
+// This process's peak resident memory so far (VmHWM), in KiB; -1 when unknown. Read by the child
+// itself: the kernel's count for a child (wait4) keeps the peak of the forked copy of the benchmark
+// before its exec, which grows with the benchmarks run before.
+long PeakKiB()
+{
+    FILE* status = fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (fgets(line, sizeof line, status))
+        if (sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    fclose(status);
+    return kib;
+}
+
+// The child's part: prints the seconds from its start to the first frame drawn, and its peak
+// resident memory then.
 Clock::time_point g_ChildStart;
 
 class FirstFrameGame : public CHaulix {
@@ -584,7 +599,7 @@ public:
     void OnDraw(SDL_Surface* surface, int x, int y) override
     {
         CHaulix::OnDraw(surface, x, y);
-        printf("%.9f\n", SecondsSince(g_ChildStart));
+        printf("%.9f %ld\n", SecondsSince(g_ChildStart), PeakKiB());
         g_pDesktop->m_bRunning = false;
     }
 };
@@ -622,12 +637,12 @@ int StartUpChild(const std::string& kind)
                          .size();
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, bytes & 1));
     SDL_Flip(screen);
-    printf("%.9f\n", SecondsSince(g_ChildStart));
+    printf("%.9f %ld\n", SecondsSince(g_ChildStart), PeakKiB());
     SDL_Quit();
     return 0;
 }
 
-// Runs the child; false when it failed. seconds: what it printed; peakKiB: its peak resident set.
+// Runs the child; false when it failed. seconds, peakKiB: what it printed.
 bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB)
 {
     // The player's data folder: empty, or holding the 10,000 levels.
@@ -653,11 +668,11 @@ bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB)
         output.append(chunk, static_cast<size_t>(got));
     close(ends[0]);
     int status = 0;
-    struct rusage usage = {};
-    wait4(pid, &status, 0, &usage);
-    *seconds = atof(output.c_str());
-    *peakKiB = usage.ru_maxrss;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && *seconds > 0;
+    waitpid(pid, &status, 0);
+    *peakKiB = -1;
+    if (sscanf(output.c_str(), "%lf %ld", seconds, peakKiB) != 2)
+        *seconds = 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && *seconds > 0 && *peakKiB > 0;
 }
 
 void StartUp(benchmark::State& state, const char* kind)
