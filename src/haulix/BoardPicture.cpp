@@ -1,4 +1,5 @@
-// CBoardPicture: ownership of the off-screen board picture. Drawing it: HaulixDraw.cpp.
+// CBoardPicture, CPanelPicture: ownership of the off-screen board and panel pictures. Drawing
+// them: HaulixDraw.cpp.
 #include "haulix/BoardPicture.h"
 
 #include <cstring>
@@ -22,4 +23,21 @@ void CBoardPicture::Free()
     m_pTileSet = nullptr;
     m_pSprites = nullptr;
     m_pBorders = nullptr;
+}
+
+CPanelPicture::CPanelPicture()
+    : m_pPicture(nullptr), m_pImage(nullptr), m_pFont(nullptr), m_nHeight(0), m_nBitsPerPixel(0),
+      m_nRedMask(0), m_nGreenMask(0), m_nBlueMask(0)
+{}
+
+CPanelPicture::~CPanelPicture() { Free(); }
+
+void CPanelPicture::Free()
+{
+    if (m_pPicture) {
+        SDL_FreeSurface(m_pPicture);
+        m_pPicture = nullptr;
+    }
+    m_pImage = nullptr;
+    m_pFont = nullptr;
 }

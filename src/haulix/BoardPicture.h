@@ -38,3 +38,29 @@ public:
     Uint32 m_nBlueMask;
     unsigned char m_Board[BOARD_SIZE][BOARD_SIZE];  // [column][row], the cells as drawn
 };
+
+// CPanelPicture: the side panel as CHaulix draws it each frame (the panel picture, the line along
+// its left edge and the help text over it) kept off screen, so that a frame copies it instead of
+// blitting about 150 glyphs. Made again when the panel picture, the font, the item's size or the
+// surface's format change (pictures and font are told apart by address: one freed and another made
+// in its place needs Free). Drawing it: HaulixDraw.cpp.
+class CPanelPicture {
+public:
+    CPanelPicture();
+    ~CPanelPicture();  // Free()
+    CPanelPicture(const CPanelPicture&) = delete;
+    CPanelPicture& operator=(const CPanelPicture&) = delete;
+
+    // Releases the picture; the next draw makes it again.
+    void Free();
+
+    SDL_Surface* m_pPicture;  // owned; PANEL_WIDTH by the item's height, null until drawn
+    // What it was drawn from and for; any difference makes it again.
+    const SDL_Surface* m_pImage;  // the panel picture, not owned
+    const void* m_pFont;          // the bold font, not owned
+    int m_nHeight;
+    Uint8 m_nBitsPerPixel;
+    Uint32 m_nRedMask;
+    Uint32 m_nGreenMask;
+    Uint32 m_nBlueMask;
+};

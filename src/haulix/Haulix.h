@@ -186,6 +186,7 @@ public:
     SDL_Surface* m_pPanelImage;         // owned; null when missing
     SDL_Surface* m_pAboutImage;         // owned; null unless the about screen is shown
     CBoardPicture m_BoardPicture;       // the board as last drawn; released with the tile sets
+    CPanelPicture m_PanelPicture;       // the side panel with its help text as last drawn
     float m_fPushPoseTimer;
     bool m_bAboutShown;
     int m_nHoverX;

@@ -388,8 +388,8 @@ void DrawLevelTitle(const CHaulix& game, SDL_Surface* surface, int left, int rig
     Text(surface, right - TextWidth(title.c_str()), top, title.c_str());
 }
 
-// Side panel with its picture and help text, the status bar and the texts over the board.
-void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
+// The panel picture, the line along its left edge and the help text, for the item at (x, y).
+void DrawPanel(const CHaulix& game, SDL_Surface* surface, int x, int y)
 {
     const int w = game.m_nWidth, h = game.m_nHeight;
     CmzFont* font = BoldFont();
@@ -419,6 +419,55 @@ void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y)
                 {"Bksp: Undo walk", -2}};
     for (const auto& entry : help)
         Text(surface, tx, ty + entry.line * fh, entry.text);
+}
+
+// DrawPanel through the game's panel picture. Only where the panel picture is opaque and covers the
+// panel's column above the status bar: what lies under it then never shows, so the copy, made over
+// black, gives the same pixels. False when the picture cannot stand in (the caller draws the panel
+// itself).
+bool DrawPanelFromPicture(CHaulix& game, SDL_Surface* surface, int x, int y)
+{
+    const SDL_Surface* image = game.m_pPanelImage;
+    CmzFont* font = BoldFont();
+    const int h = game.m_nHeight;
+    const int bar = (font ? font->GetHeight() : 13) + 10;
+    const SDL_PixelFormat* format = surface->format;
+    if (!image || (image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != 0 ||
+        image->w < PANEL_WIDTH || image->h < h - bar || h <= 0 || format->BytesPerPixel < 2 ||
+        format->Amask != 0)
+        return false;
+    CPanelPicture& panel = game.m_PanelPicture;
+    const bool same = panel.m_pPicture && panel.m_pImage == image && panel.m_pFont == font &&
+                      panel.m_nHeight == h && panel.m_nBitsPerPixel == format->BitsPerPixel &&
+                      panel.m_nRedMask == format->Rmask && panel.m_nGreenMask == format->Gmask &&
+                      panel.m_nBlueMask == format->Bmask;
+    if (!same) {
+        panel.Free();
+        panel.m_pPicture = SDL_CreateRGBSurface(SDL_SWSURFACE, PANEL_WIDTH, h, format->BitsPerPixel,
+                                                format->Rmask, format->Gmask, format->Bmask, 0);
+        if (!panel.m_pPicture)
+            return false;
+        SDL_FillRect(panel.m_pPicture, nullptr, SDL_MapRGB(panel.m_pPicture->format, 0, 0, 0));
+        DrawPanel(game, panel.m_pPicture, PANEL_WIDTH - game.m_nWidth, 0);
+        panel.m_pImage = image;
+        panel.m_pFont = font;
+        panel.m_nHeight = h;
+        panel.m_nBitsPerPixel = format->BitsPerPixel;
+        panel.m_nRedMask = format->Rmask;
+        panel.m_nGreenMask = format->Gmask;
+        panel.m_nBlueMask = format->Bmask;
+    }
+    return CopyImage(surface, panel.m_pPicture, x + game.m_nWidth - PANEL_WIDTH, y);
+}
+
+// Side panel with its picture and help text, the status bar and the texts over the board.
+void DrawOverlays(CHaulix& game, SDL_Surface* surface, int x, int y)
+{
+    const int w = game.m_nWidth, h = game.m_nHeight;
+    CmzFont* font = BoldFont();
+    const int fh = font ? font->GetHeight() : 13;
+    if (!DrawPanelFromPicture(game, surface, x, y))
+        DrawPanel(game, surface, x, y);
 
     const int bar = fh + 10;
     FillBox(surface, x, y + h - bar, w, 1, SDL_MapRGB(surface->format, 182, 182, 182));

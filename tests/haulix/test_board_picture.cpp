@@ -306,6 +306,30 @@ TEST_F(BoardPictureTest, OpaqueGameFrameEqualsTheFrameOverAClearedScreen)
         return true;
     };
 
+    // The frame with the panel copied from the game's panel picture against the frame with the
+    // panel drawn directly: a clip rectangle one column short of the screen keeps the picture
+    // from standing in. Every pixel but that column's agrees.
+    auto samePanel = [&](CHaulix& game, const std::string& what) {
+        std::vector<Uint32> frames[2];
+        for (int direct = 0; direct < 2; ++direct) {
+            SDL_Rect clip = {0, 0, static_cast<Uint16>(m_pScreen->w - direct), 600};
+            SDL_SetClipRect(m_pScreen, &clip);
+            SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
+            g_pDesktop->Render();
+            frames[direct] = Pixels();
+        }
+        SDL_SetClipRect(m_pScreen, nullptr);
+        EXPECT_NE(game.m_PanelPicture.m_pPicture, nullptr) << what;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+            if (static_cast<int>(i % m_pScreen->w) != m_pScreen->w - 1 &&
+                frames[0][i] != frames[1][i]) {
+                ADD_FAILURE() << what << ": pixel (" << i % m_pScreen->w << ", " << i / m_pScreen->w
+                              << ") is " << std::hex << frames[0][i] << " from the panel picture, "
+                              << frames[1][i] << " drawn directly";
+                return;
+            }
+    };
+
     for (int tile = 4; tile <= 96 && !HasFailure(); tile += 7) {
         std::unique_ptr<CTileSet> set = GeneratedTileSet(tile);
         const int fitColumns = std::min(BOARD_SIZE, std::max(5, (800 - PANEL_WIDTH - 16) / tile));
@@ -323,6 +347,7 @@ TEST_F(BoardPictureTest, OpaqueGameFrameEqualsTheFrameOverAClearedScreen)
         game->Move(1, 0);
         game->Move(0, 1);
         sameAsCleared(*game, what);
+        samePanel(*game, what);
         game->m_bShadows = false;
         sameAsCleared(*game, what + ", shadows off");
         game->m_bShadows = true;

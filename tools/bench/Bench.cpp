@@ -224,12 +224,13 @@ void PrepareWorkDir()
         Check(WriteBmp8(base + "borders" + std::to_string(size) + ".bmp", RenderBorders(size)),
               "cannot draw borders");
     }
-    // One level per frame tile size: as many cells as fit beside the panel and above the status
-    // bar.
+    // One level per frame tile size: as many cells as fit, with the frame, beside the panel and
+    // above the status bar.
     std::string frames;
     for (int tile : FRAME_TILES) {
-        const int columns = std::min(BOARD_SIZE, (800 - PANEL_WIDTH - 16) / tile);
-        const int rows = std::min(BOARD_SIZE, (600 - 32) / tile);
+        const int frame = 2 * (tile / 2);
+        const int columns = std::min(BOARD_SIZE, (800 - PANEL_WIDTH - frame) / tile);
+        const int rows = std::min(BOARD_SIZE, (600 - STATUS_BAR_HEIGHT - frame) / tile);
         frames += std::to_string(tile) + "\n" + RoomLevel(columns, rows) + "~\n";
     }
     // Outside the game's levels folder, which the start-up reads whole: that holds the shipped
