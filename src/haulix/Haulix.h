@@ -165,6 +165,11 @@ public:
     // The board's top-left, relative to the item, for tile size tile: the board centred in the area
     // left of the side panel and above the status bar (0 where it does not fit).
     void GetBoardOrigin(int tile, int* ox, int* oy) const;
+    // The cell under the pointer for tile size tile; false when the pointer is off the level's
+    // rectangle (or tile is not positive). Drawing and pointer work share it.
+    bool GetPointerCell(int tile, int* cx, int* cy) const;
+    // True when (cx, cy) is one of the four cells beside the keeper.
+    bool IsNextToKeeper(int cx, int cy) const;
 
     int m_nBoardWidth;
     int m_nBoardHeight;

@@ -85,25 +85,17 @@ void DrawBoardFrame(SDL_Surface* surface, SDL_Surface* borders, int left, int to
     }
 }
 
-void DrawPointerHighlight(const CHaulix& game, SDL_Surface* surface, int left, int top, int ox,
-                          int oy, int tile)
+void DrawPointerHighlight(const CHaulix& game, SDL_Surface* surface, int left, int top, int tile)
 {
-    const int width = game.m_nBoardWidth * tile, height = game.m_nBoardHeight * tile;
-    if (game.m_bLevelFinished || !game.m_bMouseInside)
-        return;
-    if (game.m_nPointerX < ox || game.m_nPointerX >= ox + width || game.m_nPointerY < oy ||
-        game.m_nPointerY >= oy + height)
+    int cx, cy;
+    if (game.m_bLevelFinished || !game.m_bMouseInside || !game.GetPointerCell(tile, &cx, &cy))
         return;
     if (game.m_nGrabX != -1 && game.m_nGrabY != -1) {
         DrawFrame(surface, left + game.m_nGrabX * tile, top + game.m_nGrabY * tile, tile, tile,
                   SDL_MapRGB(surface->format, 120, 120, 255));
         return;
     }
-    const int cx = (game.m_nPointerX - ox) / tile, cy = (game.m_nPointerY - oy) / tile;
-    const int dx = cx - game.m_nPlayerX, dy = cy - game.m_nPlayerY;
-    const bool nextToPlayer =
-        (dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1));
-    if (game.m_bGrabArmed && CHaulix::IsCrate(game.m_Board[cx][cy]) && nextToPlayer)
+    if (game.m_bGrabArmed && CHaulix::IsCrate(game.m_Board[cx][cy]) && game.IsNextToKeeper(cx, cy))
         DrawFrame(surface, left + cx * tile, top + cy * tile, tile, tile,
                   SDL_MapRGB(surface->format, 70, 70, 200));
 }
@@ -165,10 +157,9 @@ void DrawNoLevels(const CHaulix& game, SDL_Surface* surface, int x, int y)
 }
 
 // What moves over the board's frame and cells: pointer highlight, path and keeper.
-void DrawMoving(const CHaulix& game, SDL_Surface* surface, int left, int top, int ox, int oy,
-                int tile)
+void DrawMoving(const CHaulix& game, SDL_Surface* surface, int left, int top, int tile)
 {
-    DrawPointerHighlight(game, surface, left, top, ox, oy, tile);
+    DrawPointerHighlight(game, surface, left, top, tile);
     DrawPath(game, surface, left, top, tile);
     game.DrawHelpMarks(surface, left, top, tile);
     DrawKeeper(game, surface, game.m_pTileSet->m_pSprites, left, top, tile);
@@ -543,7 +534,7 @@ void CHaulix::DrawBoard(SDL_Surface* surface, int x, int y)
                 m_nBoardHeight * tile + 2 * half, SDL_MapRGB(surface->format, 0, 0, 0));
         DrawFrameAndCells(*this, surface, left, top);
     }
-    DrawMoving(*this, surface, left, top, ox, oy, tile);
+    DrawMoving(*this, surface, left, top, tile);
 }
 
 void CHaulix::DrawBoardDirectly(SDL_Surface* surface, int x, int y) const
@@ -552,5 +543,5 @@ void CHaulix::DrawBoardDirectly(SDL_Surface* surface, int x, int y) const
     int ox, oy;
     GetBoardOrigin(tile, &ox, &oy);
     DrawFrameAndCells(*this, surface, x + ox, y + oy);
-    DrawMoving(*this, surface, x + ox, y + oy, ox, oy, tile);
+    DrawMoving(*this, surface, x + ox, y + oy, tile);
 }

@@ -68,12 +68,30 @@ void CHaulix::WalkDueSteps(float seconds)
     }
 }
 
-bool CHaulix::UpdateHoveredCell(int tile, bool held, int* cellX, int* cellY)
+bool CHaulix::GetPointerCell(int tile, int* cx, int* cy) const
 {
+    if (tile <= 0)
+        return false;
     int ox, oy;
     GetBoardOrigin(tile, &ox, &oy);
-    bool overBoard = tile > 0 && m_nPointerX >= ox && m_nPointerX < ox + m_nBoardWidth * tile &&
-                     m_nPointerY >= oy && m_nPointerY < oy + m_nBoardHeight * tile;
+    if (m_nPointerX < ox || m_nPointerX >= ox + m_nBoardWidth * tile || m_nPointerY < oy ||
+        m_nPointerY >= oy + m_nBoardHeight * tile)
+        return false;
+    *cx = (m_nPointerX - ox) / tile;
+    *cy = (m_nPointerY - oy) / tile;
+    return true;
+}
+
+bool CHaulix::IsNextToKeeper(int cx, int cy) const
+{
+    const int dx = cx - m_nPlayerX, dy = cy - m_nPlayerY;
+    return (dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1));
+}
+
+bool CHaulix::UpdateHoveredCell(int tile, bool held, int* cellX, int* cellY)
+{
+    int cx = -1, cy = -1;
+    const bool overBoard = GetPointerCell(tile, &cx, &cy);
     if (m_bLevelFinished || !m_bMouseInside || !overBoard) {
         m_nHoverX = -1;
         m_nHoverY = -1;
@@ -82,8 +100,6 @@ bool CHaulix::UpdateHoveredCell(int tile, bool held, int* cellX, int* cellY)
         return false;
     }
 
-    int cx = (m_nPointerX - ox) / tile;
-    int cy = (m_nPointerY - oy) / tile;
     bool newCell = cx != m_nHoverX || cy != m_nHoverY;
     m_nHoverX = cx;
     m_nHoverY = cy;
@@ -92,11 +108,7 @@ bool CHaulix::UpdateHoveredCell(int tile, bool held, int* cellX, int* cellY)
 
     if (m_bGrabArmed && IsCrate(m_Board[cx][cy])) {
         ClearPath();
-        int ddx = cx - m_nPlayerX;
-        int ddy = cy - m_nPlayerY;
-        bool nextToPlayer =
-            (ddx == 0 && (ddy == 1 || ddy == -1)) || (ddy == 0 && (ddx == 1 || ddx == -1));
-        if (nextToPlayer && held && m_nGrabX == -1 && m_nGrabY == -1) {
+        if (IsNextToKeeper(cx, cy) && held && m_nGrabX == -1 && m_nGrabY == -1) {
             m_nGrabX = cx;
             m_nGrabY = cy;
         }
