@@ -39,4 +39,20 @@ inline bool IsWallCell(unsigned char code)
 
 inline bool IsWalkableCell(unsigned char code) { return code == CELL_FLOOR || code == CELL_GOAL; }
 
+// The letter of a cell in a level file: "#" any wall, "." goal, "$" crate, "*" crate on a goal,
+// " " anything else; on the keeper's square "@", or "+" on a goal.
+inline char CellLetter(unsigned char code, bool keeper)
+{
+    if (keeper)
+        return code == CELL_GOAL ? '+' : '@';
+    if (IsWallCell(code))
+        return '#';
+    switch (code) {
+    case CELL_GOAL: return '.';
+    case CELL_CRATE: return '$';
+    case CELL_CRATE_ON_GOAL: return '*';
+    default: return ' ';
+    }
+}
+
 inline bool IsOnBoard(int x, int y) { return x >= 0 && x < BOARD_SIZE && y >= 0 && y < BOARD_SIZE; }

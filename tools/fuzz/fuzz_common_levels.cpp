@@ -30,20 +30,6 @@ public:
     int m_nDropped = 0;
 };
 
-char Letter(unsigned char code, bool start)
-{
-    if (start)
-        return code == CELL_GOAL ? '+' : '@';
-    if (code == CELL_WALL)
-        return '#';
-    switch (code) {
-    case CELL_GOAL: return '.';
-    case CELL_CRATE: return '$';
-    case CELL_CRATE_ON_GOAL: return '*';
-    default: return ' ';
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -76,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 goals += c == CELL_GOAL || c == CELL_CRATE_ON_GOAL;
                 if (start)
                     FUZZ_CHECK(c == CELL_FLOOR || c == CELL_GOAL);
-                written += Letter(c, start);
+                written += CellLetter(c, start);
             }
         }
         FUZZ_CHECK(keepers == 1);

@@ -39,20 +39,6 @@ private:
     std::vector<ImportSkip>* m_pSkipped;  // not owned
 };
 
-char Letter(unsigned char code, bool start)
-{
-    if (start)
-        return code == CELL_GOAL ? '+' : '@';
-    if (IsWallCell(code))
-        return '#';
-    switch (code) {
-    case CELL_GOAL: return '.';
-    case CELL_CRATE: return '$';
-    case CELL_CRATE_ON_GOAL: return '*';
-    default: return ' ';
-    }
-}
-
 }  // namespace
 
 void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels,
@@ -69,7 +55,7 @@ void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels
             std::string row;
             for (size_t x = 0; level.m_Rows[y][x]; ++x) {
                 const bool start = int(x) == level.m_nStartX && int(y) == level.m_nStartY;
-                row += Letter(static_cast<unsigned char>(level.m_Rows[y][x]), start);
+                row += CellLetter(static_cast<unsigned char>(level.m_Rows[y][x]), start);
             }
             while (!row.empty() && row.back() == ' ')
                 row.pop_back();
