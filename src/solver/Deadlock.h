@@ -33,15 +33,21 @@ public:
 
     uint64_t m_nCorralSearches = 0;
     uint64_t m_nCorralDeadlocks = 0;
+    uint64_t m_nCacheHits = 0;  // corral searches answered from the cache
+
+    std::size_t Bytes() const { return m_Cache.capacity() * sizeof(uint16_t); }
 
 private:
+    bool NoCorralNear(const unsigned char* occupied, int keeper, int p) const;
     bool Frozen(const unsigned char* occupied, int p, std::vector<int>* chain);
     bool BlockedOnAxis(const unsigned char* occupied, int p, int d, std::vector<int>* chain);
     // Floods the squares free of walls and of occupied from "from", stamping them into seen with
     // stamp; returns the number of squares and the smallest in *lowest.
     int Flood(const unsigned char* occupied, int from, std::vector<uint32_t>* seen, uint32_t stamp,
               int* lowest);
-    bool CorralSearch(CSolverBudget* budget);
+    // corralLowest: the corral's smallest square.
+    bool CorralSearch(int corralLowest, CSolverBudget* budget);
+    bool CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget);
     uint32_t NextStamp(std::vector<uint32_t>* seen, uint32_t* stamp);
 
     const SolverGrid& m_Grid;
@@ -61,4 +67,10 @@ private:
     std::vector<uint16_t> m_SubCrates;
     std::vector<unsigned char> m_SubOccupied;
     std::vector<uint16_t> m_SubKeys;  // (crates..., keeper area's smallest square) per position
+    // Answers of corral searches of up to CACHE_CRATES crates, one a slot: (crates + 1, crates...,
+    // keeper area's smallest square, corral's smallest square, zeros..., answer).
+    static const int CACHE_CRATES = 12;
+    static const int CACHE_STRIDE = CACHE_CRATES + 4;
+    static const int CACHE_SLOTS = 1 << 14;
+    std::vector<uint16_t> m_Cache;
 };

@@ -148,6 +148,9 @@ public:
     bool Closed(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask] != 0; }
     void Close(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 1; }
     void Reopen(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 0; }
+    // A position found to have no solution stays closed whatever way leads to it.
+    bool Dead(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask] == 2; }
+    void SetDead(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 2; }
 
     size_t Bytes() const
     {
@@ -391,7 +394,7 @@ uint64_t CSearch::Positions() const { return m_pStore->Count(); }
 
 std::size_t CSearch::Bytes() const
 {
-    return m_pStore->Bytes() + m_pOpen->Bytes() + m_Occupied.capacity() +
+    return m_pStore->Bytes() + m_pOpen->Bytes() + m_Deadlocks.Bytes() + m_Occupied.capacity() +
            (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
             m_Queue.capacity()) *
                4;
@@ -513,6 +516,11 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
             return interrupt(SEARCH_RUNNING);
         m_pStore->Close(id);
         Place(key, 1);
+        if (m_Kind.m_bCorrals && CorralDead(id, key, budget)) {
+            Place(key, 0);
+            m_pStore->SetDead(id);
+            continue;
+        }
         Flood(key[n], exact, &m_Region, &m_nRegionStamp);
         budget->Tick(uint64_t(n) + 16);
         const uint32_t stamp = m_nRegionStamp;
@@ -545,12 +553,10 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 m_Occupied[to] = 1;
                 child[n] = uint16_t(exact ? c : Flood(c, false, &m_ChildRegion, &m_nChildStamp));
                 uint32_t known = m_pStore->Find(child);
-                bool dead = false;
-                if (known == NO_STATE) {
-                    dead = m_Deadlocks.FreezeDeadlock(m_Occupied.data(), to) ||
-                           (m_Kind.m_bCorrals &&
-                            m_Deadlocks.CorralDeadlock(m_Occupied.data(), c, to, budget));
-                }
+                // Only the freeze test here: the corral test, dearer, waits until the position
+                // is taken, which many positions above the ceiling of the proof never are.
+                const bool dead =
+                    known == NO_STATE && m_Deadlocks.FreezeDeadlock(m_Occupied.data(), to);
                 m_Occupied[to] = 0;
                 m_Occupied[c] = 1;
 
@@ -558,7 +564,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     // A* never finds a cheaper way to a position it has taken; a weighted
                     // search can, and takes the position again.
                     if (exact && (weight > 1 || !m_pStore->Closed(known)) &&
-                        childCost < m_pStore->Cost(known)) {
+                        !m_pStore->Dead(known) && childCost < m_pStore->Cost(known)) {
                         int bound = Bound(child);
                         budget->Tick(boundWork);
                         m_pStore->SetCost(known, childCost, id);
@@ -590,6 +596,31 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         Place(key, 0);
     }
     return SEARCH_EXHAUSTED;
+}
+
+bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget)
+{
+    const uint32_t parent = m_pStore->Parent(id);
+    if (parent == NO_STATE)
+        return false;
+    // The push that led here: the crate square new in key, and the one it left (where the keeper
+    // stood after the push, in his area either way).
+    const uint16_t* before = m_pStore->Key(parent);
+    int from = -1, to = -1;
+    for (int i = 0, j = 0; i < m_nCrates || j < m_nCrates;) {
+        if (j >= m_nCrates || (i < m_nCrates && key[i] < before[j])) {
+            to = key[i++];
+        } else if (i >= m_nCrates || before[j] < key[i]) {
+            from = before[j++];
+        } else {
+            i++;
+            j++;
+        }
+    }
+    budget->Tick(uint64_t(m_nCrates));
+    if (from < 0 || to < 0)
+        return false;
+    return m_Deadlocks.CorralDeadlock(m_Occupied.data(), from, to, budget);
 }
 
 bool CSearch::Solution(std::string* lurd) const

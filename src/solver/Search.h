@@ -28,7 +28,7 @@ struct SearchKind {
     // Positions whose cost + bound reach this are not kept: with exact keeper, only solutions
     // with fewer moves are looked for.
     uint32_t m_nCeiling = UINT32_MAX;
-    bool m_bCorrals = true;  // test corral deadlocks after each push
+    bool m_bCorrals = true;  // test corral deadlocks on each position taken
 };
 
 class CPositionStore;
@@ -57,6 +57,9 @@ private:
     // *stamp); fills m_Dist when distances are wanted. Returns the smallest square of the area.
     int Flood(int from, bool distances, std::vector<uint32_t>* seen, uint32_t* stamp);
     int Bound(const uint16_t* key);
+    // The corral test on the position id (with key, its crates placed in m_Occupied), beside the
+    // crate its last push moved.
+    bool CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget);
 
     const SolverGrid& m_Grid;
     SearchKind m_Kind;
