@@ -21,7 +21,12 @@
 #include "solver/Search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 const int COST_INF = 1 << 20;
@@ -120,6 +125,43 @@ private:
     std::vector<unsigned char> m_Used;
 };
 
+// The hash index of the positions: one large table, read at random, so it asks the system for
+// large pages where it can, which saves most of the address translation misses.
+class CSlotTable {
+public:
+    CSlotTable() = default;
+    CSlotTable(const CSlotTable&) = delete;
+    CSlotTable& operator=(const CSlotTable&) = delete;
+    ~CSlotTable() { std::free(m_pSlots); }
+
+    size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    uint64_t& operator[](size_t i) { return m_pSlots[i]; }
+    uint64_t operator[](size_t i) const { return m_pSlots[i]; }
+    const uint64_t* Address(size_t i) const { return m_pSlots + i; }
+    // size: a power of two.
+    void assign(size_t size, uint64_t value)
+    {
+        std::free(m_pSlots);
+        const size_t bytes = size * sizeof(uint64_t);
+        const size_t large = size_t(2) << 20;
+        m_pSlots = static_cast<uint64_t*>(bytes >= large ? std::aligned_alloc(large, bytes)
+                                                         : std::malloc(bytes));
+        if (!m_pSlots)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        if (bytes >= large)
+            madvise(m_pSlots, bytes, MADV_HUGEPAGE);
+#endif
+        m_nSize = size;
+        std::fill(m_pSlots, m_pSlots + size, value);
+    }
+
+private:
+    uint64_t* m_pSlots = nullptr;
+    size_t m_nSize = 0;
+};
+
 // Positions: keys of (crate squares, sorted; keeper square) in fixed-size blocks, so that growth
 // never copies, with a parent link and a cost per position and an open-addressing hash index.
 class CPositionStore {
@@ -165,13 +207,30 @@ public:
         return bytes;
     }
 
-    // The position's id, or NO_STATE.
-    uint32_t Find(const uint16_t* key) const
+    size_t Hash(const uint16_t* key) const
+    {
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (int i = 0; i < m_nStride; i++) {
+            h ^= key[i];
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        return size_t(h);
+    }
+    // Asks for the index slot of a hash to be read ahead: the index is far larger than the
+    // processor's caches, and several lookups waiting together cost about as much as one.
+    void Prefetch(size_t hash) const
+    {
+        if (!m_Index.empty())
+            __builtin_prefetch(m_Index.Address(hash & (m_Index.size() - 1)));
+    }
+
+    // The position's id, or NO_STATE. hash: Hash(key).
+    uint32_t Find(const uint16_t* key, size_t hash) const
     {
         if (m_Index.empty())
             return NO_STATE;
         const size_t mask = m_Index.size() - 1;
-        const size_t hash = Hash(key);
         const uint32_t tag = uint32_t(hash >> 32);
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const uint64_t entry = m_Index[slot];
@@ -226,16 +285,6 @@ private:
                (m_nStride * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1);
     }
 
-    size_t Hash(const uint16_t* key) const
-    {
-        uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (int i = 0; i < m_nStride; i++) {
-            h ^= key[i];
-            h *= 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        return size_t(h);
-    }
     // An index entry: the upper half of the hash, to pass over most other keys unread, and the id.
     void Insert(uint32_t id)
     {
@@ -258,7 +307,7 @@ private:
     uint32_t m_nBlockMask = 0;
     size_t m_nCount = 0;
     std::vector<Block> m_Blocks;
-    std::vector<uint64_t> m_Index;
+    CSlotTable m_Index;
 };
 
 // Queue of position ids by integer priority, last in first out within a priority.
@@ -383,6 +432,8 @@ CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     m_Dist.assign(grid.m_nCells, 0);
     m_Queue.assign(grid.m_nCells, 0);
     m_Key.assign(m_nCrates + 1, 0);
+    m_Children.assign(size_t(4) * m_nCrates * (m_nCrates + 1), 0);
+    m_Pushes.assign(size_t(4) * m_nCrates, ChildPush());
     m_Child.assign(m_nCrates + 1, 0);
     if (m_nCrates <= ASSIGNMENT_MAX_CRATES)
         m_pAssigner->Init(m_nCrates, int(grid.m_Goals.size()));
@@ -524,6 +575,10 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         Flood(key[n], exact, &m_Region, &m_nRegionStamp);
         budget->Tick(uint64_t(n) + 16);
         const uint32_t stamp = m_nRegionStamp;
+        // The pushes from here, each child's key made and its index slot asked for first, then
+        // each looked up and weighed.
+        const int stride = n + 1;
+        int pushes = 0;
         for (int i = 0; i < n; i++) {
             const int c = key[i];
             for (int d : m_Grid.m_Dirs) {
@@ -531,28 +586,49 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 if (m_Region[k] != stamp || m_Grid.m_Wall[to] || m_Occupied[to] ||
                     m_Grid.m_Dead[to])
                     continue;
+                // The crate set after the push, kept sorted.
+                uint16_t* made = &m_Children[size_t(pushes) * stride];
+                int j = 0;
+                for (int s = 0; s < n; s++) {
+                    if (s != i)
+                        made[j++] = key[s];
+                }
+                int at = n - 1;
+                while (at > 0 && made[at - 1] > to) {
+                    made[at] = made[at - 1];
+                    at--;
+                }
+                made[at] = uint16_t(to);
+                if (!exact) {
+                    m_Occupied[c] = 0;
+                    m_Occupied[to] = 1;
+                    made[n] = uint16_t(Flood(c, false, &m_ChildRegion, &m_nChildStamp));
+                    m_Occupied[to] = 0;
+                    m_Occupied[c] = 1;
+                } else {
+                    made[n] = uint16_t(c);
+                }
+                ChildPush& push = m_Pushes[pushes++];
+                push.m_nFrom = c;
+                push.m_nTo = to;
+                push.m_nWalk = exact ? m_Dist[k] : 0;
+                push.m_nHash = m_pStore->Hash(made);
+                m_pStore->Prefetch(push.m_nHash);
+            }
+        }
+        for (int p = 0; p < pushes; p++) {
+            const int c = m_Pushes[p].m_nFrom, to = m_Pushes[p].m_nTo;
+            std::copy(&m_Children[size_t(p) * stride], &m_Children[size_t(p + 1) * stride], child);
+            {
                 if (budget->Tick(pushWork)) {
                     Place(key, 0);
                     return interrupt(SEARCH_OUT_OF_TIME);
                 }
-                // The crate set after the push, kept sorted.
-                int j = 0;
-                for (int s = 0; s < n; s++) {
-                    if (s != i)
-                        child[j++] = key[s];
-                }
-                int at = n - 1;
-                while (at > 0 && child[at - 1] > to) {
-                    child[at] = child[at - 1];
-                    at--;
-                }
-                child[at] = uint16_t(to);
-                const uint32_t childCost = exact ? cost + m_Dist[k] + 1 : cost + 1;
+                const uint32_t childCost = cost + m_Pushes[p].m_nWalk + 1;
 
                 m_Occupied[c] = 0;
                 m_Occupied[to] = 1;
-                child[n] = uint16_t(exact ? c : Flood(c, false, &m_ChildRegion, &m_nChildStamp));
-                uint32_t known = m_pStore->Find(child);
+                uint32_t known = m_pStore->Find(child, m_Pushes[p].m_nHash);
                 // Only the freeze test here: the corral test, dearer, waits until the position
                 // is taken, which many positions above the ceiling of the proof never are.
                 const bool dead =

@@ -71,6 +71,16 @@ private:
     bool m_bStarted = false;
     uint32_t m_nSolved = UINT32_MAX;  // the solved position's id
     std::vector<uint16_t> m_Key, m_Child;
+    // The pushes from the position being expanded: their children's keys, one after another, and
+    // what else each needs.
+    struct ChildPush {
+        int m_nFrom = 0;  // the crate's square before the push, the keeper's after it
+        int m_nTo = 0;
+        uint32_t m_nWalk = 0;  // the keeper's moves to the push, with the exact keeper
+        std::size_t m_nHash = 0;
+    };
+    std::vector<uint16_t> m_Children;
+    std::vector<ChildPush> m_Pushes;
     std::vector<unsigned char> m_Occupied;
     std::vector<uint32_t> m_Region;  // the keeper's area in the position being expanded
     uint32_t m_nRegionStamp = 0;
