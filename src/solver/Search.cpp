@@ -435,8 +435,10 @@ CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     m_Children.assign(size_t(4) * m_nCrates * (m_nCrates + 1), 0);
     m_Pushes.assign(size_t(4) * m_nCrates, ChildPush());
     m_Child.assign(m_nCrates + 1, 0);
-    if (m_nCrates <= ASSIGNMENT_MAX_CRATES)
+    if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
         m_pAssigner->Init(m_nCrates, int(grid.m_Goals.size()));
+        m_BoundCache.assign(size_t(256) * (m_nCrates + 1), DIST_INF);
+    }
 }
 
 CSearch::~CSearch() {}
@@ -445,7 +447,8 @@ uint64_t CSearch::Positions() const { return m_pStore->Count(); }
 
 std::size_t CSearch::Bytes() const
 {
-    return m_pStore->Bytes() + m_pOpen->Bytes() + m_Deadlocks.Bytes() + m_Occupied.capacity() +
+    return m_pStore->Bytes() + m_pOpen->Bytes() + m_Deadlocks.Bytes() +
+           m_BoundCache.capacity() * sizeof(uint16_t) + m_Occupied.capacity() +
            (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
             m_Queue.capacity()) *
                4;
@@ -468,8 +471,28 @@ void CSearch::Place(const uint16_t* key, int value)
 
 int CSearch::Bound(const uint16_t* key)
 {
-    if (m_nCrates <= ASSIGNMENT_MAX_CRATES)
-        return m_pAssigner->Solve(m_Grid, key);
+    if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
+        // The bound depends on the crates alone, which many positions share with a keeper
+        // elsewhere: the last ones worked out are kept, a slot for each hash of the crates.
+        const int n = m_nCrates;
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (int i = 0; i < n; i++) {
+            h ^= key[i];
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 29;
+        }
+        // It grows with the positions stored, to stay small beside them.
+        const size_t slots = m_BoundCache.size() / (n + 1);
+        if (slots < BOUND_CACHE_SLOTS && m_pStore->Count() > slots * 8)
+            m_BoundCache.assign(slots * 2 * (n + 1), DIST_INF);
+        uint16_t* slot = &m_BoundCache[(h & (m_BoundCache.size() / (n + 1) - 1)) * (n + 1)];
+        if (std::equal(key, key + n, slot) && slot[n] != DIST_INF)
+            return slot[n] == DIST_INF - 1 ? COST_INF : slot[n];
+        const int bound = m_pAssigner->Solve(m_Grid, key);
+        std::copy(key, key + n, slot);
+        slot[n] = bound >= DIST_INF - 1 ? DIST_INF - 1 : uint16_t(bound);
+        return bound >= DIST_INF - 1 ? COST_INF : bound;
+    }
     int total = 0;
     for (int i = 0; i < m_nCrates; i++) {
         const uint16_t d = m_Grid.m_NearestGoal[key[i]];

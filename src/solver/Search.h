@@ -79,6 +79,9 @@ private:
         uint32_t m_nWalk = 0;  // the keeper's moves to the push, with the exact keeper
         std::size_t m_nHash = 0;
     };
+    // Bounds of crate sets: (crates..., bound) a slot; DIST_INF: empty, DIST_INF - 1: none.
+    static const std::size_t BOUND_CACHE_SLOTS = 1 << 16;
+    std::vector<uint16_t> m_BoundCache;
     std::vector<uint16_t> m_Children;
     std::vector<ChildPush> m_Pushes;
     std::vector<unsigned char> m_Occupied;
