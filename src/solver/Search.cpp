@@ -225,6 +225,16 @@ public:
             __builtin_prefetch(m_Index.Address(hash & (m_Index.size() - 1)));
     }
 
+    // With the slot read, asks for the key that it names, which is most often the one looked for.
+    void PrefetchKey(size_t hash) const
+    {
+        if (m_Index.empty())
+            return;
+        const uint64_t entry = m_Index[hash & (m_Index.size() - 1)];
+        if (entry != NO_ENTRY)
+            __builtin_prefetch(Key(uint32_t(entry)));
+    }
+
     // The position's id, or NO_STATE. hash: Hash(key).
     uint32_t Find(const uint16_t* key, size_t hash) const
     {
@@ -639,6 +649,8 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 m_pStore->Prefetch(push.m_nHash);
             }
         }
+        for (int p = 0; p < pushes; p++)
+            m_pStore->PrefetchKey(m_Pushes[p].m_nHash);
         for (int p = 0; p < pushes; p++) {
             const int c = m_Pushes[p].m_nFrom, to = m_Pushes[p].m_nTo;
             std::copy(&m_Children[size_t(p) * stride], &m_Children[size_t(p + 1) * stride], child);
