@@ -58,57 +58,111 @@ public:
     // The cost, or COST_INF when some crate reaches no free goal.
     int Solve(const SolverGrid& grid, const uint16_t* crates)
     {
-        const int n = m_nRows, m = m_nCols;
+        const int n = m_nRows;
         for (int i = 0; i < n; i++) {
-            bool any = false;
-            for (int j = 0; j < m; j++) {
-                uint16_t d = grid.GoalDist(j, crates[i]);
-                m_Cost[size_t(i) * m + j] = d == DIST_INF ? COST_INF : d;
-                any = any || d != DIST_INF;
-            }
-            if (!any)
+            if (!FillRow(grid, i, crates[i]))
                 return COST_INF;
         }
         std::fill(m_U.begin(), m_U.end(), 0);
         std::fill(m_V.begin(), m_V.end(), 0);
         std::fill(m_P.begin(), m_P.end(), 0);
-        for (int i = 1; i <= n; i++) {
-            m_P[0] = i;
-            int j0 = 0;
-            std::fill(m_MinV.begin(), m_MinV.end(), INT32_MAX);
-            std::fill(m_Used.begin(), m_Used.end(), 0);
-            do {
-                m_Used[j0] = 1;
-                int i0 = m_P[j0], delta = INT32_MAX, j1 = 0;
-                for (int j = 1; j <= m; j++) {
-                    if (m_Used[j])
-                        continue;
-                    int cur = m_Cost[size_t(i0 - 1) * m + j - 1] - m_U[i0] - m_V[j];
-                    if (cur < m_MinV[j]) {
-                        m_MinV[j] = cur;
-                        m_Way[j] = j0;
-                    }
-                    if (m_MinV[j] < delta) {
-                        delta = m_MinV[j];
-                        j1 = j;
-                    }
-                }
-                for (int j = 0; j <= m; j++) {
-                    if (m_Used[j]) {
-                        m_U[m_P[j]] += delta;
-                        m_V[j] -= delta;
-                    } else {
-                        m_MinV[j] -= delta;
-                    }
-                }
-                j0 = j1;
-            } while (m_P[j0] != 0);
-            do {
-                int j1 = m_Way[j0];
-                m_P[j0] = m_P[j1];
-                j0 = j1;
-            } while (j0);
+        for (int i = 1; i <= n; i++)
+            Augment(i);
+        return Total();
+    }
+
+    // Keeps the state of the last Solve as the base of SolveMoved.
+    void KeepBase()
+    {
+        m_BaseCost = m_Cost;
+        m_BaseU = m_U;
+        m_BaseV = m_V;
+        m_BaseP = m_P;
+    }
+    // The cost of the base's crates with crate row moved to cell. The base's duals stay feasible
+    // for every other crate; the moved one takes the smallest that is feasible for it, leaves its
+    // goal, and one augmentation places it again: n times cheaper than solving anew. The answer
+    // is optimal when every goal that the duals price below zero is taken, as with as many goals
+    // as crates; otherwise -1, and the caller solves anew.
+    int SolveMoved(const SolverGrid& grid, int row, int cell)
+    {
+        const int m = m_nCols;
+        m_Cost = m_BaseCost;
+        m_U = m_BaseU;
+        m_V = m_BaseV;
+        m_P = m_BaseP;
+        if (!FillRow(grid, row, cell))
+            return COST_INF;
+        int lowest = INT32_MAX;
+        for (int j = 1; j <= m; j++) {
+            lowest = std::min(lowest, m_Cost[size_t(row) * m + j - 1] - m_V[j]);
+            if (m_P[j] == row + 1)
+                m_P[j] = 0;
         }
+        m_U[row + 1] = lowest;
+        Augment(row + 1);
+        for (int j = 1; j <= m; j++) {
+            if (m_P[j] == 0 && m_V[j] < 0)
+                return -1;
+        }
+        return Total();
+    }
+
+private:
+    bool FillRow(const SolverGrid& grid, int i, int cell)
+    {
+        const int m = m_nCols;
+        bool any = false;
+        for (int j = 0; j < m; j++) {
+            const uint16_t d = grid.GoalDist(j, cell);
+            m_Cost[size_t(i) * m + j] = d == DIST_INF ? COST_INF : d;
+            any = any || d != DIST_INF;
+        }
+        return any;
+    }
+    // Places row i (from 1) along a shortest augmenting path, keeping the duals feasible.
+    void Augment(int i)
+    {
+        const int m = m_nCols;
+        m_P[0] = i;
+        int j0 = 0;
+        std::fill(m_MinV.begin(), m_MinV.end(), INT32_MAX);
+        std::fill(m_Used.begin(), m_Used.end(), 0);
+        do {
+            m_Used[j0] = 1;
+            int i0 = m_P[j0], delta = INT32_MAX, j1 = 0;
+            for (int j = 1; j <= m; j++) {
+                if (m_Used[j])
+                    continue;
+                int cur = m_Cost[size_t(i0 - 1) * m + j - 1] - m_U[i0] - m_V[j];
+                if (cur < m_MinV[j]) {
+                    m_MinV[j] = cur;
+                    m_Way[j] = j0;
+                }
+                if (m_MinV[j] < delta) {
+                    delta = m_MinV[j];
+                    j1 = j;
+                }
+            }
+            for (int j = 0; j <= m; j++) {
+                if (m_Used[j]) {
+                    m_U[m_P[j]] += delta;
+                    m_V[j] -= delta;
+                } else {
+                    m_MinV[j] -= delta;
+                }
+            }
+            j0 = j1;
+        } while (m_P[j0] != 0);
+        do {
+            int j1 = m_Way[j0];
+            m_P[j0] = m_P[j1];
+            j0 = j1;
+        } while (j0);
+    }
+    int Total() const
+    {
+        const int m = m_nCols;
         long total = 0;
         for (int j = 1; j <= m; j++) {
             if (m_P[j])
@@ -117,7 +171,7 @@ public:
         return total >= COST_INF ? COST_INF : int(total);
     }
 
-private:
+    std::vector<int> m_BaseCost, m_BaseU, m_BaseV, m_BaseP;
     int m_nRows = 0;
     int m_nCols = 0;
     std::vector<int> m_Cost;
@@ -479,23 +533,33 @@ void CSearch::Place(const uint16_t* key, int value)
         m_Occupied[key[i]] = (unsigned char)value;
 }
 
+// The bound depends on the crates alone, which many positions share with a keeper elsewhere: the
+// last ones worked out are kept, a slot for each hash of the crates. The slot's bound is DIST_INF
+// when it holds other crates.
+uint16_t* CSearch::BoundSlot(const uint16_t* key)
+{
+    const int n = m_nCrates;
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (int i = 0; i < n; i++) {
+        h ^= key[i];
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    // It grows with the positions stored, to stay small beside them.
+    const size_t slots = m_BoundCache.size() / (n + 1);
+    if (slots < BOUND_CACHE_SLOTS && m_pStore->Count() > slots * 8)
+        m_BoundCache.assign(slots * 2 * (n + 1), DIST_INF);
+    uint16_t* slot = &m_BoundCache[(h & (m_BoundCache.size() / (n + 1) - 1)) * (n + 1)];
+    if (!std::equal(key, key + n, slot))
+        slot[n] = DIST_INF;
+    return slot;
+}
+
 int CSearch::Bound(const uint16_t* key)
 {
     if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
-        // The bound depends on the crates alone, which many positions share with a keeper
-        // elsewhere: the last ones worked out are kept, a slot for each hash of the crates.
         const int n = m_nCrates;
-        uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (int i = 0; i < n; i++) {
-            h ^= key[i];
-            h *= 0xff51afd7ed558ccdull;
-            h ^= h >> 29;
-        }
-        // It grows with the positions stored, to stay small beside them.
-        const size_t slots = m_BoundCache.size() / (n + 1);
-        if (slots < BOUND_CACHE_SLOTS && m_pStore->Count() > slots * 8)
-            m_BoundCache.assign(slots * 2 * (n + 1), DIST_INF);
-        uint16_t* slot = &m_BoundCache[(h & (m_BoundCache.size() / (n + 1) - 1)) * (n + 1)];
+        uint16_t* slot = BoundSlot(key);
         if (std::equal(key, key + n, slot) && slot[n] != DIST_INF)
             return slot[n] == DIST_INF - 1 ? COST_INF : slot[n];
         const int bound = m_pAssigner->Solve(m_Grid, key);
@@ -642,6 +706,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     made[n] = uint16_t(c);
                 }
                 ChildPush& push = m_Pushes[pushes++];
+                push.m_nCrate = i;
                 push.m_nFrom = c;
                 push.m_nTo = to;
                 push.m_nWalk = exact ? m_Dist[k] : 0;
@@ -651,6 +716,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         }
         for (int p = 0; p < pushes; p++)
             m_pStore->PrefetchKey(m_Pushes[p].m_nHash);
+        m_nParentBound = -1;
         for (int p = 0; p < pushes; p++) {
             const int c = m_Pushes[p].m_nFrom, to = m_Pushes[p].m_nTo;
             std::copy(&m_Children[size_t(p) * stride], &m_Children[size_t(p + 1) * stride], child);
@@ -686,7 +752,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 }
                 if (dead)
                     continue;
-                int bound = Bound(child);
+                int bound = ChildBound(key, m_Pushes[p], child);
                 budget->Tick(boundWork);
                 if (bound >= COST_INF || childCost + uint32_t(bound) >= m_Kind.m_nCeiling)
                     continue;
@@ -707,6 +773,29 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         Place(key, 0);
     }
     return SEARCH_EXHAUSTED;
+}
+
+// A child differs from the position expanded by one crate: its bound starts from the
+// parent's assignment (see CAssigner::SolveMoved), unless the crate set's bound is cached.
+int CSearch::ChildBound(const uint16_t* key, const ChildPush& push, const uint16_t* child)
+{
+    if (m_nCrates > ASSIGNMENT_MAX_CRATES)
+        return Bound(child);
+    uint16_t* slot = BoundSlot(child);
+    if (slot[m_nCrates] != DIST_INF)
+        return slot[m_nCrates] == DIST_INF - 1 ? COST_INF : slot[m_nCrates];
+    if (m_nParentBound < 0) {
+        m_nParentBound = m_pAssigner->Solve(m_Grid, key);
+        m_pAssigner->KeepBase();
+    }
+    int bound = m_nParentBound >= COST_INF
+                    ? COST_INF
+                    : m_pAssigner->SolveMoved(m_Grid, push.m_nCrate, push.m_nTo);
+    if (bound < 0)
+        bound = m_pAssigner->Solve(m_Grid, child);
+    std::copy(child, child + m_nCrates, slot);
+    slot[m_nCrates] = bound >= DIST_INF - 1 ? DIST_INF - 1 : uint16_t(bound);
+    return bound >= DIST_INF - 1 ? COST_INF : bound;
 }
 
 bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget)

@@ -57,6 +57,9 @@ private:
     // *stamp); fills m_Dist when distances are wanted. Returns the smallest square of the area.
     int Flood(int from, bool distances, std::vector<uint32_t>* seen, uint32_t* stamp);
     int Bound(const uint16_t* key);
+    uint16_t* BoundSlot(const uint16_t* key);
+    struct ChildPush;
+    int ChildBound(const uint16_t* key, const ChildPush& push, const uint16_t* child);
     // The corral test on the position id (with key, its crates placed in m_Occupied), beside the
     // crate its last push moved.
     bool CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget);
@@ -74,7 +77,8 @@ private:
     // The pushes from the position being expanded: their children's keys, one after another, and
     // what else each needs.
     struct ChildPush {
-        int m_nFrom = 0;  // the crate's square before the push, the keeper's after it
+        int m_nCrate = 0;  // its index in the parent's key
+        int m_nFrom = 0;   // the crate's square before the push, the keeper's after it
         int m_nTo = 0;
         uint32_t m_nWalk = 0;  // the keeper's moves to the push, with the exact keeper
         std::size_t m_nHash = 0;
@@ -83,6 +87,8 @@ private:
     static const std::size_t BOUND_CACHE_SLOTS = 1 << 16;
     std::vector<uint16_t> m_BoundCache;
     std::vector<uint16_t> m_Children;
+    // The bound of the position being expanded, -1 until worked out (and the assigner's base).
+    int m_nParentBound = -1;
     std::vector<ChildPush> m_Pushes;
     std::vector<unsigned char> m_Occupied;
     std::vector<uint32_t> m_Region;  // the keeper's area in the position being expanded
