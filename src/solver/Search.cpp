@@ -241,12 +241,18 @@ public:
         Of(id).m_Cost[id & m_nBlockMask] = cost;
         Of(id).m_Parent[id & m_nBlockMask] = parent;
     }
-    bool Closed(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask] != 0; }
-    void Close(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 1; }
-    void Reopen(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 0; }
-    // A position found to have no solution stays closed whatever way leads to it.
-    bool Dead(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask] == 2; }
-    void SetDead(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 2; }
+    // Flags of a position: taken (closed), found to have no solution (dead: it stays closed
+    // whatever way leads to it), and the direction of the push from its parent when known.
+    bool Closed(uint32_t id) const { return (Flags(id) & 3) != 0; }
+    void Close(uint32_t id) { Flags(id) |= 1; }
+    void Reopen(uint32_t id) { Flags(id) &= ~1; }
+    bool Dead(uint32_t id) const { return (Flags(id) & 2) != 0; }
+    void SetDead(uint32_t id) { Flags(id) |= 2; }
+    void SetPush(uint32_t id, int dir)
+    {
+        Flags(id) = (unsigned char)((Flags(id) & 3) | 4 | dir << 3);
+    }
+    int Push(uint32_t id) const { return Flags(id) & 4 ? Flags(id) >> 3 : -1; }
 
     size_t Bytes() const
     {
@@ -341,6 +347,8 @@ private:
         std::vector<uint32_t> m_Cost;
         std::vector<unsigned char> m_Closed;
     };
+    unsigned char& Flags(uint32_t id) { return Of(id).m_Closed[id & m_nBlockMask]; }
+    unsigned char Flags(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask]; }
     const Block& Of(uint32_t id) const { return m_Blocks[id >> m_nBlockShift]; }
     Block& Of(uint32_t id) { return m_Blocks[id >> m_nBlockShift]; }
     size_t BlockBytes() const
@@ -536,15 +544,20 @@ void CSearch::Place(const uint16_t* key, int value)
 // The bound depends on the crates alone, which many positions share with a keeper elsewhere: the
 // last ones worked out are kept, a slot for each hash of the crates. The slot's bound is DIST_INF
 // when it holds other crates.
-uint16_t* CSearch::BoundSlot(const uint16_t* key)
+size_t CSearch::CrateHash(const uint16_t* key) const
 {
-    const int n = m_nCrates;
     uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < m_nCrates; i++) {
         h ^= key[i];
         h *= 0xff51afd7ed558ccdull;
         h ^= h >> 29;
     }
+    return size_t(h);
+}
+
+uint16_t* CSearch::BoundSlot(const uint16_t* key, size_t h)
+{
+    const int n = m_nCrates;
     // It grows with the positions stored, to stay small beside them.
     const size_t slots = m_BoundCache.size() / (n + 1);
     if (slots < BOUND_CACHE_SLOTS && m_pStore->Count() > slots * 8)
@@ -559,7 +572,7 @@ int CSearch::Bound(const uint16_t* key)
 {
     if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
         const int n = m_nCrates;
-        uint16_t* slot = BoundSlot(key);
+        uint16_t* slot = BoundSlot(key, CrateHash(key));
         if (std::equal(key, key + n, slot) && slot[n] != DIST_INF)
             return slot[n] == DIST_INF - 1 ? COST_INF : slot[n];
         const int bound = m_pAssigner->Solve(m_Grid, key);
@@ -678,7 +691,8 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         int pushes = 0;
         for (int i = 0; i < n; i++) {
             const int c = key[i];
-            for (int d : m_Grid.m_Dirs) {
+            for (int dir = 0; dir < 4; dir++) {
+                const int d = m_Grid.m_Dirs[dir];
                 const int k = c - d, to = c + d;
                 if (m_Region[k] != stamp || m_Grid.m_Wall[to] || m_Occupied[to] ||
                     m_Grid.m_Dead[to])
@@ -707,11 +721,18 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 }
                 ChildPush& push = m_Pushes[pushes++];
                 push.m_nCrate = i;
+                push.m_nDir = dir;
                 push.m_nFrom = c;
                 push.m_nTo = to;
                 push.m_nWalk = exact ? m_Dist[k] : 0;
                 push.m_nHash = m_pStore->Hash(made);
                 m_pStore->Prefetch(push.m_nHash);
+                if (!m_BoundCache.empty()) {
+                    push.m_nCrateHash = CrateHash(made);
+                    __builtin_prefetch(
+                        &m_BoundCache[(push.m_nCrateHash & (m_BoundCache.size() / stride - 1)) *
+                                      stride]);
+                }
             }
         }
         for (int p = 0; p < pushes; p++)
@@ -745,6 +766,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                         int bound = Bound(child);
                         budget->Tick(boundWork);
                         m_pStore->SetCost(known, childCost, id);
+                        m_pStore->SetPush(known, m_Pushes[p].m_nDir);
                         m_pStore->Reopen(known);
                         m_pOpen->Push(childCost + weight * uint32_t(bound), known, childCost);
                     }
@@ -761,6 +783,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     return interrupt(SEARCH_OUT_OF_MEMORY);
                 }
                 uint32_t added = m_pStore->Add(child, id, childCost);
+                m_pStore->SetPush(added, m_Pushes[p].m_nDir);
                 budget->CountPosition();
                 m_pOpen->Push(childCost + weight * uint32_t(bound), added, childCost);
                 budget->NoteBytes(Bytes());
@@ -781,7 +804,7 @@ int CSearch::ChildBound(const uint16_t* key, const ChildPush& push, const uint16
 {
     if (m_nCrates > ASSIGNMENT_MAX_CRATES)
         return Bound(child);
-    uint16_t* slot = BoundSlot(child);
+    uint16_t* slot = BoundSlot(child, push.m_nCrateHash);
     if (slot[m_nCrates] != DIST_INF)
         return slot[m_nCrates] == DIST_INF - 1 ? COST_INF : slot[m_nCrates];
     if (m_nParentBound < 0) {
@@ -803,6 +826,12 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
     const uint32_t parent = m_pStore->Parent(id);
     if (parent == NO_STATE)
         return false;
+    const int dir = m_pStore->Push(id);
+    if (m_Kind.m_bExactKeeper && dir >= 0) {
+        // The keeper stands where the crate was.
+        return m_Deadlocks.CorralDeadlock(m_Occupied.data(), key[m_nCrates],
+                                          key[m_nCrates] + m_Grid.m_Dirs[dir], budget);
+    }
     // The push that led here: the crate square new in key, and the one it left (where the keeper
     // stood after the push, in his area either way).
     const uint16_t* before = m_pStore->Key(parent);

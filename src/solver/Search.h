@@ -57,7 +57,8 @@ private:
     // *stamp); fills m_Dist when distances are wanted. Returns the smallest square of the area.
     int Flood(int from, bool distances, std::vector<uint32_t>* seen, uint32_t* stamp);
     int Bound(const uint16_t* key);
-    uint16_t* BoundSlot(const uint16_t* key);
+    std::size_t CrateHash(const uint16_t* key) const;
+    uint16_t* BoundSlot(const uint16_t* key, std::size_t crateHash);
     struct ChildPush;
     int ChildBound(const uint16_t* key, const ChildPush& push, const uint16_t* child);
     // The corral test on the position id (with key, its crates placed in m_Occupied), beside the
@@ -78,10 +79,12 @@ private:
     // what else each needs.
     struct ChildPush {
         int m_nCrate = 0;  // its index in the parent's key
+        int m_nDir = 0;    // of the grid's m_Dirs
         int m_nFrom = 0;   // the crate's square before the push, the keeper's after it
         int m_nTo = 0;
         uint32_t m_nWalk = 0;  // the keeper's moves to the push, with the exact keeper
         std::size_t m_nHash = 0;
+        std::size_t m_nCrateHash = 0;  // CrateHash of the child
     };
     // Bounds of crate sets: (crates..., bound) a slot; DIST_INF: empty, DIST_INF - 1: none.
     static const std::size_t BOUND_CACHE_SLOTS = 1 << 16;
