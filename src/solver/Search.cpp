@@ -217,7 +217,8 @@ private:
 };
 
 // Positions: keys of (crate squares, sorted; keeper square) in fixed-size blocks, so that growth
-// never copies, with a parent link and a cost per position and an open-addressing hash index.
+// never copies, with a parent link and a cost per position and an open-addressing hash index filled
+// to three quarters at most.
 class CPositionStore {
 public:
     explicit CPositionStore(int crates) : m_nStride(crates + 1)
@@ -262,7 +263,7 @@ public:
     size_t GrowthBytes() const
     {
         size_t bytes = (m_nCount & m_nBlockMask) == 0 ? BlockBytes() : 0;
-        if ((m_nCount + 1) * 2 > m_Index.size())
+        if ((m_nCount + 1) * 4 > m_Index.size() * 3)
             bytes += (m_Index.empty() ? 1024 : m_Index.size() * 2) * sizeof(uint64_t);
         return bytes;
     }
@@ -316,7 +317,7 @@ public:
     // Adds a position known to be new.
     uint32_t Add(const uint16_t* key, uint32_t parent, uint32_t cost)
     {
-        if ((m_nCount + 1) * 2 > m_Index.size())
+        if ((m_nCount + 1) * 4 > m_Index.size() * 3)
             Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
         uint32_t id = uint32_t(m_nCount);
         if ((id & m_nBlockMask) == 0) {
