@@ -71,6 +71,39 @@ public:
         return Total();
     }
 
+    // The duals and the assignment: (n + 1) + 2 * (m + 1) numbers.
+    int StateSize() const { return m_nRows + 1 + 2 * (m_nCols + 1); }
+    // Writes the state after a SolveMoved of row to the crates' order in the child, where it is at
+    // index at and the others keep their order.
+    void SaveMoved(int row, int at, int* out) const
+    {
+        auto childRow = [&](int r) {  // from 1, 0 for none
+            if (r == 0)
+                return 0;
+            if (r - 1 == row)
+                return at + 1;
+            const int without = r - 1 < row ? r - 1 : r - 2;
+            return (without < at ? without : without + 1) + 1;
+        };
+        out[0] = m_U[0];
+        for (int r = 1; r <= m_nRows; r++)
+            out[childRow(r)] = m_U[r];
+        for (int j = 0; j <= m_nCols; j++) {
+            out[m_nRows + 1 + j] = m_V[j];
+            out[m_nRows + m_nCols + 2 + j] = childRow(m_P[j]);
+        }
+    }
+    // Takes a saved state of these crates as the base of SolveMoved.
+    void LoadBase(const SolverGrid& grid, const uint16_t* crates, const int* state)
+    {
+        for (int i = 0; i < m_nRows; i++)
+            FillRow(grid, i, crates[i]);
+        std::copy(state, state + m_nRows + 1, m_U.begin());
+        std::copy(state + m_nRows + 1, state + m_nRows + m_nCols + 2, m_V.begin());
+        std::copy(state + m_nRows + m_nCols + 2, state + StateSize(), m_P.begin());
+        KeepBase();
+    }
+
     // Keeps the state of the last Solve as the base of SolveMoved.
     void KeepBase()
     {
@@ -511,6 +544,9 @@ CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
         m_pAssigner->Init(m_nCrates, int(grid.m_Goals.size()));
         m_BoundCache.assign(size_t(256) * (m_nCrates + 1), DIST_INF);
+        const int size = m_pAssigner->StateSize();
+        m_NewState.assign(size, 0);
+        m_States.assign(STATE_SLOTS * size_t(size + 1), -1);
     }
 }
 
@@ -521,7 +557,8 @@ uint64_t CSearch::Positions() const { return m_pStore->Count(); }
 std::size_t CSearch::Bytes() const
 {
     return m_pStore->Bytes() + m_pOpen->Bytes() + m_Deadlocks.Bytes() +
-           m_BoundCache.capacity() * sizeof(uint16_t) + m_Occupied.capacity() +
+           (m_BoundCache.capacity() + m_States.capacity() * 2) * sizeof(uint16_t) +
+           m_Occupied.capacity() +
            (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
             m_Queue.capacity()) *
                4;
@@ -711,6 +748,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     at--;
                 }
                 made[at] = uint16_t(to);
+                m_Pushes[pushes].m_nAt = at;
                 if (!exact) {
                     m_Occupied[c] = 0;
                     m_Occupied[to] = 1;
@@ -739,6 +777,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         for (int p = 0; p < pushes; p++)
             m_pStore->PrefetchKey(m_Pushes[p].m_nHash);
         m_nParentBound = -1;
+        m_nExpanding = id;
         for (int p = 0; p < pushes; p++) {
             const int c = m_Pushes[p].m_nFrom, to = m_Pushes[p].m_nTo;
             std::copy(&m_Children[size_t(p) * stride], &m_Children[size_t(p + 1) * stride], child);
@@ -775,6 +814,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 }
                 if (dead)
                     continue;
+                m_bStateMade = false;
                 int bound = ChildBound(key, m_Pushes[p], child);
                 budget->Tick(boundWork);
                 if (bound >= COST_INF || childCost + uint32_t(bound) >= m_Kind.m_nCeiling)
@@ -785,6 +825,12 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 }
                 uint32_t added = m_pStore->Add(child, id, childCost);
                 m_pStore->SetPush(added, m_Pushes[p].m_nDir);
+                if (m_bStateMade) {
+                    const int size = m_pAssigner->StateSize();
+                    int* saved = &m_States[(added & (STATE_SLOTS - 1)) * (size + 1)];
+                    std::copy(m_NewState.begin(), m_NewState.end(), saved);
+                    saved[size] = int(added);
+                }
                 budget->CountPosition();
                 m_pOpen->Push(childCost + weight * uint32_t(bound), added, childCost);
                 budget->NoteBytes(Bytes());
@@ -808,13 +854,25 @@ int CSearch::ChildBound(const uint16_t* key, const ChildPush& push, const uint16
     uint16_t* slot = BoundSlot(child, push.m_nCrateHash);
     if (slot[m_nCrates] != DIST_INF)
         return slot[m_nCrates] == DIST_INF - 1 ? COST_INF : slot[m_nCrates];
+    const int size = m_pAssigner->StateSize();
     if (m_nParentBound < 0) {
-        m_nParentBound = m_pAssigner->Solve(m_Grid, key);
-        m_pAssigner->KeepBase();
+        // The state of the assignment of a position added lately, which the search, last in
+        // first out, often takes next, is kept: then it need not be solved anew.
+        const int* saved = &m_States[(m_nExpanding & (STATE_SLOTS - 1)) * (size + 1)];
+        if (uint32_t(saved[size]) == m_nExpanding) {
+            m_pAssigner->LoadBase(m_Grid, key, saved);
+            m_nParentBound = 0;  // finite: the position was kept with its bound
+        } else {
+            m_nParentBound = m_pAssigner->Solve(m_Grid, key);
+            m_pAssigner->KeepBase();
+        }
     }
     int bound = m_nParentBound >= COST_INF
                     ? COST_INF
                     : m_pAssigner->SolveMoved(m_Grid, push.m_nCrate, push.m_nTo);
+    m_bStateMade = bound >= 0 && bound < COST_INF;
+    if (m_bStateMade)
+        m_pAssigner->SaveMoved(push.m_nCrate, push.m_nAt, m_NewState.data());
     if (bound < 0)
         bound = m_pAssigner->Solve(m_Grid, child);
     std::copy(child, child + m_nCrates, slot);

@@ -80,6 +80,7 @@ private:
     struct ChildPush {
         int m_nCrate = 0;  // its index in the parent's key
         int m_nDir = 0;    // of the grid's m_Dirs
+        int m_nAt = 0;     // the crate's index in the child's key
         int m_nFrom = 0;   // the crate's square before the push, the keeper's after it
         int m_nTo = 0;
         uint32_t m_nWalk = 0;  // the keeper's moves to the push, with the exact keeper
@@ -92,6 +93,13 @@ private:
     std::vector<uint16_t> m_Children;
     // The bound of the position being expanded, -1 until worked out (and the assigner's base).
     int m_nParentBound = -1;
+    uint32_t m_nExpanding = 0;
+    // States of the assignment of positions added lately, (state, id) a slot by id; the state of
+    // the child being weighed, made when m_bStateMade.
+    static const std::size_t STATE_SLOTS = 1 << 12;
+    std::vector<int> m_States;
+    std::vector<int> m_NewState;
+    bool m_bStateMade = false;
     std::vector<ChildPush> m_Pushes;
     std::vector<unsigned char> m_Occupied;
     std::vector<uint32_t> m_Region;  // the keeper's area in the position being expanded
