@@ -341,8 +341,7 @@ public:
             if (entry == NO_ENTRY)
                 return NO_STATE;
             const uint32_t id = uint32_t(entry);
-            if (uint32_t(entry >> 32) == tag &&
-                std::memcmp(Key(id), key, m_nStride * sizeof(uint16_t)) == 0)
+            if (uint32_t(entry >> 32) == tag && SameKey(Key(id), key))
                 return id;
         }
     }
@@ -391,6 +390,14 @@ private:
                (m_nStride * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1);
     }
 
+    bool SameKey(const uint16_t* a, const uint16_t* b) const
+    {
+        for (int i = 0; i < m_nStride; i++) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
     // An index entry: the upper half of the hash, to pass over most other keys unread, and the id.
     void Insert(uint32_t id)
     {
