@@ -124,7 +124,7 @@ bool CDeadlocks::NoCorralNear(const unsigned char* occupied, int keeper, int p) 
 }
 
 bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p,
-                                CSolverBudget* budget)
+                                CSolverBudget* budget, const uint32_t* area, uint32_t areaStamp)
 {
     int lowest = 0;
     m_nKeeperSquare = keeper;
@@ -139,8 +139,16 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
     }
     if (wanted == 0 || NoCorralNear(occupied, keeper, p))
         return false;
-    const uint32_t keeperStamp = NextStamp(&m_Keeper, &m_nKeeperStamp);
-    {
+    uint32_t keeperStamp = areaStamp;
+    if (area) {
+        int reached = 0;
+        for (int t = 0; t < wanted; t++)
+            reached += area[targets[t]] == areaStamp;
+        if (reached == wanted)
+            return false;
+    } else {
+        keeperStamp = NextStamp(&m_Keeper, &m_nKeeperStamp);
+        area = m_Keeper.data();
         int head = 0, tail = 0, reached = 0;
         m_Keeper[keeper] = keeperStamp;
         m_Queue[tail++] = keeper;
@@ -165,7 +173,7 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
     const uint32_t firstCorral = m_nCorralStamp + 1;
     for (int d : m_Grid.m_Dirs) {
         const int s = p + d;
-        if (m_Grid.m_Wall[s] || occupied[s] || m_Keeper[s] == keeperStamp ||
+        if (m_Grid.m_Wall[s] || occupied[s] || area[s] == keeperStamp ||
             (m_Corral[s] >= firstCorral && m_Corral[s] <= m_nCorralStamp))
             continue;
         const uint32_t corralStamp = NextStamp(&m_Corral, &m_nCorralStamp);

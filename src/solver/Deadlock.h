@@ -26,7 +26,9 @@ public:
     // success proves a deadlock: any solution of the whole position would, with the other crates
     // left out, be a success of that search. A search that reaches its position limit proves
     // nothing, and the corral passes.
-    bool CorralDeadlock(const unsigned char* occupied, int keeper, int p, CSolverBudget* budget);
+    // area, when given, holds the keeper's area already flooded: the squares stamped areaStamp.
+    bool CorralDeadlock(const unsigned char* occupied, int keeper, int p, CSolverBudget* budget,
+                        const uint32_t* area = nullptr, uint32_t areaStamp = 0);
 
     // Positions of one corral search, at most.
     static const int CORRAL_POSITIONS = 96;

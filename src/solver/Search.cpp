@@ -722,13 +722,13 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
             return interrupt(SEARCH_RUNNING);
         m_pStore->Close(id);
         Place(key, 1);
+        Flood(key[n], exact, &m_Region, &m_nRegionStamp);
+        budget->Tick(uint64_t(n) + 16);
         if (m_Kind.m_bCorrals && CorralDead(id, key, budget)) {
             Place(key, 0);
             m_pStore->SetDead(id);
             continue;
         }
-        Flood(key[n], exact, &m_Region, &m_nRegionStamp);
-        budget->Tick(uint64_t(n) + 16);
         const uint32_t stamp = m_nRegionStamp;
         // The pushes from here, each child's key made and its index slot asked for first, then
         // each looked up and weighed.
@@ -896,7 +896,8 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
     if (m_Kind.m_bExactKeeper && dir >= 0) {
         // The keeper stands where the crate was.
         return m_Deadlocks.CorralDeadlock(m_Occupied.data(), key[m_nCrates],
-                                          key[m_nCrates] + m_Grid.m_Dirs[dir], budget);
+                                          key[m_nCrates] + m_Grid.m_Dirs[dir], budget,
+                                          m_Region.data(), m_nRegionStamp);
     }
     // The push that led here: the crate square new in key, and the one it left (where the keeper
     // stood after the push, in his area either way).
@@ -915,7 +916,8 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
     budget->Tick(uint64_t(m_nCrates));
     if (from < 0 || to < 0)
         return false;
-    return m_Deadlocks.CorralDeadlock(m_Occupied.data(), from, to, budget);
+    return m_Deadlocks.CorralDeadlock(m_Occupied.data(), from, to, budget, m_Region.data(),
+                                      m_nRegionStamp);
 }
 
 bool CSearch::Solution(std::string* lurd) const
