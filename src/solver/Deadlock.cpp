@@ -104,8 +104,27 @@ int CDeadlocks::Flood(const unsigned char* occupied, int from, std::vector<uint3
     return tail;
 }
 
+// With the keeper just behind the crate he pushed, its free neighbours are mostly reached through
+// the squares beside him: then no corral touches it and no flood is needed.
+bool CDeadlocks::NoCorralNear(const unsigned char* occupied, int keeper, int p) const
+{
+    const int d = p - keeper;
+    if (d != 1 && d != -1 && d != m_Grid.m_nWidth && d != -m_Grid.m_nWidth)
+        return false;
+    const int e = (d == 1 || d == -1) ? m_Grid.m_nWidth : 1;
+    auto open = [&](int q) { return !m_Grid.m_Wall[q] && !occupied[q]; };
+    // A side of the crate is reached beside the keeper; the square ahead, round either side.
+    const bool sideA = open(keeper + e) && open(p + e);
+    const bool sideB = open(keeper - e) && open(p - e);
+    if ((open(p + e) && !sideA) || (open(p - e) && !sideB))
+        return false;
+    if (!open(p + d))
+        return true;
+    return (sideA && open(p + e + d)) || (sideB && open(p - e + d));
+}
+
 bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p,
-                                CSolverBudget* budget)
+                                CSolverBudget* budget, const uint32_t* area, uint32_t areaStamp)
 {
     int lowest = 0;
     m_nKeeperSquare = keeper;
@@ -118,10 +137,18 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
         if (!m_Grid.m_Wall[p + d] && !occupied[p + d])
             targets[wanted++] = p + d;
     }
-    if (wanted == 0)
+    if (wanted == 0 || NoCorralNear(occupied, keeper, p))
         return false;
-    const uint32_t keeperStamp = NextStamp(&m_Keeper, &m_nKeeperStamp);
-    {
+    uint32_t keeperStamp = areaStamp;
+    if (area) {
+        int reached = 0;
+        for (int t = 0; t < wanted; t++)
+            reached += area[targets[t]] == areaStamp;
+        if (reached == wanted)
+            return false;
+    } else {
+        keeperStamp = NextStamp(&m_Keeper, &m_nKeeperStamp);
+        area = m_Keeper.data();
         int head = 0, tail = 0, reached = 0;
         m_Keeper[keeper] = keeperStamp;
         m_Queue[tail++] = keeper;
@@ -146,7 +173,7 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
     const uint32_t firstCorral = m_nCorralStamp + 1;
     for (int d : m_Grid.m_Dirs) {
         const int s = p + d;
-        if (m_Grid.m_Wall[s] || occupied[s] || m_Keeper[s] == keeperStamp ||
+        if (m_Grid.m_Wall[s] || occupied[s] || area[s] == keeperStamp ||
             (m_Corral[s] >= firstCorral && m_Corral[s] <= m_nCorralStamp))
             continue;
         const uint32_t corralStamp = NextStamp(&m_Corral, &m_nCorralStamp);
@@ -168,7 +195,7 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
         bool deadlock = false;
         if (!allHome) {
             m_nCorralSearches++;
-            deadlock = CorralSearch(budget);
+            deadlock = CorralSearch(lowest, budget);
         }
         for (uint16_t c : m_SubCrates)
             m_SubOccupied[c] = 0;
@@ -182,10 +209,9 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
 
 // Breadth first over the corral's crates alone, with the keeper's area named by its smallest
 // square. m_SubOccupied holds the crates on entry; it holds them again on return.
-bool CDeadlocks::CorralSearch(CSolverBudget* budget)
+bool CDeadlocks::CorralSearch(int corralLowest, CSolverBudget* budget)
 {
     const int n = int(m_SubCrates.size());
-    const int stride = n + 1;
     const uint32_t corralStamp = m_nCorralStamp;
     std::sort(m_SubCrates.begin(), m_SubCrates.end());
     m_SubKeys.assign(m_SubCrates.begin(), m_SubCrates.end());
@@ -194,6 +220,36 @@ bool CDeadlocks::CorralSearch(CSolverBudget* budget)
     budget->Tick(Flood(m_SubOccupied.data(), m_nKeeperSquare, &m_Scratch,
                        NextStamp(&m_Scratch, &m_nScratchStamp), &lowest));
     m_SubKeys.push_back(uint16_t(lowest));
+
+    // The corral's crates, the keeper's area among them alone and the corral (the area of its
+    // lowest square among them alone) decide the answer: it is kept for the next time.
+    uint16_t* cached = nullptr;
+    if (n <= CACHE_CRATES) {
+        if (m_Cache.empty())
+            m_Cache.assign(size_t(CACHE_SLOTS) * CACHE_STRIDE, 0);
+        uint16_t probe[CACHE_STRIDE] = {};
+        probe[0] = uint16_t(n + 1);  // the answer is added on: 0 unknown, 1 open, 2 deadlock
+        std::copy(m_SubKeys.begin(), m_SubKeys.end(), probe + 1);
+        probe[n + 2] = uint16_t(corralLowest);
+        cached = &m_Cache[(HashKey(probe, CACHE_STRIDE) & (CACHE_SLOTS - 1)) * CACHE_STRIDE];
+        if (std::memcmp(cached, probe, sizeof(probe) - sizeof(uint16_t)) == 0 &&
+            cached[CACHE_STRIDE - 1] != 0) {
+            m_nCacheHits++;
+            return cached[CACHE_STRIDE - 1] == 2;
+        }
+        std::copy(probe, probe + CACHE_STRIDE, cached);
+    }
+    const bool deadlock = CorralSearchFrom(corralStamp, budget);
+    if (cached)
+        cached[CACHE_STRIDE - 1] = deadlock ? 2 : 1;
+    return deadlock;
+}
+
+bool CDeadlocks::CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget)
+{
+    const int n = int(m_SubCrates.size());
+    const int stride = n + 1;
+    int lowest = 0;
     int slots[SLOTS];
     std::fill(slots, slots + SLOTS, -1);
     slots[HashKey(m_SubKeys.data(), stride) & (SLOTS - 1)] = 0;

@@ -26,22 +26,30 @@ public:
     // success proves a deadlock: any solution of the whole position would, with the other crates
     // left out, be a success of that search. A search that reaches its position limit proves
     // nothing, and the corral passes.
-    bool CorralDeadlock(const unsigned char* occupied, int keeper, int p, CSolverBudget* budget);
+    // area, when given, holds the keeper's area already flooded: the squares stamped areaStamp.
+    bool CorralDeadlock(const unsigned char* occupied, int keeper, int p, CSolverBudget* budget,
+                        const uint32_t* area = nullptr, uint32_t areaStamp = 0);
 
     // Positions of one corral search, at most.
     static const int CORRAL_POSITIONS = 96;
 
     uint64_t m_nCorralSearches = 0;
     uint64_t m_nCorralDeadlocks = 0;
+    uint64_t m_nCacheHits = 0;  // corral searches answered from the cache
+
+    std::size_t Bytes() const { return m_Cache.capacity() * sizeof(uint16_t); }
 
 private:
+    bool NoCorralNear(const unsigned char* occupied, int keeper, int p) const;
     bool Frozen(const unsigned char* occupied, int p, std::vector<int>* chain);
     bool BlockedOnAxis(const unsigned char* occupied, int p, int d, std::vector<int>* chain);
     // Floods the squares free of walls and of occupied from "from", stamping them into seen with
     // stamp; returns the number of squares and the smallest in *lowest.
     int Flood(const unsigned char* occupied, int from, std::vector<uint32_t>* seen, uint32_t stamp,
               int* lowest);
-    bool CorralSearch(CSolverBudget* budget);
+    // corralLowest: the corral's smallest square.
+    bool CorralSearch(int corralLowest, CSolverBudget* budget);
+    bool CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget);
     uint32_t NextStamp(std::vector<uint32_t>* seen, uint32_t* stamp);
 
     const SolverGrid& m_Grid;
@@ -61,4 +69,10 @@ private:
     std::vector<uint16_t> m_SubCrates;
     std::vector<unsigned char> m_SubOccupied;
     std::vector<uint16_t> m_SubKeys;  // (crates..., keeper area's smallest square) per position
+    // Answers of corral searches of up to CACHE_CRATES crates, one a slot: (crates + 1, crates...,
+    // keeper area's smallest square, corral's smallest square, zeros..., answer).
+    static const int CACHE_CRATES = 12;
+    static const int CACHE_STRIDE = CACHE_CRATES + 4;
+    static const int CACHE_SLOTS = 1 << 14;
+    std::vector<uint16_t> m_Cache;
 };

@@ -21,7 +21,12 @@
 #include "solver/Search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 const int COST_INF = 1 << 20;
@@ -53,57 +58,144 @@ public:
     // The cost, or COST_INF when some crate reaches no free goal.
     int Solve(const SolverGrid& grid, const uint16_t* crates)
     {
-        const int n = m_nRows, m = m_nCols;
+        const int n = m_nRows;
         for (int i = 0; i < n; i++) {
-            bool any = false;
-            for (int j = 0; j < m; j++) {
-                uint16_t d = grid.GoalDist(j, crates[i]);
-                m_Cost[size_t(i) * m + j] = d == DIST_INF ? COST_INF : d;
-                any = any || d != DIST_INF;
-            }
-            if (!any)
+            if (!FillRow(grid, i, crates[i]))
                 return COST_INF;
         }
         std::fill(m_U.begin(), m_U.end(), 0);
         std::fill(m_V.begin(), m_V.end(), 0);
         std::fill(m_P.begin(), m_P.end(), 0);
-        for (int i = 1; i <= n; i++) {
-            m_P[0] = i;
-            int j0 = 0;
-            std::fill(m_MinV.begin(), m_MinV.end(), INT32_MAX);
-            std::fill(m_Used.begin(), m_Used.end(), 0);
-            do {
-                m_Used[j0] = 1;
-                int i0 = m_P[j0], delta = INT32_MAX, j1 = 0;
-                for (int j = 1; j <= m; j++) {
-                    if (m_Used[j])
-                        continue;
-                    int cur = m_Cost[size_t(i0 - 1) * m + j - 1] - m_U[i0] - m_V[j];
-                    if (cur < m_MinV[j]) {
-                        m_MinV[j] = cur;
-                        m_Way[j] = j0;
-                    }
-                    if (m_MinV[j] < delta) {
-                        delta = m_MinV[j];
-                        j1 = j;
-                    }
-                }
-                for (int j = 0; j <= m; j++) {
-                    if (m_Used[j]) {
-                        m_U[m_P[j]] += delta;
-                        m_V[j] -= delta;
-                    } else {
-                        m_MinV[j] -= delta;
-                    }
-                }
-                j0 = j1;
-            } while (m_P[j0] != 0);
-            do {
-                int j1 = m_Way[j0];
-                m_P[j0] = m_P[j1];
-                j0 = j1;
-            } while (j0);
+        for (int i = 1; i <= n; i++)
+            Augment(i);
+        return Total();
+    }
+
+    // The duals and the assignment: (n + 1) + 2 * (m + 1) numbers.
+    int StateSize() const { return m_nRows + 1 + 2 * (m_nCols + 1); }
+    // Writes the state after a SolveMoved of row to the crates' order in the child, where it is at
+    // index at and the others keep their order.
+    void SaveMoved(int row, int at, int* out) const
+    {
+        auto childRow = [&](int r) {  // from 1, 0 for none
+            if (r == 0)
+                return 0;
+            if (r - 1 == row)
+                return at + 1;
+            const int without = r - 1 < row ? r - 1 : r - 2;
+            return (without < at ? without : without + 1) + 1;
+        };
+        out[0] = m_U[0];
+        for (int r = 1; r <= m_nRows; r++)
+            out[childRow(r)] = m_U[r];
+        for (int j = 0; j <= m_nCols; j++) {
+            out[m_nRows + 1 + j] = m_V[j];
+            out[m_nRows + m_nCols + 2 + j] = childRow(m_P[j]);
         }
+    }
+    // Takes a saved state of these crates as the base of SolveMoved.
+    void LoadBase(const SolverGrid& grid, const uint16_t* crates, const int* state)
+    {
+        for (int i = 0; i < m_nRows; i++)
+            FillRow(grid, i, crates[i]);
+        std::copy(state, state + m_nRows + 1, m_U.begin());
+        std::copy(state + m_nRows + 1, state + m_nRows + m_nCols + 2, m_V.begin());
+        std::copy(state + m_nRows + m_nCols + 2, state + StateSize(), m_P.begin());
+        KeepBase();
+    }
+
+    // Keeps the state of the last Solve as the base of SolveMoved.
+    void KeepBase()
+    {
+        m_BaseCost = m_Cost;
+        m_BaseU = m_U;
+        m_BaseV = m_V;
+        m_BaseP = m_P;
+    }
+    // The cost of the base's crates with crate row moved to cell. The base's duals stay feasible
+    // for every other crate; the moved one takes the smallest that is feasible for it, leaves its
+    // goal, and one augmentation places it again: n times cheaper than solving anew. The answer
+    // is optimal when every goal that the duals price below zero is taken, as with as many goals
+    // as crates; otherwise -1, and the caller solves anew.
+    int SolveMoved(const SolverGrid& grid, int row, int cell)
+    {
+        const int m = m_nCols;
+        m_Cost = m_BaseCost;
+        m_U = m_BaseU;
+        m_V = m_BaseV;
+        m_P = m_BaseP;
+        if (!FillRow(grid, row, cell))
+            return COST_INF;
+        int lowest = INT32_MAX;
+        for (int j = 1; j <= m; j++) {
+            lowest = std::min(lowest, m_Cost[size_t(row) * m + j - 1] - m_V[j]);
+            if (m_P[j] == row + 1)
+                m_P[j] = 0;
+        }
+        m_U[row + 1] = lowest;
+        Augment(row + 1);
+        for (int j = 1; j <= m; j++) {
+            if (m_P[j] == 0 && m_V[j] < 0)
+                return -1;
+        }
+        return Total();
+    }
+
+private:
+    bool FillRow(const SolverGrid& grid, int i, int cell)
+    {
+        const int m = m_nCols;
+        bool any = false;
+        for (int j = 0; j < m; j++) {
+            const uint16_t d = grid.GoalDist(j, cell);
+            m_Cost[size_t(i) * m + j] = d == DIST_INF ? COST_INF : d;
+            any = any || d != DIST_INF;
+        }
+        return any;
+    }
+    // Places row i (from 1) along a shortest augmenting path, keeping the duals feasible.
+    void Augment(int i)
+    {
+        const int m = m_nCols;
+        m_P[0] = i;
+        int j0 = 0;
+        std::fill(m_MinV.begin(), m_MinV.end(), INT32_MAX);
+        std::fill(m_Used.begin(), m_Used.end(), 0);
+        do {
+            m_Used[j0] = 1;
+            int i0 = m_P[j0], delta = INT32_MAX, j1 = 0;
+            for (int j = 1; j <= m; j++) {
+                if (m_Used[j])
+                    continue;
+                int cur = m_Cost[size_t(i0 - 1) * m + j - 1] - m_U[i0] - m_V[j];
+                if (cur < m_MinV[j]) {
+                    m_MinV[j] = cur;
+                    m_Way[j] = j0;
+                }
+                if (m_MinV[j] < delta) {
+                    delta = m_MinV[j];
+                    j1 = j;
+                }
+            }
+            for (int j = 0; j <= m; j++) {
+                if (m_Used[j]) {
+                    m_U[m_P[j]] += delta;
+                    m_V[j] -= delta;
+                } else {
+                    m_MinV[j] -= delta;
+                }
+            }
+            j0 = j1;
+        } while (m_P[j0] != 0);
+        do {
+            int j1 = m_Way[j0];
+            m_P[j0] = m_P[j1];
+            j0 = j1;
+        } while (j0);
+    }
+    int Total() const
+    {
+        const int m = m_nCols;
         long total = 0;
         for (int j = 1; j <= m; j++) {
             if (m_P[j])
@@ -112,7 +204,7 @@ public:
         return total >= COST_INF ? COST_INF : int(total);
     }
 
-private:
+    std::vector<int> m_BaseCost, m_BaseU, m_BaseV, m_BaseP;
     int m_nRows = 0;
     int m_nCols = 0;
     std::vector<int> m_Cost;
@@ -120,8 +212,46 @@ private:
     std::vector<unsigned char> m_Used;
 };
 
+// The hash index of the positions: one large table, read at random, so it asks the system for
+// large pages where it can, which saves most of the address translation misses.
+class CSlotTable {
+public:
+    CSlotTable() = default;
+    CSlotTable(const CSlotTable&) = delete;
+    CSlotTable& operator=(const CSlotTable&) = delete;
+    ~CSlotTable() { std::free(m_pSlots); }
+
+    size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    uint64_t& operator[](size_t i) { return m_pSlots[i]; }
+    uint64_t operator[](size_t i) const { return m_pSlots[i]; }
+    const uint64_t* Address(size_t i) const { return m_pSlots + i; }
+    // size: a power of two.
+    void assign(size_t size, uint64_t value)
+    {
+        std::free(m_pSlots);
+        const size_t bytes = size * sizeof(uint64_t);
+        const size_t large = size_t(2) << 20;
+        m_pSlots = static_cast<uint64_t*>(bytes >= large ? std::aligned_alloc(large, bytes)
+                                                         : std::malloc(bytes));
+        if (!m_pSlots)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        if (bytes >= large)
+            madvise(m_pSlots, bytes, MADV_HUGEPAGE);
+#endif
+        m_nSize = size;
+        std::fill(m_pSlots, m_pSlots + size, value);
+    }
+
+private:
+    uint64_t* m_pSlots = nullptr;
+    size_t m_nSize = 0;
+};
+
 // Positions: keys of (crate squares, sorted; keeper square) in fixed-size blocks, so that growth
-// never copies, with a parent link and a cost per position and an open-addressing hash index.
+// never copies, with a parent link and a cost per position and an open-addressing hash index filled
+// to three quarters at most.
 class CPositionStore {
 public:
     explicit CPositionStore(int crates) : m_nStride(crates + 1)
@@ -145,9 +275,18 @@ public:
         Of(id).m_Cost[id & m_nBlockMask] = cost;
         Of(id).m_Parent[id & m_nBlockMask] = parent;
     }
-    bool Closed(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask] != 0; }
-    void Close(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 1; }
-    void Reopen(uint32_t id) { Of(id).m_Closed[id & m_nBlockMask] = 0; }
+    // Flags of a position: taken (closed), found to have no solution (dead: it stays closed
+    // whatever way leads to it), and the direction of the push from its parent when known.
+    bool Closed(uint32_t id) const { return (Flags(id) & 3) != 0; }
+    void Close(uint32_t id) { Flags(id) |= 1; }
+    void Reopen(uint32_t id) { Flags(id) &= ~1; }
+    bool Dead(uint32_t id) const { return (Flags(id) & 2) != 0; }
+    void SetDead(uint32_t id) { Flags(id) |= 2; }
+    void SetPush(uint32_t id, int dir)
+    {
+        Flags(id) = (unsigned char)((Flags(id) & 3) | 4 | dir << 3);
+    }
+    int Push(uint32_t id) const { return Flags(id) & 4 ? Flags(id) >> 3 : -1; }
 
     size_t Bytes() const
     {
@@ -157,26 +296,52 @@ public:
     size_t GrowthBytes() const
     {
         size_t bytes = (m_nCount & m_nBlockMask) == 0 ? BlockBytes() : 0;
-        if ((m_nCount + 1) * 2 > m_Index.size())
+        if ((m_nCount + 1) * 4 > m_Index.size() * 3)
             bytes += (m_Index.empty() ? 1024 : m_Index.size() * 2) * sizeof(uint64_t);
         return bytes;
     }
 
-    // The position's id, or NO_STATE.
-    uint32_t Find(const uint16_t* key) const
+    size_t Hash(const uint16_t* key) const
+    {
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (int i = 0; i < m_nStride; i++) {
+            h ^= key[i];
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        return size_t(h);
+    }
+    // Asks for the index slot of a hash to be read ahead: the index is far larger than the
+    // processor's caches, and several lookups waiting together cost about as much as one.
+    void Prefetch(size_t hash) const
+    {
+        if (!m_Index.empty())
+            __builtin_prefetch(m_Index.Address(hash & (m_Index.size() - 1)));
+    }
+
+    // With the slot read, asks for the key that it names, which is most often the one looked for.
+    void PrefetchKey(size_t hash) const
+    {
+        if (m_Index.empty())
+            return;
+        const uint64_t entry = m_Index[hash & (m_Index.size() - 1)];
+        if (entry != NO_ENTRY)
+            __builtin_prefetch(Key(uint32_t(entry)));
+    }
+
+    // The position's id, or NO_STATE. hash: Hash(key).
+    uint32_t Find(const uint16_t* key, size_t hash) const
     {
         if (m_Index.empty())
             return NO_STATE;
         const size_t mask = m_Index.size() - 1;
-        const size_t hash = Hash(key);
         const uint32_t tag = uint32_t(hash >> 32);
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const uint64_t entry = m_Index[slot];
             if (entry == NO_ENTRY)
                 return NO_STATE;
             const uint32_t id = uint32_t(entry);
-            if (uint32_t(entry >> 32) == tag &&
-                std::memcmp(Key(id), key, m_nStride * sizeof(uint16_t)) == 0)
+            if (uint32_t(entry >> 32) == tag && SameKey(Key(id), key))
                 return id;
         }
     }
@@ -184,7 +349,7 @@ public:
     // Adds a position known to be new.
     uint32_t Add(const uint16_t* key, uint32_t parent, uint32_t cost)
     {
-        if ((m_nCount + 1) * 2 > m_Index.size())
+        if ((m_nCount + 1) * 4 > m_Index.size() * 3)
             Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
         uint32_t id = uint32_t(m_nCount);
         if ((id & m_nBlockMask) == 0) {
@@ -215,6 +380,8 @@ private:
         std::vector<uint32_t> m_Cost;
         std::vector<unsigned char> m_Closed;
     };
+    unsigned char& Flags(uint32_t id) { return Of(id).m_Closed[id & m_nBlockMask]; }
+    unsigned char Flags(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask]; }
     const Block& Of(uint32_t id) const { return m_Blocks[id >> m_nBlockShift]; }
     Block& Of(uint32_t id) { return m_Blocks[id >> m_nBlockShift]; }
     size_t BlockBytes() const
@@ -223,15 +390,13 @@ private:
                (m_nStride * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1);
     }
 
-    size_t Hash(const uint16_t* key) const
+    bool SameKey(const uint16_t* a, const uint16_t* b) const
     {
-        uint64_t h = 0x9e3779b97f4a7c15ull;
         for (int i = 0; i < m_nStride; i++) {
-            h ^= key[i];
-            h *= 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
+            if (a[i] != b[i])
+                return false;
         }
-        return size_t(h);
+        return true;
     }
     // An index entry: the upper half of the hash, to pass over most other keys unread, and the id.
     void Insert(uint32_t id)
@@ -255,7 +420,7 @@ private:
     uint32_t m_nBlockMask = 0;
     size_t m_nCount = 0;
     std::vector<Block> m_Blocks;
-    std::vector<uint64_t> m_Index;
+    CSlotTable m_Index;
 };
 
 // Queue of position ids by integer priority, last in first out within a priority.
@@ -380,9 +545,16 @@ CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     m_Dist.assign(grid.m_nCells, 0);
     m_Queue.assign(grid.m_nCells, 0);
     m_Key.assign(m_nCrates + 1, 0);
+    m_Children.assign(size_t(4) * m_nCrates * (m_nCrates + 1), 0);
+    m_Pushes.assign(size_t(4) * m_nCrates, ChildPush());
     m_Child.assign(m_nCrates + 1, 0);
-    if (m_nCrates <= ASSIGNMENT_MAX_CRATES)
+    if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
         m_pAssigner->Init(m_nCrates, int(grid.m_Goals.size()));
+        m_BoundCache.assign(size_t(256) * (m_nCrates + 1), DIST_INF);
+        const int size = m_pAssigner->StateSize();
+        m_NewState.assign(size, 0);
+        m_States.assign(STATE_SLOTS * size_t(size + 1), -1);
+    }
 }
 
 CSearch::~CSearch() {}
@@ -391,7 +563,9 @@ uint64_t CSearch::Positions() const { return m_pStore->Count(); }
 
 std::size_t CSearch::Bytes() const
 {
-    return m_pStore->Bytes() + m_pOpen->Bytes() + m_Occupied.capacity() +
+    return m_pStore->Bytes() + m_pOpen->Bytes() + m_Deadlocks.Bytes() +
+           (m_BoundCache.capacity() + m_States.capacity() * 2) * sizeof(uint16_t) +
+           m_Occupied.capacity() +
            (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
             m_Queue.capacity()) *
                4;
@@ -412,10 +586,45 @@ void CSearch::Place(const uint16_t* key, int value)
         m_Occupied[key[i]] = (unsigned char)value;
 }
 
+// The bound depends on the crates alone, which many positions share with a keeper elsewhere: the
+// last ones worked out are kept, a slot for each hash of the crates. The slot's bound is DIST_INF
+// when it holds other crates.
+size_t CSearch::CrateHash(const uint16_t* key) const
+{
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (int i = 0; i < m_nCrates; i++) {
+        h ^= key[i];
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    return size_t(h);
+}
+
+uint16_t* CSearch::BoundSlot(const uint16_t* key, size_t h)
+{
+    const int n = m_nCrates;
+    // It grows with the positions stored, to stay small beside them.
+    const size_t slots = m_BoundCache.size() / (n + 1);
+    if (slots < BOUND_CACHE_SLOTS && m_pStore->Count() > slots * 8)
+        m_BoundCache.assign(slots * 2 * (n + 1), DIST_INF);
+    uint16_t* slot = &m_BoundCache[(h & (m_BoundCache.size() / (n + 1) - 1)) * (n + 1)];
+    if (!std::equal(key, key + n, slot))
+        slot[n] = DIST_INF;
+    return slot;
+}
+
 int CSearch::Bound(const uint16_t* key)
 {
-    if (m_nCrates <= ASSIGNMENT_MAX_CRATES)
-        return m_pAssigner->Solve(m_Grid, key);
+    if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
+        const int n = m_nCrates;
+        uint16_t* slot = BoundSlot(key, CrateHash(key));
+        if (std::equal(key, key + n, slot) && slot[n] != DIST_INF)
+            return slot[n] == DIST_INF - 1 ? COST_INF : slot[n];
+        const int bound = m_pAssigner->Solve(m_Grid, key);
+        std::copy(key, key + n, slot);
+        slot[n] = bound >= DIST_INF - 1 ? DIST_INF - 1 : uint16_t(bound);
+        return bound >= DIST_INF - 1 ? COST_INF : bound;
+    }
     int total = 0;
     for (int i = 0; i < m_nCrates; i++) {
         const uint16_t d = m_Grid.m_NearestGoal[key[i]];
@@ -515,42 +724,84 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         Place(key, 1);
         Flood(key[n], exact, &m_Region, &m_nRegionStamp);
         budget->Tick(uint64_t(n) + 16);
+        if (m_Kind.m_bCorrals && CorralDead(id, key, budget)) {
+            Place(key, 0);
+            m_pStore->SetDead(id);
+            continue;
+        }
         const uint32_t stamp = m_nRegionStamp;
+        // The pushes from here, each child's key made and its index slot asked for first, then
+        // each looked up and weighed.
+        const int stride = n + 1;
+        int pushes = 0;
         for (int i = 0; i < n; i++) {
             const int c = key[i];
-            for (int d : m_Grid.m_Dirs) {
+            for (int dir = 0; dir < 4; dir++) {
+                const int d = m_Grid.m_Dirs[dir];
                 const int k = c - d, to = c + d;
                 if (m_Region[k] != stamp || m_Grid.m_Wall[to] || m_Occupied[to] ||
                     m_Grid.m_Dead[to])
                     continue;
+                // The crate set after the push, kept sorted.
+                uint16_t* made = &m_Children[size_t(pushes) * stride];
+                int j = 0;
+                for (int s = 0; s < n; s++) {
+                    if (s != i)
+                        made[j++] = key[s];
+                }
+                int at = n - 1;
+                while (at > 0 && made[at - 1] > to) {
+                    made[at] = made[at - 1];
+                    at--;
+                }
+                made[at] = uint16_t(to);
+                m_Pushes[pushes].m_nAt = at;
+                if (!exact) {
+                    m_Occupied[c] = 0;
+                    m_Occupied[to] = 1;
+                    made[n] = uint16_t(Flood(c, false, &m_ChildRegion, &m_nChildStamp));
+                    m_Occupied[to] = 0;
+                    m_Occupied[c] = 1;
+                } else {
+                    made[n] = uint16_t(c);
+                }
+                ChildPush& push = m_Pushes[pushes++];
+                push.m_nCrate = i;
+                push.m_nDir = dir;
+                push.m_nFrom = c;
+                push.m_nTo = to;
+                push.m_nWalk = exact ? m_Dist[k] : 0;
+                push.m_nHash = m_pStore->Hash(made);
+                m_pStore->Prefetch(push.m_nHash);
+                if (!m_BoundCache.empty()) {
+                    push.m_nCrateHash = CrateHash(made);
+                    __builtin_prefetch(
+                        &m_BoundCache[(push.m_nCrateHash & (m_BoundCache.size() / stride - 1)) *
+                                      stride]);
+                }
+            }
+        }
+        for (int p = 0; p < pushes; p++)
+            m_pStore->PrefetchKey(m_Pushes[p].m_nHash);
+        m_nParentBound = -1;
+        m_nExpanding = id;
+        for (int p = 0; p < pushes; p++) {
+            const int c = m_Pushes[p].m_nFrom, to = m_Pushes[p].m_nTo;
+            std::copy(&m_Children[size_t(p) * stride], &m_Children[size_t(p + 1) * stride], child);
+            {
                 if (budget->Tick(pushWork)) {
                     Place(key, 0);
                     return interrupt(SEARCH_OUT_OF_TIME);
                 }
-                // The crate set after the push, kept sorted.
-                int j = 0;
-                for (int s = 0; s < n; s++) {
-                    if (s != i)
-                        child[j++] = key[s];
-                }
-                int at = n - 1;
-                while (at > 0 && child[at - 1] > to) {
-                    child[at] = child[at - 1];
-                    at--;
-                }
-                child[at] = uint16_t(to);
-                const uint32_t childCost = exact ? cost + m_Dist[k] + 1 : cost + 1;
+                const uint32_t childCost = cost + m_Pushes[p].m_nWalk + 1;
 
                 m_Occupied[c] = 0;
                 m_Occupied[to] = 1;
-                child[n] = uint16_t(exact ? c : Flood(c, false, &m_ChildRegion, &m_nChildStamp));
-                uint32_t known = m_pStore->Find(child);
-                bool dead = false;
-                if (known == NO_STATE) {
-                    dead = m_Deadlocks.FreezeDeadlock(m_Occupied.data(), to) ||
-                           (m_Kind.m_bCorrals &&
-                            m_Deadlocks.CorralDeadlock(m_Occupied.data(), c, to, budget));
-                }
+                uint32_t known = m_pStore->Find(child, m_Pushes[p].m_nHash);
+                // Only the freeze test here: the corral test, dearer, waits until the position
+                // is taken, which many positions above the ceiling of the proof never are.
+                const bool dead =
+                    known == NO_STATE && m_Deadlocks.FreezeDeadlock(m_Occupied.data(), to);
                 m_Occupied[to] = 0;
                 m_Occupied[c] = 1;
 
@@ -558,10 +809,11 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     // A* never finds a cheaper way to a position it has taken; a weighted
                     // search can, and takes the position again.
                     if (exact && (weight > 1 || !m_pStore->Closed(known)) &&
-                        childCost < m_pStore->Cost(known)) {
+                        !m_pStore->Dead(known) && childCost < m_pStore->Cost(known)) {
                         int bound = Bound(child);
                         budget->Tick(boundWork);
                         m_pStore->SetCost(known, childCost, id);
+                        m_pStore->SetPush(known, m_Pushes[p].m_nDir);
                         m_pStore->Reopen(known);
                         m_pOpen->Push(childCost + weight * uint32_t(bound), known, childCost);
                     }
@@ -569,7 +821,8 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 }
                 if (dead)
                     continue;
-                int bound = Bound(child);
+                m_bStateMade = false;
+                int bound = ChildBound(key, m_Pushes[p], child);
                 budget->Tick(boundWork);
                 if (bound >= COST_INF || childCost + uint32_t(bound) >= m_Kind.m_nCeiling)
                     continue;
@@ -578,6 +831,13 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     return interrupt(SEARCH_OUT_OF_MEMORY);
                 }
                 uint32_t added = m_pStore->Add(child, id, childCost);
+                m_pStore->SetPush(added, m_Pushes[p].m_nDir);
+                if (m_bStateMade) {
+                    const int size = m_pAssigner->StateSize();
+                    int* saved = &m_States[(added & (STATE_SLOTS - 1)) * (size + 1)];
+                    std::copy(m_NewState.begin(), m_NewState.end(), saved);
+                    saved[size] = int(added);
+                }
                 budget->CountPosition();
                 m_pOpen->Push(childCost + weight * uint32_t(bound), added, childCost);
                 budget->NoteBytes(Bytes());
@@ -590,6 +850,74 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         Place(key, 0);
     }
     return SEARCH_EXHAUSTED;
+}
+
+// A child differs from the position expanded by one crate: its bound starts from the
+// parent's assignment (see CAssigner::SolveMoved), unless the crate set's bound is cached.
+int CSearch::ChildBound(const uint16_t* key, const ChildPush& push, const uint16_t* child)
+{
+    if (m_nCrates > ASSIGNMENT_MAX_CRATES)
+        return Bound(child);
+    uint16_t* slot = BoundSlot(child, push.m_nCrateHash);
+    if (slot[m_nCrates] != DIST_INF)
+        return slot[m_nCrates] == DIST_INF - 1 ? COST_INF : slot[m_nCrates];
+    const int size = m_pAssigner->StateSize();
+    if (m_nParentBound < 0) {
+        // The state of the assignment of a position added lately, which the search, last in
+        // first out, often takes next, is kept: then it need not be solved anew.
+        const int* saved = &m_States[(m_nExpanding & (STATE_SLOTS - 1)) * (size + 1)];
+        if (uint32_t(saved[size]) == m_nExpanding) {
+            m_pAssigner->LoadBase(m_Grid, key, saved);
+            m_nParentBound = 0;  // finite: the position was kept with its bound
+        } else {
+            m_nParentBound = m_pAssigner->Solve(m_Grid, key);
+            m_pAssigner->KeepBase();
+        }
+    }
+    int bound = m_nParentBound >= COST_INF
+                    ? COST_INF
+                    : m_pAssigner->SolveMoved(m_Grid, push.m_nCrate, push.m_nTo);
+    m_bStateMade = bound >= 0 && bound < COST_INF;
+    if (m_bStateMade)
+        m_pAssigner->SaveMoved(push.m_nCrate, push.m_nAt, m_NewState.data());
+    if (bound < 0)
+        bound = m_pAssigner->Solve(m_Grid, child);
+    std::copy(child, child + m_nCrates, slot);
+    slot[m_nCrates] = bound >= DIST_INF - 1 ? DIST_INF - 1 : uint16_t(bound);
+    return bound >= DIST_INF - 1 ? COST_INF : bound;
+}
+
+bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget)
+{
+    const uint32_t parent = m_pStore->Parent(id);
+    if (parent == NO_STATE)
+        return false;
+    const int dir = m_pStore->Push(id);
+    if (m_Kind.m_bExactKeeper && dir >= 0) {
+        // The keeper stands where the crate was.
+        return m_Deadlocks.CorralDeadlock(m_Occupied.data(), key[m_nCrates],
+                                          key[m_nCrates] + m_Grid.m_Dirs[dir], budget,
+                                          m_Region.data(), m_nRegionStamp);
+    }
+    // The push that led here: the crate square new in key, and the one it left (where the keeper
+    // stood after the push, in his area either way).
+    const uint16_t* before = m_pStore->Key(parent);
+    int from = -1, to = -1;
+    for (int i = 0, j = 0; i < m_nCrates || j < m_nCrates;) {
+        if (j >= m_nCrates || (i < m_nCrates && key[i] < before[j])) {
+            to = key[i++];
+        } else if (i >= m_nCrates || before[j] < key[i]) {
+            from = before[j++];
+        } else {
+            i++;
+            j++;
+        }
+    }
+    budget->Tick(uint64_t(m_nCrates));
+    if (from < 0 || to < 0)
+        return false;
+    return m_Deadlocks.CorralDeadlock(m_Occupied.data(), from, to, budget, m_Region.data(),
+                                      m_nRegionStamp);
 }
 
 bool CSearch::Solution(std::string* lurd) const

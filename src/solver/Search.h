@@ -28,7 +28,7 @@ struct SearchKind {
     // Positions whose cost + bound reach this are not kept: with exact keeper, only solutions
     // with fewer moves are looked for.
     uint32_t m_nCeiling = UINT32_MAX;
-    bool m_bCorrals = true;  // test corral deadlocks after each push
+    bool m_bCorrals = true;  // test corral deadlocks on each position taken
 };
 
 class CPositionStore;
@@ -57,6 +57,13 @@ private:
     // *stamp); fills m_Dist when distances are wanted. Returns the smallest square of the area.
     int Flood(int from, bool distances, std::vector<uint32_t>* seen, uint32_t* stamp);
     int Bound(const uint16_t* key);
+    std::size_t CrateHash(const uint16_t* key) const;
+    uint16_t* BoundSlot(const uint16_t* key, std::size_t crateHash);
+    struct ChildPush;
+    int ChildBound(const uint16_t* key, const ChildPush& push, const uint16_t* child);
+    // The corral test on the position id (with key, its crates placed in m_Occupied), beside the
+    // crate its last push moved.
+    bool CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget);
 
     const SolverGrid& m_Grid;
     SearchKind m_Kind;
@@ -68,6 +75,32 @@ private:
     bool m_bStarted = false;
     uint32_t m_nSolved = UINT32_MAX;  // the solved position's id
     std::vector<uint16_t> m_Key, m_Child;
+    // The pushes from the position being expanded: their children's keys, one after another, and
+    // what else each needs.
+    struct ChildPush {
+        int m_nCrate = 0;  // its index in the parent's key
+        int m_nDir = 0;    // of the grid's m_Dirs
+        int m_nAt = 0;     // the crate's index in the child's key
+        int m_nFrom = 0;   // the crate's square before the push, the keeper's after it
+        int m_nTo = 0;
+        uint32_t m_nWalk = 0;  // the keeper's moves to the push, with the exact keeper
+        std::size_t m_nHash = 0;
+        std::size_t m_nCrateHash = 0;  // CrateHash of the child
+    };
+    // Bounds of crate sets: (crates..., bound) a slot; DIST_INF: empty, DIST_INF - 1: none.
+    static const std::size_t BOUND_CACHE_SLOTS = 1 << 16;
+    std::vector<uint16_t> m_BoundCache;
+    std::vector<uint16_t> m_Children;
+    // The bound of the position being expanded, -1 until worked out (and the assigner's base).
+    int m_nParentBound = -1;
+    uint32_t m_nExpanding = 0;
+    // States of the assignment of positions added lately, (state, id) a slot by id; the state of
+    // the child being weighed, made when m_bStateMade.
+    static const std::size_t STATE_SLOTS = 1 << 12;
+    std::vector<int> m_States;
+    std::vector<int> m_NewState;
+    bool m_bStateMade = false;
+    std::vector<ChildPush> m_Pushes;
     std::vector<unsigned char> m_Occupied;
     std::vector<uint32_t> m_Region;  // the keeper's area in the position being expanded
     uint32_t m_nRegionStamp = 0;

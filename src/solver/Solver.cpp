@@ -14,7 +14,7 @@
 namespace {
 
 const double FAST_SHARE = 0.5;   // of time and positions, for the fast search in SOLVE_ANYTIME
-const double PROOF_SHARE = 0.8;  // the proof stops here when a solution is known
+const double PROOF_SHARE = 0.9;  // the proof stops here when a solution is known
 const int FAST_WEIGHT = 3;
 const int IMPROVE_WEIGHT = 2;
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -278,6 +280,101 @@ TEST(Deadlocks, CorralPruningNeverChangesTheAnswer)
     EXPECT_GT(solved, 50) << unsolvable << " " << pruned;
     EXPECT_GT(unsolvable, 50) << solved << " " << pruned;
     EXPECT_GT(pruned, 10) << solved << " " << unsolvable;
+}
+
+// The fewest moves by breadth first search over every (keeper, crates) position, with no bound
+// and no pruning at all; -1 when there is no solution.
+int FewestMovesByBruteForce(const SolverPuzzle& p)
+{
+    const int w = p.m_nWidth;
+    const int dirs[4] = {-1, -w, 1, w};
+    auto inside = [&](int cell, int d) {
+        const int x = cell % w + (d == -1 ? -1 : d == 1 ? 1 : 0);
+        const int y = cell / w + (d == -w ? -1 : d == w ? 1 : 0);
+        return x >= 0 && x < w && y >= 0 && y < p.m_nHeight && p.m_Cells[y * w + x] != SOLVER_WALL;
+    };
+    std::vector<int> start(p.m_Crates);
+    std::sort(start.begin(), start.end());
+    start.push_back(p.m_nStart);
+    std::map<std::vector<int>, int> seen{{start, 0}};
+    std::vector<std::vector<int>> frontier{start};
+    for (int depth = 0; !frontier.empty(); depth++) {
+        std::vector<std::vector<int>> next;
+        for (const std::vector<int>& pos : frontier) {
+            const int n = int(pos.size()) - 1;
+            bool solved = true;
+            for (int i = 0; i < n; i++)
+                solved = solved && p.m_Cells[pos[i]] == SOLVER_GOAL;
+            if (solved)
+                return depth;
+            for (int d : dirs) {
+                const int keeper = pos[n];
+                if (!inside(keeper, d))
+                    continue;
+                std::vector<int> moved(pos);
+                moved[n] = keeper + d;
+                auto crate = std::find(moved.begin(), moved.begin() + n, keeper + d);
+                if (crate != moved.begin() + n) {
+                    if (!inside(keeper + d, d) ||
+                        std::count(moved.begin(), moved.begin() + n, keeper + 2 * d))
+                        continue;
+                    *crate = keeper + 2 * d;
+                    std::sort(moved.begin(), moved.begin() + n);
+                }
+                if (seen.emplace(moved, depth + 1).second)
+                    next.push_back(moved);
+            }
+        }
+        frontier.swap(next);
+    }
+    return -1;
+}
+
+// Random small rooms: the anytime solve (every pruning, the bounds worked out from the parents'
+// and kept in caches) agrees with a search that trusts nothing, and its solutions play.
+TEST(Solver, AgreesWithABruteForceSearchOnRandomRooms)
+{
+    std::mt19937 random(99);
+    int solved = 0, unsolvable = 0;
+    for (int round = 0; round < 800; round++) {
+        const int w = 7, h = 6;
+        std::vector<std::string> rows(h, std::string(w, '#'));
+        std::vector<int> free;
+        for (int y = 1; y < h - 1; y++) {
+            for (int x = 1; x < w - 1; x++) {
+                if (random() % 7 != 0) {
+                    rows[y][x] = ' ';
+                    free.push_back(y * w + x);
+                }
+            }
+        }
+        std::shuffle(free.begin(), free.end(), random);
+        const int crates = 2 + int(random() % 2);
+        if (int(free.size()) < 2 * crates + 1)
+            continue;
+        for (int i = 0; i < crates; i++) {
+            rows[free[i] / w][free[i] % w] = '$';
+            rows[free[crates + i] / w][free[crates + i] % w] = '.';
+        }
+        rows[free[2 * crates] / w][free[2 * crates] % w] = '@';
+        const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
+        SolverLimits limits;
+        limits.m_fCpuSeconds = 0;
+        const SolverResult result = SolvePuzzle(puzzle, limits);
+        const int fewest = FewestMovesByBruteForce(puzzle);
+        const std::string room = rows[1] + "|" + rows[2] + "|" + rows[3] + "|" + rows[4];
+        if (fewest < 0) {
+            EXPECT_EQ(result.m_eOutcome, SOLVE_UNSOLVABLE) << room;
+            unsolvable++;
+            continue;
+        }
+        EXPECT_EQ(result.m_eOutcome, SOLVE_OPTIMAL) << room;
+        EXPECT_EQ(result.m_nMoves, fewest) << room;
+        EXPECT_EQ(PlayThroughTheRules(puzzle, result.m_Solution), "") << room;
+        solved++;
+    }
+    EXPECT_GT(solved, 40) << unsolvable;
+    EXPECT_GT(unsolvable, 40) << solved;
 }
 
 TEST(Solver, SlicesGiveTheSameAnswerAsOneCall)
