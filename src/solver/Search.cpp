@@ -18,6 +18,7 @@
 // Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
 // CDeadlocks (frozen crates, closed corrals), and crate sets that admit no assignment of crates
 // to distinct goals. Positions are kept once, found again by hashing.
+#include "core/Lurd.h"
 #include "solver/Search.h"
 
 #include <algorithm>
@@ -32,8 +33,6 @@ namespace {
 const int COST_INF = 1 << 20;
 const uint32_t NO_STATE = 0xffffffffu;
 const uint64_t NO_ENTRY = ~uint64_t(0);
-const char MOVE_LETTERS[] = "lurd";
-const char PUSH_LETTERS[] = "LURD";
 // Beyond this many crates the bound is each crate's distance to its nearest goal, which takes n
 // times goals steps where the assignment takes n * n * goals.
 const int ASSIGNMENT_MAX_CRATES = 64;
@@ -491,7 +490,7 @@ bool AppendWalk(const SolverGrid& grid, const std::vector<unsigned char>& occupi
         int d = c - via[c];
         for (int k = 0; k < 4; k++) {
             if (grid.m_Dirs[k] == d)
-                steps += MOVE_LETTERS[k];
+                steps += LURD_MOVES[k];
         }
     }
     out->append(steps.rbegin(), steps.rend());
@@ -524,7 +523,7 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
         }
         if (dir < 0 || !AppendWalk(grid, occupied, keeper, from - grid.m_Dirs[dir], out))
             return false;
-        *out += PUSH_LETTERS[dir];
+        *out += LURD_PUSHES[dir];
         occupied[from] = 0;
         occupied[to] = 1;
         keeper = from;

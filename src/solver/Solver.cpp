@@ -6,6 +6,7 @@
 // search runs out of positions, the fast solution is proven optimal; when it finds a solution, that
 // one is. When the budgets stop the proof first, a weighted search in moves, under the same
 // ceiling, spends the last part of the budgets looking for a shorter solution than the fast one.
+#include "core/Lurd.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
 
@@ -217,8 +218,6 @@ SolverResult SolvePuzzle(const SolverPuzzle& puzzle, const SolverLimits& limits)
 int ReplayOnPuzzle(const SolverPuzzle& puzzle, const std::string& lurd, int* moves, int* pushes,
                    bool* solved)
 {
-    static const char MOVE_LETTERS[] = "lurd";
-    static const char PUSH_LETTERS[] = "LURD";
     *moves = 0;
     *pushes = 0;
     *solved = false;
@@ -238,11 +237,11 @@ int ReplayOnPuzzle(const SolverPuzzle& puzzle, const std::string& lurd, int* mov
     };
     *solved = allOnGoals();
     for (size_t i = 0; i < lurd.size(); i++) {
-        const char* letter = std::strchr(MOVE_LETTERS, lurd[i]);
-        const char* push = std::strchr(PUSH_LETTERS, lurd[i]);
+        const char* letter = std::strchr(LURD_MOVES, lurd[i]);
+        const char* push = std::strchr(LURD_PUSHES, lurd[i]);
         if (lurd[i] == 0 || (!letter && !push))
             return int(i) + 1;
-        int d = grid.m_Dirs[letter ? letter - MOVE_LETTERS : push - PUSH_LETTERS];
+        int d = grid.m_Dirs[letter ? letter - LURD_MOVES : push - LURD_PUSHES];
         int to = keeper + d;
         if (grid.m_Wall[to])
             return int(i) + 1;
