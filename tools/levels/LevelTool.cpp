@@ -371,8 +371,7 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
         return;
     }
     if (made == PUZZLE_OPEN) {
-        fprintf(out, "%snot searched: the keeper stands outside the level's rectangle\n",
-                prefix);
+        fprintf(out, "%snot searched: the keeper stands outside the level's rectangle\n", prefix);
         return;
     }
     *result = SolvePuzzle(puzzle, limits);
