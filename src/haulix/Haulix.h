@@ -18,6 +18,7 @@
 #include "core/Cells.h"
 #include "haulix/BoardPicture.h"
 #include "haulix/HaulixHelp.h"
+#include "haulix/PathStep.h"
 #include "toolkit/Item.h"
 
 #include <string>
@@ -36,11 +37,6 @@ const int PANEL_WIDTH = 140;
 const int STATUS_BAR_HEIGHT = 23;
 
 // Cell codes, BOARD_SIZE and facings: core/Cells.h. UndoRecord: core/Board.h.
-
-struct PathStep {
-    int m_nDX;
-    int m_nDY;
-};
 
 class CHaulix : public CmzItem {
 public:
@@ -140,6 +136,10 @@ public:
     void MakeHintPush();
     const char* GetHelpStatus() const;  // null when the help has nothing to say
     void DrawHelpMarks(SDL_Surface* surface, int left, int top, int tile) const;
+    // A walk from the keeper as a two-pixel line from centre to centre, running from green
+    // through yellow towards white; left, top: the board's absolute top-left.
+    void DrawWalkLine(SDL_Surface* surface, int left, int top, int tile,
+                      const std::vector<PathStep>& steps) const;
 
     // Pointer work.
     // Steps 7 to 9 of the frame's work: start of a walk, due walk steps, the hovered cell, grabbing

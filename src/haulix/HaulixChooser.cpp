@@ -40,17 +40,6 @@ void Text(SDL_Surface* surface, int x, int y, const std::string& text)
         font->DrawText(surface, x, y, text.c_str());
 }
 
-std::string Cut(const std::string& text, int columns)
-{
-    if (columns <= 0)
-        return std::string();
-    if (static_cast<int>(text.size()) <= columns)
-        return text;
-    if (columns <= 3)
-        return text.substr(0, static_cast<size_t>(columns));
-    return text.substr(0, static_cast<size_t>(columns - 3)) + "...";
-}
-
 const char* SetRecordKey(const CLevelManager& manager, int set)
 {
     if (set == 0 || manager.m_Sets[set].m_RecordKey.empty())
@@ -106,7 +95,7 @@ std::string FitChooserRow(const std::string& head, const std::string& body, cons
     const int room = columns - static_cast<int>(head.size() + tail.size());
     if (room <= 0)
         return head + tail;
-    std::string middle = Cut(body, room);
+    std::string middle = CutText(body, room);
     middle.resize(static_cast<size_t>(room), ' ');
     return head + middle + tail;
 }
@@ -181,12 +170,13 @@ void CHaulixChooser::OnDraw(SDL_Surface* surface, int x, int y)
 {
     FillBox(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, 30, 30, 44));
     const int cell = 8;
-    Text(surface, x + m_pSets->m_nX, y + GAP, Cut("Sets", m_pSets->m_nWidth / cell));
+    Text(surface, x + m_pSets->m_nX, y + GAP, CutText("Sets", m_pSets->m_nWidth / cell));
     Text(surface, x + m_pLevels->m_nX, y + GAP,
-         Cut("Levels of " + m_SetName, m_pLevels->m_nWidth / cell));
+         CutText("Levels of " + m_SetName, m_pLevels->m_nWidth / cell));
     const int hintColumns = (m_pPlay->m_nX - GAP - GAP) / cell;
     for (int line = 0; line < 2; ++line)
-        Text(surface, x + GAP, y + m_pPlay->m_nY - 2 + line * 14, Cut(HINTS[line], hintColumns));
+        Text(surface, x + GAP, y + m_pPlay->m_nY - 2 + line * 14,
+             CutText(HINTS[line], hintColumns));
 }
 
 void CHaulixChooser::ShowSet(int set)
@@ -347,7 +337,7 @@ void CHaulix::DrawLevelChoiceNotes(SDL_Surface* surface, int x, int y)
     const std::string tail = " solved";
     const std::string& name = m_pLevelManager->m_Sets[m_nLevelSet].m_Name;
     const std::string shown =
-        head + Cut(name, columns - static_cast<int>(strlen(head) + tail.size())) + tail;
+        head + CutText(name, columns - static_cast<int>(strlen(head) + tail.size())) + tail;
     const int width = cell * static_cast<int>(shown.size());
     Text(surface, x + (m_nWidth - PANEL_WIDTH) / 2 - width / 2, y + m_nHeight - 2 * fh - 30, shown);
 }

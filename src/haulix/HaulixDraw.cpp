@@ -113,20 +113,7 @@ void DrawPath(const CHaulix& game, SDL_Surface* surface, int left, int top, int 
     }
     if (game.m_Path.size() <= 3)
         return;
-    const int half = tile / 2;
-    int px = game.m_nPlayerX, py = game.m_nPlayerY;
-    for (size_t i = 0; i < game.m_Path.size(); ++i) {
-        const PathStep& step = game.m_Path[i];
-        const int x0 = left + px * tile + half, y0 = top + py * tile + half;
-        px += step.m_nDX;
-        py += step.m_nDY;
-        const int x1 = left + px * tile + half, y1 = top + py * tile + half;
-        const long long shade = static_cast<long long>(i);
-        const Uint8 red = static_cast<Uint8>(std::min(100 + 25 * shade, 255LL));
-        const Uint8 blue = static_cast<Uint8>(std::min(60 + 10 * shade, 255LL));
-        DrawFrame(surface, std::min(x0, x1), std::min(y0, y1), step.m_nDX != 0 ? tile + 1 : 2,
-                  step.m_nDY != 0 ? tile + 1 : 2, SDL_MapRGB(surface->format, red, 255, blue));
-    }
+    game.DrawWalkLine(surface, left, top, tile, game.m_Path);
 }
 
 // A level without a start square has no keeper to draw.
@@ -544,4 +531,23 @@ void CHaulix::DrawBoardDirectly(SDL_Surface* surface, int x, int y) const
     GetBoardOrigin(tile, &ox, &oy);
     DrawFrameAndCells(*this, surface, x + ox, y + oy);
     DrawMoving(*this, surface, x + ox, y + oy, tile);
+}
+
+void CHaulix::DrawWalkLine(SDL_Surface* surface, int left, int top, int tile,
+                           const std::vector<PathStep>& steps) const
+{
+    const int half = tile / 2;
+    int px = m_nPlayerX, py = m_nPlayerY;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const PathStep& step = steps[i];
+        const int x0 = left + px * tile + half, y0 = top + py * tile + half;
+        px += step.m_nDX;
+        py += step.m_nDY;
+        const int x1 = left + px * tile + half, y1 = top + py * tile + half;
+        const long long shade = static_cast<long long>(i);
+        const Uint8 red = static_cast<Uint8>(std::min(100 + 25 * shade, 255LL));
+        const Uint8 blue = static_cast<Uint8>(std::min(60 + 10 * shade, 255LL));
+        DrawFrame(surface, std::min(x0, x1), std::min(y0, y1), step.m_nDX != 0 ? tile + 1 : 2,
+                  step.m_nDY != 0 ? tile + 1 : 2, SDL_MapRGB(surface->format, red, 255, blue));
+    }
 }

@@ -255,7 +255,7 @@ bool CHaulix::ShowPlannedPush()
         if (!ReadLurdLetter(letter, &step))
             break;
         if (step.m_bPush) {
-            m_Help.m_HintPush = HintStep{step.m_nDX, step.m_nDY};
+            m_Help.m_HintPush = PathStep{step.m_nDX, step.m_nDY};
             m_Help.m_nHintCrateX = x + step.m_nDX;
             m_Help.m_nHintCrateY = y + step.m_nDY;
             m_Help.m_eHint = HINT_SHOWN;
@@ -263,7 +263,7 @@ bool CHaulix::ShowPlannedPush()
                       m_Help.m_nHintCrateY, letter, static_cast<int>(m_Help.m_HintWalk.size()));
             return true;
         }
-        m_Help.m_HintWalk.push_back(HintStep{step.m_nDX, step.m_nDY});
+        m_Help.m_HintWalk.push_back(PathStep{step.m_nDX, step.m_nDY});
         x += step.m_nDX;
         y += step.m_nDY;
     }
@@ -280,7 +280,7 @@ void CHaulix::MakeHintPush()
     const size_t steps = m_Help.m_HintWalk.size() + 1;
     m_Help.m_nGestureGroup = -1;
     m_Help.m_bMakingHint = true;
-    for (const HintStep& step : m_Help.m_HintWalk)
+    for (const PathStep& step : m_Help.m_HintWalk)
         Move(step.m_nDX, step.m_nDY);
     Move(m_Help.m_HintPush.m_nDX, m_Help.m_HintPush.m_nDY);
     m_Help.m_bMakingHint = false;
@@ -331,20 +331,7 @@ void CHaulix::DrawHelpMarks(SDL_Surface* surface, int left, int top, int tile) c
     }
     if (m_Help.m_eHint != HINT_SHOWN)
         return;
-    const int half = tile / 2;
-    int px = m_nPlayerX, py = m_nPlayerY;
-    for (size_t i = 0; i < m_Help.m_HintWalk.size(); ++i) {
-        const HintStep& step = m_Help.m_HintWalk[i];
-        const int x0 = left + px * tile + half, y0 = top + py * tile + half;
-        px += step.m_nDX;
-        py += step.m_nDY;
-        const int x1 = left + px * tile + half, y1 = top + py * tile + half;
-        const long long shade = static_cast<long long>(i);
-        const Uint8 r = static_cast<Uint8>(std::min(100 + 25 * shade, 255LL));
-        const Uint8 b = static_cast<Uint8>(std::min(60 + 10 * shade, 255LL));
-        DrawFrame(surface, std::min(x0, x1), std::min(y0, y1), step.m_nDX != 0 ? tile + 1 : 2,
-                  step.m_nDY != 0 ? tile + 1 : 2, SDL_MapRGB(surface->format, r, 255, b));
-    }
+    DrawWalkLine(surface, left, top, tile, m_Help.m_HintWalk);
     const Uint32 yellow = SDL_MapRGB(surface->format, 255, 220, 40);
     const int x = left + m_Help.m_nHintCrateX * tile, y = top + m_Help.m_nHintCrateY * tile;
     DrawFrame(surface, x, y, tile, tile, yellow);

@@ -2,6 +2,7 @@
 // slices between frames, redo, and the groups of moves that one walk or drag made. No SDL here.
 #pragma once
 #include "core/Board.h"
+#include "haulix/PathStep.h"
 #include "solver/DeadPositions.h"
 #include "solver/Solver.h"
 
@@ -24,11 +25,6 @@ const double HINT_CPU_SECONDS = 10.0;
 const std::size_t HINT_MEMORY_BYTES = std::size_t(256) << 20;
 // Work of one frame, in milliseconds of wall time.
 const double HINT_SLICE_MILLISECONDS = 4.0;
-
-struct HintStep {
-    int m_nDX;
-    int m_nDY;
-};
 
 struct CHaulixHelp {
     // Dead positions: the level's dead squares, and the crates found dead in the position seen.
@@ -59,8 +55,8 @@ struct CHaulixHelp {
     int m_nPlanX = -1;
     int m_nPlanY = -1;
     // The push shown: the keeper's walk to it, then the push.
-    std::vector<HintStep> m_HintWalk;
-    HintStep m_HintPush = {0, 0};
+    std::vector<PathStep> m_HintWalk;
+    PathStep m_HintPush = {0, 0};
     int m_nHintCrateX = -1;
     int m_nHintCrateY = -1;
 };

@@ -4,8 +4,10 @@
 #include "haulix/Haulix.h"
 
 #include "base/DataRoot.h"
+#include "base/Settings.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
+#include "core/Record.h"
 
 #include <climits>
 #include <cstdio>
@@ -151,8 +153,12 @@ void CHaulix::StartFirstUnsolvedLevel()
     const int count = GetLevelCount();
     if (count <= 0)
         return;
+    // The record read once, not once per level: a large set has a large record.
+    std::set<int> solved;
+    for (const RecordPair& pair : ParseRecord(g_Settings.GetString(GetRecordKey())))
+        solved.insert(pair.m_nLevel);
     int n = 0;
-    while (IsLevelCompleted(n) && n < count - 1)
+    while (solved.count(GetRecordLevel(n)) && n < count - 1)
         ++n;
     StartLevel(n);
 }

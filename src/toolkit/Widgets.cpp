@@ -32,18 +32,6 @@ bool IsKey(const SDL_Event* event)
     return event && (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP);
 }
 
-// text cut to columns characters, its end replaced by "..." when it had to be cut.
-std::string CutText(const std::string& text, int columns)
-{
-    if (columns <= 0)
-        return std::string();
-    if (static_cast<int>(text.size()) <= columns)
-        return text;
-    if (columns <= 3)
-        return text.substr(0, static_cast<size_t>(columns));
-    return text.substr(0, static_cast<size_t>(columns - 3)) + "...";
-}
-
 }  // namespace
 
 CmzWindow::CmzWindow() : m_bDragging(false) {}
@@ -333,4 +321,15 @@ bool CmzList::OnMouseDown(int button)
         Select(row);
     }
     return true;
+}
+
+std::string CutText(const std::string& text, int columns)
+{
+    if (columns <= 0)
+        return std::string();
+    if (static_cast<int>(text.size()) <= columns)
+        return text;
+    if (columns <= 3)
+        return text.substr(0, static_cast<size_t>(columns));
+    return text.substr(0, static_cast<size_t>(columns - 3)) + "...";
 }

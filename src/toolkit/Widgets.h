@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// text cut to columns characters, its end replaced by "..." when it had to be cut (the fonts are
+// fixed-pitch, so columns is a width).
+std::string CutText(const std::string& text, int columns);
+
 class CmzWindow : public CmzItem {
 public:
     CmzWindow();

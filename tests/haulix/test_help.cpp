@@ -1,6 +1,7 @@
 // The game's help: dead crates pointed out after a move (and never on the way of a shipped
 // solution), hints from the solver, redo, and undo of a whole walk or drag.
 #include "support/BoardFixture.h"
+#include "support/PointerFixture.h"
 #include "toolkit/Desktop.h"
 #include "haulix/Haulix.h"
 #include "core/Lurd.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const int TILE = 32;
 
 std::string Status(TestGame& game)
 {
@@ -27,41 +27,14 @@ void Think(TestGame& game)
         game->UpdateHelp();
 }
 
-// A desktop that is never opened carries the held button for the pointer work.
-class HelpTest : public ::testing::Test {
+class HelpTest : public PointerFixture {
 protected:
-    void SetUp() override { g_pDesktop = new CmzDesktop; }
-    void TearDown() override
-    {
-        delete g_pDesktop;
-        g_pDesktop = nullptr;
-        g_Settings.Clear();
-    }
-
-    static void Ready(TestGame& game)
-    {
-        game.UseTileSize(TILE);
-        game->m_bMouseInside = true;
-    }
-    static void PointAt(TestGame& game, int x, int y)
-    {
-        int ox, oy;
-        game->GetBoardOrigin(TILE, &ox, &oy);
-        game->OnMouseMove(ox + x * TILE + TILE / 2, oy + y * TILE + TILE / 2, 0, 0);
-    }
-    static void Frame(TestGame& game, float seconds, bool held)
-    {
-        g_pDesktop->m_nMouseButtons = held ? 1 : 0;
-        game->OnUpdate(seconds);
-    }
     // Clicks (x, y) and lets the walk there run to its end.
     static void WalkTo(TestGame& game, int x, int y)
     {
         game->OnMouseMove(0, 0, 0, 0);  // off the board first, so that the cell is new
         Frame(game, 0, false);
-        PointAt(game, x, y);
-        Frame(game, 0, false);
-        Frame(game, 0, true);
+        ClickAt(game, x, y);
         for (int i = 0; i < 100 && game->m_bWalking; ++i)
             Frame(game, WALK_STEP_SECONDS, false);
         ASSERT_FALSE(game->m_bWalking);

@@ -1,6 +1,7 @@
 // The pointer work: the hovered cell, the distance search and the path built from it, walking,
 // grabbing and dragging a crate.
 #include "support/BoardFixture.h"
+#include "support/PointerFixture.h"
 #include "toolkit/Desktop.h"
 #include "haulix/Haulix.h"
 #include "base/Settings.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const int TILE = 32;
+const int TILE = POINTER_TILE;
 
 // A walk along row 1 from (1, 1); the crate off its goal keeps the level unsolved.
 const char* const CORRIDOR = "#########\n"
@@ -144,47 +145,9 @@ std::string OpenRows(int width, int height, int playerX, int playerY)
     return text;
 }
 
-// The frames of the real loop: a desktop that is never opened carries the held button, and the
-// game's item is under the pointer unless a test says otherwise.
-class PointerTest : public ::testing::Test {
+// The pointer fixture, with a grab.
+class PointerTest : public PointerFixture {
 protected:
-    void SetUp() override { g_pDesktop = new CmzDesktop; }
-    void TearDown() override
-    {
-        delete g_pDesktop;
-        g_pDesktop = nullptr;
-        g_Settings.Clear();
-    }
-
-    static void Ready(TestGame& game)
-    {
-        game.UseTileSize(TILE);
-        game->m_bMouseInside = true;
-    }
-
-    // Puts the pointer on the middle of board cell (x, y).
-    static void PointAt(TestGame& game, int x, int y)
-    {
-        int ox, oy;
-        game->GetBoardOrigin(TILE, &ox, &oy);
-        EXPECT_TRUE(game->OnMouseMove(ox + x * TILE + TILE / 2, oy + y * TILE + TILE / 2, 0, 0));
-    }
-
-    static void Frame(TestGame& game, float seconds, bool held)
-    {
-        g_pDesktop->m_nMouseButtons = held ? 1 : 0;
-        game->OnUpdate(seconds);
-    }
-
-    // Points at (x, y), lets a frame find the path, and presses the button in the next frame,
-    // which starts the walk; the first step is then one step time away.
-    static void ClickAt(TestGame& game, int x, int y)
-    {
-        PointAt(game, x, y);
-        Frame(game, 0, false);
-        Frame(game, 0, true);
-    }
-
     // Grabs the crate at (x, y), which must be next to the player.
     static void Grab(TestGame& game, int x, int y)
     {

@@ -225,6 +225,33 @@ TEST(Deadlocks, PruneThePositionsWithoutSolutionAndKeepTheOthers)
     }
 }
 
+// A walled 7 by 6 room whose inner cells are floor but for one in wallOdds, with two or three
+// crates, as many goals and the keeper on distinct floor cells; false when the floor is too small.
+bool RandomRoom(std::mt19937& random, int wallOdds, std::vector<std::string>* rows)
+{
+    const int w = 7, h = 6;
+    rows->assign(h, std::string(w, '#'));
+    std::vector<int> free;
+    for (int y = 1; y < h - 1; y++) {
+        for (int x = 1; x < w - 1; x++) {
+            if (random() % wallOdds != 0) {
+                (*rows)[y][x] = ' ';
+                free.push_back(y * w + x);
+            }
+        }
+    }
+    std::shuffle(free.begin(), free.end(), random);
+    const int crates = 2 + int(random() % 2);
+    if (int(free.size()) < 2 * crates + 1)
+        return false;
+    for (int i = 0; i < crates; i++) {
+        (*rows)[free[i] / w][free[i] % w] = '$';
+        (*rows)[free[crates + i] / w][free[crates + i] % w] = '.';
+    }
+    (*rows)[free[2 * crates] / w][free[2 * crates] % w] = '@';
+    return true;
+}
+
 // Random small rooms solved with and without the corral test: it may only remove work, never a
 // solution or a move.
 TEST(Deadlocks, CorralPruningNeverChangesTheAnswer)
@@ -232,27 +259,9 @@ TEST(Deadlocks, CorralPruningNeverChangesTheAnswer)
     std::mt19937 random(1234);
     int unsolvable = 0, solved = 0, pruned = 0;
     for (int round = 0; round < 1000; round++) {
-        const int w = 7, h = 6;
-        std::vector<std::string> rows(h, std::string(w, '#'));
-        std::vector<int> free;
-        for (int y = 1; y < h - 1; y++) {
-            for (int x = 1; x < w - 1; x++) {
-                if (random() % 6 != 0) {
-                    rows[y][x] = ' ';
-                    free.push_back(y * w + x);
-                }
-            }
-        }
-        std::shuffle(free.begin(), free.end(), random);
-        const int crates = 2 + int(random() % 2);
-        if (int(free.size()) < 2 * crates + 1)
+        std::vector<std::string> rows;
+        if (!RandomRoom(random, 6, &rows))
             continue;
-        for (int i = 0; i < crates; i++) {
-            rows[free[i] / w][free[i] % w] = '$';
-            char& goal = rows[free[crates + i] / w][free[crates + i] % w];
-            goal = '.';
-        }
-        rows[free[2 * crates] / w][free[2 * crates] % w] = '@';
         const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
         SolverGrid grid;
         CSolverBudget budget;
@@ -337,26 +346,9 @@ TEST(Solver, AgreesWithABruteForceSearchOnRandomRooms)
     std::mt19937 random(99);
     int solved = 0, unsolvable = 0;
     for (int round = 0; round < 800; round++) {
-        const int w = 7, h = 6;
-        std::vector<std::string> rows(h, std::string(w, '#'));
-        std::vector<int> free;
-        for (int y = 1; y < h - 1; y++) {
-            for (int x = 1; x < w - 1; x++) {
-                if (random() % 7 != 0) {
-                    rows[y][x] = ' ';
-                    free.push_back(y * w + x);
-                }
-            }
-        }
-        std::shuffle(free.begin(), free.end(), random);
-        const int crates = 2 + int(random() % 2);
-        if (int(free.size()) < 2 * crates + 1)
+        std::vector<std::string> rows;
+        if (!RandomRoom(random, 7, &rows))
             continue;
-        for (int i = 0; i < crates; i++) {
-            rows[free[i] / w][free[i] % w] = '$';
-            rows[free[crates + i] / w][free[crates + i] % w] = '.';
-        }
-        rows[free[2 * crates] / w][free[2 * crates] % w] = '@';
         const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
         SolverLimits limits;
         limits.m_fCpuSeconds = 0;
