@@ -69,10 +69,10 @@ bool IsBoardSolved(const BoardCells board, int width, int height)
 {
     width = width < BOARD_SIZE ? width : BOARD_SIZE;
     height = height < BOARD_SIZE ? height : BOARD_SIZE;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (board[x][y] == CELL_CRATE)
-                return false;
+    // A column is contiguous: one memchr each keeps the test cheap after every move.
+    for (int x = 0; x < width; ++x)
+        if (height > 0 && memchr(board[x], CELL_CRATE, static_cast<size_t>(height)))
+            return false;
     return true;
 }
 
@@ -108,11 +108,15 @@ void LayLevel(BoardCells board, const CLevel& level, int* width, int* height)
 // plain wall too, so shaping yields only wall pieces, never a crate or goal code. Shaped codes are
 // still walls, so the scan order changes no mask. A straight vertical piece is now and then
 // swapped for the decorated one; rand() is called once per such piece, in scan order, and is never
-// seeded, so the decoration differs from one start of a level to the next.
-void ShapeWalls(BoardCells board)
+// seeded, so the decoration differs from one start of a level to the next. Only the width by height
+// rectangle is scanned: LayLevel leaves no wall outside it, and a board of a few rows then costs a
+// few rows.
+void ShapeWalls(BoardCells board, int width, int height)
 {
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
+    width = width < BOARD_SIZE ? width : BOARD_SIZE;
+    height = height < BOARD_SIZE ? height : BOARD_SIZE;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             if (!IsWallCell(board[x][y]))
                 continue;
             int mask = 0;

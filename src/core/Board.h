@@ -47,6 +47,6 @@ bool IsBoardSolved(const BoardCells board, int width, int height);
 // rows leave out are floor, every cell outside it CELL_OUTSIDE.
 void LayLevel(BoardCells board, const CLevel& level, int* width, int* height);
 
-// Gives each wall the plain wall's code plus its neighbour mask (see the block comment in
-// Board.cpp).
-void ShapeWalls(BoardCells board);
+// Gives each wall of the width by height rectangle that LayLevel laid the plain wall's code plus
+// its neighbour mask (see the block comment in Board.cpp).
+void ShapeWalls(BoardCells board, int width, int height);

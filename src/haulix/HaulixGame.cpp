@@ -120,7 +120,7 @@ int CHaulix::StartLevel(int n)
 
     const CLevel* level = m_pLevelList->m_Levels[n];
     LayLevel(m_Board, *level, &m_nBoardWidth, &m_nBoardHeight);
-    ShapeWalls(m_Board);
+    ShapeWalls(m_Board, m_nBoardWidth, m_nBoardHeight);
 
     // A path and a hovered cell of the board before are stale: the next update searches again.
     ForgetPointerCell();

@@ -4,9 +4,12 @@
 #include "core/Level.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -116,10 +119,17 @@ TEST(BoardRules, SolvedLooksOnlyInsideTheRectangle)
     EXPECT_EQ(w, 4);
     EXPECT_EQ(h, 2);
     EXPECT_TRUE(IsBoardSolved(board, w, h));
-    board[w][h] = CELL_CRATE;
-    EXPECT_TRUE(IsBoardSolved(board, w, h));
-    board[1][1] = CELL_CRATE;
-    EXPECT_FALSE(IsBoardSolved(board, w, h));
+    // Just outside the rectangle on each side, then its first and last cells.
+    for (auto [x, y] : {std::pair{w, 0}, {0, h}, {w, h}}) {
+        board[x][y] = CELL_CRATE;
+        EXPECT_TRUE(IsBoardSolved(board, w, h)) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{0, 0}, {w - 1, h - 1}}) {
+        const unsigned char was = board[x][y];
+        board[x][y] = CELL_CRATE;
+        EXPECT_FALSE(IsBoardSolved(board, w, h)) << x << "," << y;
+        board[x][y] = was;
+    }
 }
 
 TEST(BoardRules, ShapingAddsTheNeighbourMask)
@@ -127,7 +137,7 @@ TEST(BoardRules, ShapingAddsTheNeighbourMask)
     static BoardCells board;
     int w = 0, h = 0;
     auto level = Lay("###\n#@#\n###\n", board, &w, &h);
-    ShapeWalls(board);
+    ShapeWalls(board, w, h);
     EXPECT_EQ(board[0][0], CELL_WALL + 2 + 4);
     EXPECT_EQ(board[1][0], CELL_WALL + 2 + 8);
     EXPECT_EQ(board[2][0], CELL_WALL + 4 + 8);
@@ -135,6 +145,25 @@ TEST(BoardRules, ShapingAddsTheNeighbourMask)
     EXPECT_TRUE(board[0][1] == CELL_WALL_VERTICAL || board[0][1] == CELL_WALL_ALT);
     EXPECT_EQ(board[1][1], CELL_FLOOR);
     EXPECT_EQ(board[3][1], CELL_OUTSIDE);
+}
+
+TEST(Board, ShapingTheRectangleShapesEveryWall)
+{
+    // Ragged rows, walls on the rectangle's last column and row, and long vertical runs, so that
+    // the decoration's rand() calls count too: shaping the rectangle gives what shaping the whole
+    // board gives.
+    const std::string rows = "#####\n#   ####\n# $ .  #\n#  #####\n#  #\n#@ #\n#  #\n####\n";
+    static BoardCells rectangle, whole;
+    int w = 0, h = 0;
+    auto level = Lay(rows, rectangle, &w, &h);
+    memcpy(whole, rectangle, sizeof(BoardCells));
+    srand(11);
+    ShapeWalls(rectangle, w, h);
+    srand(11);
+    ShapeWalls(whole, BOARD_SIZE, BOARD_SIZE);
+    EXPECT_EQ(memcmp(rectangle, whole, sizeof(BoardCells)), 0);
+    EXPECT_EQ(rectangle[7][1], CELL_WALL + 4 + 8);
+    EXPECT_EQ(rectangle[3][7], CELL_WALL + 1 + 8);
 }
 
 TEST(Board, ShapingYieldsOnlyWallPieces)
@@ -149,7 +178,7 @@ TEST(Board, ShapingYieldsOnlyWallPieces)
         std::string middle = "#" + std::string(1, char(code)) + "#";
         auto level = Lay(" # \n" + middle + "\n # \n", board, &w, &h);
         ASSERT_EQ(board[1][1], code);
-        ShapeWalls(board);
+        ShapeWalls(board, w, h);
         EXPECT_EQ(board[1][1], CELL_WALL + 1 + 2 + 4 + 8);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)

@@ -8,6 +8,8 @@
 #include "core/Record.h"
 #include "haulix/Haulix.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,6 +29,8 @@ inline unsigned char KindOf(unsigned char code)
 // What a level is made of, from the rows the reader kept: none of it changes in play.
 struct LevelFacts {
     int m_nCrates = 0;
+    int m_nWidth = 0;  // the level's rectangle; every cell outside it stays CELL_OUTSIDE
+    int m_nHeight = 0;
     std::vector<unsigned char> m_Kinds = std::vector<unsigned char>(BOARD_SIZE * BOARD_SIZE, 0);
     bool m_bHasStart = false;
 };
@@ -39,7 +43,9 @@ inline LevelFacts FactsOf(const CLevel& level)
             const unsigned char c = static_cast<unsigned char>(level.m_Rows[y][x]);
             facts.m_nCrates += CHaulix::IsCrate(c);
             facts.m_Kinds[x * BOARD_SIZE + y] = KindOf(c);
+            facts.m_nWidth = std::max(facts.m_nWidth, static_cast<int>(x) + 1);
         }
+    facts.m_nHeight = static_cast<int>(std::min(level.m_Rows.size(), size_t(BOARD_SIZE)));
     facts.m_bHasStart = level.m_nStartX != -1 || level.m_nStartY != -1;
     return facts;
 }
@@ -49,8 +55,10 @@ inline LevelFacts FactsOf(const CLevel& level)
 inline LevelFacts FactsOfBoard(const CHaulix& game)
 {
     LevelFacts facts;
-    for (int x = 0; x < BOARD_SIZE; ++x)
-        for (int y = 0; y < BOARD_SIZE; ++y) {
+    facts.m_nWidth = game.m_nBoardWidth;
+    facts.m_nHeight = game.m_nBoardHeight;
+    for (int x = 0; x < facts.m_nWidth; ++x)
+        for (int y = 0; y < facts.m_nHeight; ++y) {
             const unsigned char c = game.m_Board[x][y];
             facts.m_nCrates += CHaulix::IsCrate(c);
             facts.m_Kinds[x * BOARD_SIZE + y] = KindOf(c);
@@ -80,19 +88,27 @@ inline std::string BrokenCounters(const CHaulix& game, const LevelFacts& facts)
     return out.str();
 }
 
-// The broken invariants of the board, or "": no goal or wall cell changed, the level's crate count.
+// The broken invariants of the board, or "": no goal or wall cell changed, the level's crate count,
+// nothing outside the level's rectangle. The rectangle is scanned cell by cell and the rest of
+// each column compared whole, so that a level of a few rows costs a few rows.
 inline std::string BrokenBoard(const CHaulix& game, const LevelFacts& facts)
 {
+    static const std::vector<unsigned char> outside(BOARD_SIZE, CELL_OUTSIDE);
     std::ostringstream out;
-    int crates = 0, changed = 0;
-    for (int x = 0; x < BOARD_SIZE; ++x)
-        for (int y = 0; y < BOARD_SIZE; ++y) {
+    int crates = 0, changed = 0, strayed = 0;
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        const int inside = x < facts.m_nWidth ? facts.m_nHeight : 0;
+        for (int y = 0; y < inside; ++y) {
             const unsigned char c = game.m_Board[x][y];
             crates += CHaulix::IsCrate(c);
             changed += KindOf(c) != facts.m_Kinds[x * BOARD_SIZE + y];
         }
+        strayed += memcmp(game.m_Board[x] + inside, outside.data(), BOARD_SIZE - inside) != 0;
+    }
     if (changed)
         out << changed << " cells changed their goal or wall; ";
+    if (strayed)
+        out << strayed << " columns changed outside the level; ";
     if (crates != facts.m_nCrates)
         out << crates << " crates instead of " << facts.m_nCrates << "; ";
     return out.str();

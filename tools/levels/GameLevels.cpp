@@ -17,7 +17,7 @@ void CLevelPlayer::Start(int index)
 {
     const CLevel& level = *m_pLevelList->m_Levels.at(index);
     LayLevel(m_Board, level, &m_nBoardWidth, &m_nBoardHeight);
-    ShapeWalls(m_Board);
+    ShapeWalls(m_Board, m_nBoardWidth, m_nBoardHeight);
     m_nPlayerX = level.m_nStartX;
     m_nPlayerY = level.m_nStartY;
     m_nMoves = 0;
