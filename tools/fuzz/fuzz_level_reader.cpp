@@ -1,4 +1,4 @@
-// The level reader on any bytes, and the game on every level it keeps: what the reader hands over
+// The level reader on any bytes, and the game on one level it keeps: what the reader hands over
 // fits the board, and play on it keeps the game's invariants (tests/support/Invariants.h, shared
 // with the soak test: pushes never exceed moves, goals, walls and crates stay, the keeper stays on
 // floor or goal), and undoing every move gives back the start.
@@ -73,8 +73,9 @@ void Check(const std::string& broken)
     FUZZ_CHECK(broken.empty());
 }
 
-// The levels of one input are played by its own bytes, read backwards as moves.
-const int MAX_LEVELS_PLAYED = 3;
+// One level of each input is played by its own bytes, read backwards as moves. Which one, the
+// first and last bytes choose: any kept level can be played, and an input pays for starting one
+// level only (starting a level, with its dead squares worked out, costs more than reading it).
 const int MAX_MOVES = 40;
 
 }  // namespace
@@ -104,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const int levels = static_cast<int>(list->m_Levels.size());
     game->AdoptLevelList(list);  // deletes an empty list
-    for (int n = 0; n < levels && n < MAX_LEVELS_PLAYED; ++n) {
+    if (levels > 0) {
+        const int n = static_cast<int>((data[0] | data[size - 1] << 8) % levels);
         game->StartLevel(n);
         FUZZ_CHECK(game->m_nBoardWidth >= 0 && game->m_nBoardWidth <= BOARD_SIZE);
         FUZZ_CHECK(game->m_nBoardHeight >= 0 && game->m_nBoardHeight <= BOARD_SIZE);
