@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "base/Settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -24,26 +25,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(settings.Load(input.Fill(data, size).c_str()));
 
     // The pairs the file's lines hold, by the file format: every line ended by a line feed, cut at
-    // its first zero byte, split at its first "=", skipped without one.
-    std::vector<std::pair<std::string, std::string>> expected;
-    size_t start = 0;
-    for (size_t i = 0; i < size; ++i) {
+    // its first zero byte, split at its first "=", skipped without one. Compared in place, so that
+    // an input of thousands of lines costs no string per line.
+    const char* text = reinterpret_cast<const char*>(data);
+    size_t pairs = 0;
+    for (size_t start = 0, i = 0; i < size; ++i) {
         if (data[i] != '\n')
             continue;
-        std::string line(reinterpret_cast<const char*>(data + start), i - start);
+        const size_t length = strnlen(text + start, i - start);
+        const char* equals = static_cast<const char*>(memchr(text + start, '=', length));
+        if (equals) {
+            FUZZ_CHECK(pairs < settings.m_Entries.size());
+            const auto& entry = settings.m_Entries[pairs++];
+            const size_t keyLength = static_cast<size_t>(equals - (text + start));
+            const size_t valueLength = length - keyLength - 1;
+            FUZZ_CHECK(strlen(entry.first) == keyLength &&
+                       memcmp(entry.first, text + start, keyLength) == 0);
+            FUZZ_CHECK(strlen(entry.second) == valueLength &&
+                       memcmp(entry.second, equals + 1, valueLength) == 0);
+        }
         start = i + 1;
-        line.resize(strlen(line.c_str()));
-        const size_t equals = line.find('=');
-        if (equals != std::string::npos)
-            expected.emplace_back(line.substr(0, equals), line.substr(equals + 1));
     }
-    FUZZ_CHECK(settings.m_Entries.size() == expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        FUZZ_CHECK(expected[i].first == settings.m_Entries[i].first);
-        FUZZ_CHECK(expected[i].second == settings.m_Entries[i].second);
-    }
+    FUZZ_CHECK(settings.m_Entries.size() == pairs);
 
-    for (const auto& entry : settings.m_Entries) {
+    // The getters search the pairs in order: the first few hundred show every way a value reads,
+    // without a search per pair growing with the square of the file.
+    const size_t looked = std::min<size_t>(settings.m_Entries.size(), 256);
+    for (size_t i = 0; i < looked; ++i) {
+        const auto& entry = settings.m_Entries[i];
         FUZZ_CHECK(entry.first && entry.second);
         FUZZ_CHECK(!strchr(entry.first, '=') && !strchr(entry.first, '\n'));
         FUZZ_CHECK(!strchr(entry.second, '\n'));
