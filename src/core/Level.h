@@ -39,7 +39,7 @@ struct CLevelSetInfo {
     std::string m_LevelFile;
     std::string m_DescFile;
     // Beside the design's seven texts: the settings key of the set's record, and the number of
-    // levels its file held when the catalogue was made.
+    // levels its file held when it was last read; -1 while it has not been read.
     std::string m_RecordKey;
     int m_nLevelCount = 0;
 };

@@ -80,11 +80,17 @@ public:
     void LoadTheme(const char* name);
     void FreeTileSets();
     void ChooseTileSet();
+    // The tile set ChooseTileSet takes for the current level; m_TileSets must not be empty.
+    CTileSet* PickTileSet() const;
     int GetLevelCount() const;  // 0 while no level list is loaded
 
     // Level sets (HaulixSets.cpp). Set 0 of the catalogue is the shipped default set.
     void AddLevelSets(const std::vector<std::string>& commandLineFiles);
     bool OpenLevelSet(int set);
+    // Reads set's file for its title and level count; false when it holds no level.
+    bool CountLevelSet(int set, bool* readable);
+    // Counts the sets not counted yet; drops those with no level (m_nLevelSet follows its set).
+    void CountLevelSets();
     void StartFirstUnsolvedLevel();
     const char* GetRecordKey() const;     // the settings key of the current set's record
     int GetRecordLevel(int index) const;  // the record's number of level index of the current set

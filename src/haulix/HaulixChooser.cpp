@@ -245,11 +245,12 @@ void CHaulixChooser::PlaySelected()
 // ---- CHaulix: opening, closing and playing from the chooser ----
 
 // Centred over the board, clear of the side panel and the status bar where the item is large
-// enough.
+// enough; the sets not counted since the start are counted first.
 void CHaulix::OpenChooser()
 {
     if (m_pChooser || !m_pLevelManager || m_pLevelManager->m_Sets.empty())
         return;
+    CountLevelSets();
     CHaulixChooser* content = new CHaulixChooser(this);
     const int windowHeight = CHOOSER_HEIGHT + 20;
     const int x = std::max(1, (m_nWidth - PANEL_WIDTH - CHOOSER_WIDTH) / 2);

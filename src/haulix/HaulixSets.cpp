@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -70,9 +71,10 @@ std::string RealPath(const std::string& path)
 
 }  // namespace
 
-// Adds every level file but the shipped set's; reads each once for its title and level count.
-// A file named on the command line that holds no level is reported; the first one that does is
-// opened.
+// Adds every level file but the shipped set's. The files of the folders are only listed: each is
+// read for its title and level count when the chooser first needs them (CountLevelSets), so that a
+// start pays for no set it does not open. A file named on the command line is read now: one that
+// holds no level is reported, and the first one that does is opened.
 void CHaulix::AddLevelSets(const std::vector<std::string>& commandLineFiles)
 {
     if (!m_pLevelManager || m_pLevelManager->m_Sets.empty())
@@ -81,29 +83,34 @@ void CHaulix::AddLevelSets(const std::vector<std::string>& commandLineFiles)
     shipped.m_RecordKey = DEFAULT_RECORD_KEY;
     shipped.m_nLevelCount = GetLevelCount();
 
-    std::set<std::string> known = {RealPath(shipped.m_LevelFile)};
+    // Real path -> set, -1 for a named file that held no level: one file reached by two names is
+    // one set.
+    std::map<std::string, int> known = {{RealPath(shipped.m_LevelFile), 0}};
     auto add = [&](const std::string& path, bool named) -> int {
-        if (!known.insert(RealPath(path)).second) {
-            for (size_t i = 0; i < m_pLevelManager->m_Sets.size(); ++i)
-                if (RealPath(m_pLevelManager->m_Sets[i].m_LevelFile) == RealPath(path))
-                    return static_cast<int>(i);
-            return -1;
+        const std::string real = RealPath(path);
+        const auto found = known.find(real);
+        int set = found != known.end() ? found->second : -1;
+        if (found == known.end()) {
+            m_pLevelManager->AddLevelSet(FileName(path).c_str(), "-", "-", "-", "-", path.c_str(),
+                                         "");
+            set = static_cast<int>(m_pLevelManager->m_Sets.size()) - 1;
+            CLevelSetInfo& info = m_pLevelManager->m_Sets[set];
+            info.m_RecordKey = LevelSetRecordKey(path);
+            info.m_nLevelCount = -1;
+            known[real] = set;
         }
-        // Quietly: what is left out is reported when the set is opened.
-        std::string title;
-        std::unique_ptr<CLevelList> list(ReadAnyLevelFile(path.c_str(), nullptr, &title));
-        if (!list || list->m_Levels.empty()) {
-            if (named)
-                printf("No levels: %s %s\n", path.c_str(),
-                       list ? "holds no level" : "cannot be read");
-            return -1;
+        if (set < 0 || !named || m_pLevelManager->m_Sets[set].m_nLevelCount >= 0)
+            return set;
+        bool readable = false;
+        if (CountLevelSet(set, &readable))
+            return set;
+        printf("No levels: %s %s\n", path.c_str(), readable ? "holds no level" : "cannot be read");
+        // The entry just made goes; a folder's entry stays, counted, until CountLevelSets drops it.
+        if (found == known.end()) {
+            m_pLevelManager->m_Sets.pop_back();
+            known[real] = -1;
         }
-        const std::string name = title.empty() ? FileName(path) : title;
-        m_pLevelManager->AddLevelSet(name.c_str(), "-", "-", "-", "-", path.c_str(), "");
-        CLevelSetInfo& info = m_pLevelManager->m_Sets.back();
-        info.m_RecordKey = LevelSetRecordKey(path);
-        info.m_nLevelCount = static_cast<int>(list->m_Levels.size());
-        return static_cast<int>(m_pLevelManager->m_Sets.size()) - 1;
+        return -1;
     };
 
     for (const std::string& path : ListLevelFiles(DataPath(DATA_LEVEL_FOLDER)))
@@ -120,6 +127,44 @@ void CHaulix::AddLevelSets(const std::vector<std::string>& commandLineFiles)
     }
     if (first >= 0)
         OpenLevelSet(first);
+}
+
+// Reads set's file quietly (what is left out is reported when the set is opened) for its title and
+// level count. False when it holds no level now; *readable (may be null) tells whether it could be
+// read at all.
+bool CHaulix::CountLevelSet(int set, bool* readable)
+{
+    CLevelSetInfo& info = m_pLevelManager->m_Sets[set];
+    std::string title;
+    std::unique_ptr<CLevelList> list(ReadAnyLevelFile(info.m_LevelFile.c_str(), nullptr, &title));
+    if (readable)
+        *readable = list != nullptr;
+    info.m_nLevelCount = list ? static_cast<int>(list->m_Levels.size()) : 0;
+    if (!title.empty())
+        info.m_Name = title;
+    return info.m_nLevelCount > 0;
+}
+
+// Counts every set not counted yet and drops the sets that hold no level, but the shipped one and
+// the one open; m_nLevelSet follows its set.
+void CHaulix::CountLevelSets()
+{
+    if (!m_pLevelManager)
+        return;
+    std::vector<CLevelSetInfo>& sets = m_pLevelManager->m_Sets;
+    int kept = 0;
+    for (int set = 0; set < static_cast<int>(sets.size()); ++set) {
+        if (sets[set].m_nLevelCount < 0)
+            CountLevelSet(set, nullptr);
+        if (sets[set].m_nLevelCount <= 0 && set != 0 && set != m_nLevelSet)
+            continue;
+        if (set == m_nLevelSet)
+            m_nLevelSet = kept;
+        if (kept != set)
+            sets[kept] = std::move(sets[set]);
+        ++kept;
+    }
+    sets.resize(static_cast<size_t>(kept));
 }
 
 // Reads set's file (the shipped set with the design's reader, the others in either format) and
@@ -143,6 +188,7 @@ bool CHaulix::OpenLevelSet(int set)
     }
     AdoptLevelList(list);
     m_nLevelSet = set;
+    m_pLevelManager->m_Sets[set].m_nLevelCount = GetLevelCount();
     StartFirstUnsolvedLevel();
     return true;
 }

@@ -14,13 +14,16 @@ static bool HoldsWholeCells(const SDL_Surface* sprites, const SDL_Surface* borde
     return sprites->w >= size && sprites->h >= size && borders->w >= half && borders->h >= half;
 }
 
-CTileSet::CTileSet() : m_pSprites(nullptr), m_pBorders(nullptr), m_nTileWidth(0), m_nTileHeight(0)
+CTileSet::CTileSet()
+    : m_pSprites(nullptr), m_pBorders(nullptr), m_nTileWidth(0), m_nTileHeight(0),
+      m_pSpriteSheet(nullptr), m_pBorderSheet(nullptr)
 {}
 
 CTileSet::~CTileSet() { Free(); }
 
-bool CTileSet::Load(const char* theme, int size)
+bool CTileSet::Open(const char* theme, int size)
 {
+    Free();
     std::string folder = DataPath(std::string("data/haulix/themes/") + (theme ? theme : ""));
     if (folder.back() != '/' && folder.back() != '\\')
         folder += '/';
@@ -29,23 +32,39 @@ bool CTileSet::Load(const char* theme, int size)
 
     const std::string sprites = folder + "sprites" + std::to_string(size) + ".bmp";
     const std::string borders = folder + "borders" + std::to_string(size) + ".bmp";
-    m_pSprites = LoadDisplayPicture(sprites.c_str(), PICTURE_KEY_GREEN, true);
-    m_pBorders = m_pSprites ? LoadDisplayPicture(borders.c_str(), PICTURE_OPAQUE, false) : nullptr;
-    if (!m_pBorders || !HoldsWholeCells(m_pSprites, m_pBorders, size)) {
+    m_pSpriteSheet = LoadPicture(sprites.c_str());
+    m_pBorderSheet = m_pSpriteSheet ? LoadPicture(borders.c_str()) : nullptr;
+    if (!m_pBorderSheet || !HoldsWholeCells(m_pSpriteSheet, m_pBorderSheet, size)) {
         Free();
         return false;
     }
     return true;
 }
 
+bool CTileSet::Prepare()
+{
+    if (!m_pSpriteSheet || !m_pBorderSheet)
+        return true;
+    m_pSprites = ConvertPicture(m_pSpriteSheet, PICTURE_KEY_GREEN, true);
+    m_pBorders = ConvertPicture(m_pBorderSheet, PICTURE_OPAQUE, false);
+    m_pSpriteSheet = nullptr;  // taken by ConvertPicture
+    m_pBorderSheet = nullptr;
+    if (!m_pSprites || !m_pBorders) {
+        Free();
+        return false;
+    }
+    return true;
+}
+
+bool CTileSet::Load(const char* theme, int size) { return Open(theme, size) && Prepare(); }
+
 void CTileSet::Free()
 {
-    if (m_pSprites)
-        SDL_FreeSurface(m_pSprites);
-    if (m_pBorders)
-        SDL_FreeSurface(m_pBorders);
-    m_pSprites = nullptr;
-    m_pBorders = nullptr;
+    for (SDL_Surface** sheet : {&m_pSprites, &m_pBorders, &m_pSpriteSheet, &m_pBorderSheet}) {
+        if (*sheet)
+            SDL_FreeSurface(*sheet);
+        *sheet = nullptr;
+    }
     m_nTileWidth = 0;
     m_nTileHeight = 0;
 }

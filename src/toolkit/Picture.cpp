@@ -1,6 +1,8 @@
 // LoadPicture: a BMP header check in front of SDL's reader.
 #include "toolkit/Picture.h"
 
+#include <vector>
+
 namespace {
 
 const int FILE_HEADER_SIZE = 14;
@@ -15,8 +17,9 @@ Uint32 Read32(const Uint8* p)
 Uint16 Read16(const Uint8* p) { return static_cast<Uint16>(p[0] | p[1] << 8); }
 
 // True when the header at the start of rw describes a picture the program accepts and the
-// stream, size bytes long, holds all of its pixel rows.
-bool IsAcceptable(SDL_RWops* rw, long long size)
+// stream, size bytes long, holds all of its pixel rows; *used is then the bytes that the header and
+// the rows take from the start.
+bool IsAcceptable(SDL_RWops* rw, long long size, long long* used)
 {
     Uint8 header[FILE_HEADER_SIZE + INFO_HEADER_SIZE] = {};
     if (size < FILE_HEADER_SIZE + CORE_HEADER_SIZE)
@@ -58,7 +61,8 @@ bool IsAcceptable(SDL_RWops* rw, long long size)
         return false;
     // Rows are padded to whole 32-bit words.
     const long long stride = (width * bits + 31) / 32 * 4;
-    return pixelOffset >= FILE_HEADER_SIZE + infoSize && pixelOffset + stride * height <= size;
+    *used = pixelOffset + stride * height;
+    return pixelOffset >= FILE_HEADER_SIZE + infoSize && *used <= size;
 }
 
 }  // namespace
@@ -71,18 +75,35 @@ SDL_Surface* LoadPicture(const char* path)
     if (!rw)
         return nullptr;
     const long long size = SDL_RWseek(rw, 0, RW_SEEK_END);
-    if (size < 0 || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0 || !IsAcceptable(rw, size) ||
+    long long used = 0;
+    if (size < 0 || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0 || !IsAcceptable(rw, size, &used) ||
         SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
         SDL_SetError("unsupported or damaged picture");
         SDL_RWclose(rw);
         return nullptr;
     }
-    return SDL_LoadBMP_RW(rw, 1);
+    // SDL's reader takes a row at a time; through the file's small buffer that is a system call
+    // every few kilobytes. The bytes it uses are read in one go and decoded from memory, unless the
+    // header puts its pixels far past the largest picture's bytes: SDL seeks over such a gap.
+    if (used > MAX_PICTURE_PIXELS * 4 + (1 << 20))
+        return SDL_LoadBMP_RW(rw, 1);
+    std::vector<Uint8> bytes(static_cast<size_t>(used));
+    const bool read = SDL_RWread(rw, bytes.data(), 1, static_cast<int>(used)) == used;
+    SDL_RWclose(rw);
+    if (!read) {
+        SDL_SetError("unsupported or damaged picture");
+        return nullptr;
+    }
+    return SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(used)), 1);
 }
 
 SDL_Surface* LoadDisplayPicture(const char* path, EPictureKey key, bool runLength)
 {
-    SDL_Surface* picture = LoadPicture(path);
+    return ConvertPicture(LoadPicture(path), key, runLength);
+}
+
+SDL_Surface* ConvertPicture(SDL_Surface* picture, EPictureKey key, bool runLength)
+{
     if (!picture)
         return nullptr;
     if (key != PICTURE_OPAQUE) {

@@ -22,7 +22,11 @@ enum EPictureKey {
     PICTURE_KEY_GREEN,
 };
 
-// LoadPicture, the colour key (run-length encoded when runLength is true: quicker for whole
-// sprites, slower for small parts of a large sheet) and one conversion to the display format. The
-// caller owns the result; null when the file is refused or the conversion fails (no display).
+// LoadPicture, then ConvertPicture.
 SDL_Surface* LoadDisplayPicture(const char* path, EPictureKey key, bool runLength);
+
+// The colour key (run-length encoded when runLength is true: quicker for whole sprites, slower for
+// small parts of a large sheet) and one conversion of picture to the display format. Takes picture
+// (freed here, whatever the outcome); the caller owns the result, null when picture is null or the
+// conversion fails (no display, no memory).
+SDL_Surface* ConvertPicture(SDL_Surface* picture, EPictureKey key, bool runLength);

@@ -90,3 +90,47 @@ TEST(LevelSetsInTheGame, TheFirstUnsolvedLevelOfASetStarts)
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 0) << result.output;
 }
+
+// The player's folder is listed at start, not read: its sets are named by their files until the
+// chooser opens and reads each for its title and count, leaving out a file with no level. The set
+// open from the command line keeps its place in the catalogue.
+TEST(LevelSetsInTheGame, FolderSetsAreReadWhenTheChooserOpens)
+{
+    ChildResult result = RunInChild([] {
+        TempDir dir;
+        setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+        const std::string folder = dir.Path() + "/haulix/levels/";
+        MakeDirs(folder);
+        WriteFile(folder + "a-notes.txt", "nothing to play here\n");
+        WriteFile(folder + "b-mine.xsb", "Title: Mine\n\n; One\n#####\n#@$.#\n#####\n\n"
+                                         "; Broken\n#####\n# $.#\n#####\n\n"
+                                         "; Two\n######\n#@ $.#\n######\n");
+        WriteFile(folder + "c.txt", "1 Only\n#@$.#\n~\n");
+        TestGame game(LevelFileText{"1\n#@$.#\n~\n"});
+        MakeCatalogue(game, {folder + "c.txt"});
+        const std::vector<CLevelSetInfo>& sets = game->m_pLevelManager->m_Sets;
+        if (sets.size() != 4 || game->m_nLevelSet != 3 || game->GetLevelCount() != 1)
+            return 1;
+        if (sets[1].m_Name != "a-notes.txt" || sets[1].m_nLevelCount != -1 ||
+            sets[2].m_Name != "b-mine.xsb" || sets[2].m_nLevelCount != -1 ||
+            sets[3].m_Name != "c.txt" || sets[3].m_nLevelCount != 1)
+            return 2;
+
+        game->OpenChooser();
+        if (!game->IsChooserOpen() || sets.size() != 3 || game->m_nLevelSet != 2)
+            return 3;
+        if (sets[1].m_Name != "Mine" || sets[1].m_nLevelCount != 2 ||
+            sets[1].m_RecordKey != "Haulix1.00-Levels-b-mine.xsb" || sets[2].m_Name != "c.txt")
+            return 4;
+        // The set open is still the one the game plays: its record key and its levels.
+        if (std::string(game->GetRecordKey()) != "Haulix1.00-Levels-c.txt" ||
+            !game->OpenLevelSet(1) || game->GetLevelCount() != 2)
+            return 5;
+        return 0;
+    });
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    // Counting is quiet; opening "Mine" reports its left-out level.
+    EXPECT_EQ(result.output.find("No levels"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("level 2 \"Broken\" of"), std::string::npos) << result.output;
+}

@@ -164,6 +164,40 @@ TEST_F(ThemeFiles, SheetsAreInDisplayFormatWithGreenTransparentOnSpritesOnly)
     EXPECT_EQ(set.m_nTileWidth, 0);
 }
 
+// A theme's sizes are read and checked at start and converted to the display format when first
+// chosen; the size the level gets shows its sheet's own colours.
+TEST_F(ThemeFiles, ASizeIsConvertedWhenFirstChosen)
+{
+    WriteTileSet("t", 16);
+    const std::string folder = "data/haulix/themes/t/";
+    WriteSheet(folder + "sprites32.bmp", 32 * 8, 32 * 6, 10, 20, 30);
+    WriteSheet(folder + "borders32.bmp", 32 * 2, 32 * 2);
+
+    TestGame game(LevelFileText{"1\n#@$.#\n~\n2\n" + std::string(30, '#') + "\n~\n"});
+    game->SetRect(0, 0, 800, 600);
+    game->LoadTheme("t");
+    ASSERT_EQ(Sizes(*game), (std::vector<int>{16, 32}));
+    for (const CTileSet* set : game->m_TileSets)
+        EXPECT_EQ(set->m_pSprites, nullptr) << set->m_nTileWidth;
+
+    game->StartLevel(0);
+    ASSERT_EQ(game->m_pTileSet, game->m_TileSets[1]);
+    const CTileSet& large = *game->m_TileSets[1];
+    ASSERT_NE(large.m_pSprites, nullptr);
+    ASSERT_NE(large.m_pBorders, nullptr);
+    EXPECT_EQ(large.m_pSprites->format->BitsPerPixel, m_pScreen->format->BitsPerPixel);
+    EXPECT_TRUE(large.m_pSprites->flags & SDL_SRCCOLORKEY);
+    Uint8 r, g, b;
+    SDL_GetRGB(ReadPixel(large.m_pSprites, 31, 31), large.m_pSprites->format, &r, &g, &b);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({10, 20, 30}));
+    EXPECT_EQ(game->m_TileSets[0]->m_pSprites, nullptr);
+
+    game->StartLevel(1);  // 30 columns: size 16
+    ASSERT_EQ(game->m_pTileSet, game->m_TileSets[0]);
+    EXPECT_NE(game->m_TileSets[0]->m_pSprites, nullptr);
+    EXPECT_EQ(game->m_TileSets[1]->m_pSprites, large.m_pSprites) << "kept once converted";
+}
+
 // ---- Creation and release of the game ----
 
 TEST_F(ThemeFiles, CreateLoadsThemePanelAndLevels)
