@@ -1,7 +1,9 @@
 // ChooserOpen: opening the level chooser (key L) on a set of 10,000 titled levels, a third of them
 // in the record, and drawing it once: the rows are made for every level, the list draws the rows
-// in view. Goal: under 50 ms. Registers itself; haulix-bench's main has made the working folder
-// with the fonts before any benchmark runs.
+// in view. ChooserOpen/first: the same with a second set of 10,000 levels that the start-up only
+// listed, as the player's levels folder gives it, so that the opening reads it for its title and
+// count (the first opening of a session). Goal: under 50 ms. Registers itself; haulix-bench's main
+// has made the working folder with the fonts before any benchmark runs.
 #include "haulix/Haulix.h"
 
 #include "base/Settings.h"
@@ -33,7 +35,8 @@ void WriteChooserLevels()
     fclose(file);
 }
 
-void ChooserOpen(benchmark::State& state)
+// first: whether the catalogue holds a set not counted yet, counted at each opening.
+void OpenTheChooser(benchmark::State& state, bool first)
 {
     // The desktop for its fonts and screen; kept when another benchmark made one already.
     const bool ownDesktop = !g_pDesktop;
@@ -63,9 +66,18 @@ void ChooserOpen(benchmark::State& state)
     }
     game->m_pLevelManager->m_Sets[0].m_nLevelCount = game->GetLevelCount();
     game->StartLevel(CHOOSER_LEVELS / 2);
+    if (first) {
+        game->m_pLevelManager->AddLevelSet(CHOOSER_FILE, "-", "-", "-", "-", CHOOSER_FILE, "");
+        game->m_pLevelManager->m_Sets[1].m_RecordKey = LevelSetRecordKey(CHOOSER_FILE);
+    }
 
     SDL_Surface* screen = g_pDesktop->GetScreen();
     for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            game->m_pLevelManager->m_Sets[1].m_nLevelCount = -1;
+            state.ResumeTiming();
+        }
         game->OpenChooser();
         game->m_pChooser->DrawTree(screen, game->m_nX, game->m_nY);
         state.PauseTiming();
@@ -74,6 +86,9 @@ void ChooserOpen(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["levels"] = CHOOSER_LEVELS;
+    if (first && (game->m_pLevelManager->m_Sets.size() != 2 ||
+                  game->m_pLevelManager->m_Sets[1].m_nLevelCount != CHOOSER_LEVELS))
+        state.SkipWithError("the listed set was not counted");
 
     game->Destroy();
     delete game;
@@ -86,6 +101,10 @@ void ChooserOpen(benchmark::State& state)
     }
 }
 
+void ChooserOpen(benchmark::State& state) { OpenTheChooser(state, false); }
+void ChooserOpenFirst(benchmark::State& state) { OpenTheChooser(state, true); }
+
 }  // namespace
 
 BENCHMARK(ChooserOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChooserOpenFirst)->Name("ChooserOpen/first")->Unit(benchmark::kMillisecond);
