@@ -17,9 +17,10 @@
 // - ReadLevels: the level reader on a 10,000-level file, against PlainLines, the same bytes read
 //   line by line with fgets, and PlainRead, the same bytes read in 64 KiB blocks, for scale.
 // - StartUp/full: a fresh process from main to the first frame drawn, every tile size of the
-//   shipped theme loaded, with its peak memory; StartUp/floor opens the display, reads the same
-//   data files plainly and fills the screen once. StartUp/many and StartUp/floor-many: the same
-//   with 10,000 levels in the player's levels folder.
+//   shipped theme read and checked, with its peak memory; StartUp/floor opens the display, reads
+//   the same data files plainly and fills the screen once. StartUp/many and StartUp/floor-many: the
+//   same with 10,000 levels in the player's levels folder. Each also gives the processor time the
+//   child took from its exec to that point (cpu_ms), which a shared machine disturbs far less.
 #include "toolkit/Desktop.h"
 #include "toolkit/Draw.h"
 #include "shell/GameRegistry.h"
@@ -41,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -591,8 +593,17 @@ long PeakKiB()
     return kib;
 }
 
-// The child's part: prints the seconds from its start to the first frame drawn, and its peak
-// resident memory then.
+// The processor time this process has taken since it was made (the dynamic linker's work with
+// it), in seconds: on a shared machine the elapsed time of a start-up is mostly waiting.
+double ProcessorSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// The child's part: prints the seconds from its start to the first frame drawn, its peak resident
+// memory then, and the processor time it took to get there.
 Clock::time_point g_ChildStart;
 
 class FirstFrameGame : public CHaulix {
@@ -600,7 +611,7 @@ public:
     void OnDraw(SDL_Surface* surface, int x, int y) override
     {
         CHaulix::OnDraw(surface, x, y);
-        printf("%.9f %ld\n", SecondsSince(g_ChildStart), PeakKiB());
+        printf("%.9f %ld %.9f\n", SecondsSince(g_ChildStart), PeakKiB(), ProcessorSeconds());
         g_pDesktop->m_bRunning = false;
     }
 };
@@ -638,13 +649,13 @@ int StartUpChild(const std::string& kind)
                          .size();
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, bytes & 1));
     SDL_Flip(screen);
-    printf("%.9f %ld\n", SecondsSince(g_ChildStart), PeakKiB());
+    printf("%.9f %ld %.9f\n", SecondsSince(g_ChildStart), PeakKiB(), ProcessorSeconds());
     SDL_Quit();
     return 0;
 }
 
-// Runs the child; false when it failed. seconds, peakKiB: what it printed.
-bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB)
+// Runs the child; false when it failed. seconds, peakKiB, cpuSeconds: what it printed.
+bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB, double* cpuSeconds)
 {
     // The player's data folder: empty, or holding the 10,000 levels.
     const bool many = kind.size() > 5 && kind.compare(kind.size() - 5, 5, "-many") == 0;
@@ -671,7 +682,7 @@ bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB)
     int status = 0;
     waitpid(pid, &status, 0);
     *peakKiB = -1;
-    if (sscanf(output.c_str(), "%lf %ld", seconds, peakKiB) != 2)
+    if (sscanf(output.c_str(), "%lf %ld %lf", seconds, peakKiB, cpuSeconds) != 3)
         *seconds = 0;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && *seconds > 0 && *peakKiB > 0;
 }
@@ -679,17 +690,23 @@ bool RunStartUpChild(const std::string& kind, double* seconds, long* peakKiB)
 void StartUp(benchmark::State& state, const char* kind)
 {
     long peak = 0;
+    std::vector<double> cpu;
     for (auto _ : state) {
-        double seconds = 0;
+        double seconds = 0, cpuSeconds = 0;
         long kib = 0;
-        if (!RunStartUpChild(kind, &seconds, &kib)) {
+        if (!RunStartUpChild(kind, &seconds, &kib, &cpuSeconds)) {
             state.SkipWithError("the start-up child failed");
             break;
         }
         state.SetIterationTime(seconds);
         peak = std::max(peak, kib);
+        cpu.push_back(cpuSeconds);
     }
     state.counters["peak_MiB"] = peak / 1024.0;
+    if (!cpu.empty()) {
+        std::nth_element(cpu.begin(), cpu.begin() + cpu.size() / 2, cpu.end());
+        state.counters["cpu_ms"] = cpu[cpu.size() / 2] * 1e3;
+    }
 }
 
 void StartUpFull(benchmark::State& state) { StartUp(state, "full"); }
@@ -793,6 +810,17 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
     row("ReadLevels", "PlainRead", "for scale");
     row("StartUp/full", "StartUp/floor", "at most 3");
     row("StartUp/many", "StartUp/floor-many", "at most 3");
+    for (const char* kind : {"full", "many"}) {
+        const Figure* full = find(std::string("StartUp/") + kind);
+        const Figure* floor =
+            find(kind == std::string("full") ? "StartUp/floor" : "StartUp/floor-many");
+        if (full && floor && full->m_Counters.count("cpu_ms") && floor->m_Counters.count("cpu_ms"))
+            printf("%-26s %9.2f ms %-22s %9.2f ms %8.2f  %s\n",
+                   (std::string("StartUp/") + kind + ", CPU").c_str(),
+                   full->m_Counters.at("cpu_ms"), "the floor's CPU", floor->m_Counters.at("cpu_ms"),
+                   full->m_Counters.at("cpu_ms") / floor->m_Counters.at("cpu_ms"),
+                   "(processor time, from exec)");
+    }
     for (const char* kind : {"full", "many"}) {
         const Figure* full = find(std::string("StartUp/") + kind);
         const Figure* floor =
