@@ -124,10 +124,12 @@ bool CDeadlocks::NoCorralNear(const unsigned char* occupied, int keeper, int p) 
 }
 
 bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p,
-                                CSolverBudget* budget, const uint32_t* area, uint32_t areaStamp)
+                                CSolverBudget* budget, const uint32_t* area, uint32_t areaStamp,
+                                int areaLowest)
 {
     int lowest = 0;
     m_nKeeperSquare = keeper;
+    m_nAreaLowest = area ? areaLowest : -1;
     // The free squares beside the crate; a corral beside it holds one that the keeper cannot
     // reach. The keeper's area is flooded only until it holds them all, which is soon (they lie
     // around the crate he just pushed) unless there is a corral.
@@ -215,14 +217,20 @@ bool CDeadlocks::CorralSearch(int corralLowest, CSolverBudget* budget)
     const uint32_t corralStamp = m_nCorralStamp;
     std::sort(m_SubCrates.begin(), m_SubCrates.end());
     m_SubKeys.assign(m_SubCrates.begin(), m_SubCrates.end());
-    int lowest = 0;
-    // The keeper's area in the corral search is his area in the whole position, with more room.
-    budget->Tick(Flood(m_SubOccupied.data(), m_nKeeperSquare, &m_Scratch,
-                       NextStamp(&m_Scratch, &m_nScratchStamp), &lowest));
+    // The keeper's area in the corral search is his area in the whole position, with more room:
+    // any square of the latter names the former. The smallest serves when it is known; the
+    // search's first position is then named otherwise than those it reaches, which costs at most
+    // one position seen twice.
+    int lowest = m_nAreaLowest;
+    if (lowest < 0) {
+        budget->Tick(Flood(m_SubOccupied.data(), m_nKeeperSquare, &m_Scratch,
+                           NextStamp(&m_Scratch, &m_nScratchStamp), &lowest));
+    }
     m_SubKeys.push_back(uint16_t(lowest));
 
-    // The corral's crates, the keeper's area among them alone and the corral (the area of its
-    // lowest square among them alone) decide the answer: it is kept for the next time.
+    // The corral's crates, a square of the keeper's area among them alone and the corral (the
+    // area of its lowest square among them alone) decide the answer: it is kept for the next
+    // time.
     uint16_t* cached = nullptr;
     if (n <= CACHE_CRATES) {
         if (m_Cache.empty())

@@ -26,9 +26,11 @@ public:
     // success proves a deadlock: any solution of the whole position would, with the other crates
     // left out, be a success of that search. A search that reaches its position limit proves
     // nothing, and the corral passes.
-    // area, when given, holds the keeper's area already flooded: the squares stamped areaStamp.
+    // area, when given, holds the keeper's area already flooded: the squares stamped areaStamp,
+    // the smallest of them areaLowest.
     bool CorralDeadlock(const unsigned char* occupied, int keeper, int p, CSolverBudget* budget,
-                        const uint32_t* area = nullptr, uint32_t areaStamp = 0);
+                        const uint32_t* area = nullptr, uint32_t areaStamp = 0,
+                        int areaLowest = -1);
 
     // Positions of one corral search, at most.
     static const int CORRAL_POSITIONS = 96;
@@ -61,6 +63,7 @@ private:
     std::vector<uint32_t> m_Corral;  // stamps of the corral being examined
     uint32_t m_nCorralStamp = 0;
     int m_nKeeperSquare = 0;
+    int m_nAreaLowest = -1;           // the smallest square of the keeper's area, when known
     std::vector<uint32_t> m_Scratch;  // stamps of the keeper's areas inside a corral search
     uint32_t m_nScratchStamp = 0;
     std::vector<uint32_t> m_Child;  // and of his area after one push there

@@ -33,6 +33,7 @@ namespace {
 const int COST_INF = 1 << 20;
 const uint32_t NO_STATE = 0xffffffffu;
 const uint64_t NO_ENTRY = ~uint64_t(0);
+const uint16_t UNKNOWN_BOUND = 0xffff;
 // Beyond this many crates the bound is each crate's distance to its nearest goal, which takes n
 // times goals steps where the assignment takes n * n * goals.
 const int ASSIGNMENT_MAX_CRATES = 64;
@@ -52,21 +53,38 @@ public:
         m_Way.assign(goals + 1, 0);
         m_MinV.assign(goals + 1, 0);
         m_Used.assign(goals + 1, 0);
+        m_Placed.assign(crates + 1, 0);
     }
 
     // The cost, or COST_INF when some crate reaches no free goal.
     int Solve(const SolverGrid& grid, const uint16_t* crates)
     {
         const int n = m_nRows;
+        m_nDirtyRow = ALL_ROWS;
         for (int i = 0; i < n; i++) {
             if (!FillRow(grid, i, crates[i]))
                 return COST_INF;
         }
-        std::fill(m_U.begin(), m_U.end(), 0);
+        // Each crate priced at its nearest goal, and given it when no other took it first: most
+        // are placed so, and only the rest need an augmentation.
+        const int m = m_nCols;
         std::fill(m_V.begin(), m_V.end(), 0);
         std::fill(m_P.begin(), m_P.end(), 0);
-        for (int i = 1; i <= n; i++)
-            Augment(i);
+        m_U[0] = 0;
+        for (int i = 1; i <= n; i++) {
+            const int* row = &m_Cost[size_t(i - 1) * m];
+            const int nearest = int(std::min_element(row, row + m) - row);
+            m_U[i] = row[nearest];
+            m_Placed[i] = 0;
+            if (m_P[nearest + 1] == 0) {
+                m_P[nearest + 1] = i;
+                m_Placed[i] = 1;
+            }
+        }
+        for (int i = 1; i <= n; i++) {
+            if (!m_Placed[i])
+                Augment(i);
+        }
         return Total();
     }
 
@@ -107,32 +125,46 @@ public:
     void KeepBase()
     {
         m_BaseCost = m_Cost;
+        m_nDirtyRow = NO_ROW;
         m_BaseU = m_U;
         m_BaseV = m_V;
         m_BaseP = m_P;
     }
     // The cost of the base's crates with crate row moved to cell. The base's duals stay feasible
     // for every other crate; the moved one takes the smallest that is feasible for it, leaves its
-    // goal, and one augmentation places it again: n times cheaper than solving anew. The answer
-    // is optimal when every goal that the duals price below zero is taken, as with as many goals
-    // as crates; otherwise -1, and the caller solves anew.
+    // goal, and one augmentation places it again: n times cheaper than solving anew. When its
+    // goal is still among the cheapest for it at those duals, as it is after most pushes towards
+    // that goal, the assignment stays as it was and needs no augmentation. The answer is optimal
+    // when every goal that the duals price below zero is taken, as with as many goals as crates;
+    // otherwise -1, and the caller solves anew.
     int SolveMoved(const SolverGrid& grid, int row, int cell)
     {
         const int m = m_nCols;
-        m_Cost = m_BaseCost;
-        m_U = m_BaseU;
-        m_V = m_BaseV;
-        m_P = m_BaseP;
+        if (m_nDirtyRow == ALL_ROWS) {
+            m_Cost = m_BaseCost;
+        } else if (m_nDirtyRow != NO_ROW) {
+            std::copy(&m_BaseCost[size_t(m_nDirtyRow) * m],
+                      &m_BaseCost[size_t(m_nDirtyRow + 1) * m], &m_Cost[size_t(m_nDirtyRow) * m]);
+        }
+        m_nDirtyRow = row;
+        std::copy(m_BaseU.begin(), m_BaseU.end(), m_U.begin());
+        std::copy(m_BaseV.begin(), m_BaseV.end(), m_V.begin());
+        std::copy(m_BaseP.begin(), m_BaseP.end(), m_P.begin());
         if (!FillRow(grid, row, cell))
             return COST_INF;
-        int lowest = INT32_MAX;
+        int lowest = INT32_MAX, held = 0;
         for (int j = 1; j <= m; j++) {
             lowest = std::min(lowest, m_Cost[size_t(row) * m + j - 1] - m_V[j]);
-            if (m_P[j] == row + 1)
+            if (m_P[j] == row + 1) {
                 m_P[j] = 0;
+                held = j;
+            }
         }
         m_U[row + 1] = lowest;
-        Augment(row + 1);
+        if (held && m_Cost[size_t(row) * m + held - 1] - m_V[held] == lowest)
+            m_P[held] = row + 1;
+        else
+            Augment(row + 1);
         for (int j = 1; j <= m; j++) {
             if (m_P[j] == 0 && m_V[j] < 0)
                 return -1;
@@ -156,39 +188,52 @@ private:
     void Augment(int i)
     {
         const int m = m_nCols;
-        m_P[0] = i;
+        // The arrays do not overlap: said so, the compiler keeps their values in registers.
+        int* __restrict u = m_U.data();
+        int* __restrict v = m_V.data();
+        int* __restrict p = m_P.data();
+        int* __restrict way = m_Way.data();
+        int* __restrict minV = m_MinV.data();
+        unsigned char* __restrict used = m_Used.data();
+        const int* __restrict cost = m_Cost.data();
+        p[0] = i;
         int j0 = 0;
-        std::fill(m_MinV.begin(), m_MinV.end(), INT32_MAX);
-        std::fill(m_Used.begin(), m_Used.end(), 0);
+        for (int j = 0; j <= m; j++) {
+            minV[j] = INT32_MAX;
+            used[j] = 0;
+        }
         do {
-            m_Used[j0] = 1;
-            int i0 = m_P[j0], delta = INT32_MAX, j1 = 0;
+            used[j0] = 1;
+            const int i0 = p[j0];
+            const int* __restrict row = cost + size_t(i0 - 1) * m;
+            const int ui = u[i0];
+            int delta = INT32_MAX, j1 = 0;
             for (int j = 1; j <= m; j++) {
-                if (m_Used[j])
+                if (used[j])
                     continue;
-                int cur = m_Cost[size_t(i0 - 1) * m + j - 1] - m_U[i0] - m_V[j];
-                if (cur < m_MinV[j]) {
-                    m_MinV[j] = cur;
-                    m_Way[j] = j0;
+                const int cur = row[j - 1] - ui - v[j];
+                if (cur < minV[j]) {
+                    minV[j] = cur;
+                    way[j] = j0;
                 }
-                if (m_MinV[j] < delta) {
-                    delta = m_MinV[j];
+                if (minV[j] < delta) {
+                    delta = minV[j];
                     j1 = j;
                 }
             }
             for (int j = 0; j <= m; j++) {
-                if (m_Used[j]) {
-                    m_U[m_P[j]] += delta;
-                    m_V[j] -= delta;
+                if (used[j]) {
+                    u[p[j]] += delta;
+                    v[j] -= delta;
                 } else {
-                    m_MinV[j] -= delta;
+                    minV[j] -= delta;
                 }
             }
             j0 = j1;
-        } while (m_P[j0] != 0);
+        } while (p[j0] != 0);
         do {
-            int j1 = m_Way[j0];
-            m_P[j0] = m_P[j1];
+            const int j1 = way[j0];
+            p[j0] = p[j1];
             j0 = j1;
         } while (j0);
     }
@@ -204,11 +249,16 @@ private:
     }
 
     std::vector<int> m_BaseCost, m_BaseU, m_BaseV, m_BaseP;
+    // The row of m_Cost that differs from m_BaseCost, if any.
+    static const int NO_ROW = -1;
+    static const int ALL_ROWS = -2;
+    int m_nDirtyRow = ALL_ROWS;
     int m_nRows = 0;
     int m_nCols = 0;
     std::vector<int> m_Cost;
     std::vector<int> m_U, m_V, m_P, m_Way, m_MinV;
     std::vector<unsigned char> m_Used;
+    std::vector<unsigned char> m_Placed;  // rows placed at their nearest goal by Solve
 };
 
 // The hash index of the positions: one large table, read at random, so it asks the system for
@@ -256,7 +306,7 @@ public:
     explicit CPositionStore(int crates) : m_nStride(crates + 1)
     {
         // Blocks of about BLOCK_BYTES, a power of two of positions each.
-        const size_t perPosition = m_nStride * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1;
+        const size_t perPosition = (m_nStride + 1) * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1;
         while (m_nBlockShift < 16 && (perPosition << (m_nBlockShift + 1)) <= BLOCK_BYTES)
             m_nBlockShift++;
         m_nBlockMask = (uint32_t(1) << m_nBlockShift) - 1;
@@ -269,6 +319,8 @@ public:
     }
     uint32_t Parent(uint32_t id) const { return Of(id).m_Parent[id & m_nBlockMask]; }
     uint32_t Cost(uint32_t id) const { return Of(id).m_Cost[id & m_nBlockMask]; }
+    // The bound kept with the position; UNKNOWN_BOUND when it did not fit.
+    uint16_t Bound(uint32_t id) const { return Of(id).m_Bound[id & m_nBlockMask]; }
     void SetCost(uint32_t id, uint32_t cost, uint32_t parent)
     {
         Of(id).m_Cost[id & m_nBlockMask] = cost;
@@ -346,7 +398,7 @@ public:
     }
 
     // Adds a position known to be new.
-    uint32_t Add(const uint16_t* key, uint32_t parent, uint32_t cost)
+    uint32_t Add(const uint16_t* key, uint32_t parent, uint32_t cost, int bound)
     {
         if ((m_nCount + 1) * 4 > m_Index.size() * 3)
             Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
@@ -358,6 +410,7 @@ public:
             block.m_Keys.resize(n * m_nStride);
             block.m_Parent.resize(n);
             block.m_Cost.resize(n);
+            block.m_Bound.resize(n);
             block.m_Closed.resize(n);
         }
         Block& block = m_Blocks.back();
@@ -365,6 +418,7 @@ public:
         std::memcpy(&block.m_Keys[size_t(at) * m_nStride], key, m_nStride * sizeof(uint16_t));
         block.m_Parent[at] = parent;
         block.m_Cost[at] = cost;
+        block.m_Bound[at] = bound < int(UNKNOWN_BOUND) ? uint16_t(bound) : UNKNOWN_BOUND;
         block.m_Closed[at] = 0;
         m_nCount++;
         Insert(id);
@@ -377,6 +431,7 @@ private:
         std::vector<uint16_t> m_Keys;
         std::vector<uint32_t> m_Parent;
         std::vector<uint32_t> m_Cost;
+        std::vector<uint16_t> m_Bound;
         std::vector<unsigned char> m_Closed;
     };
     unsigned char& Flags(uint32_t id) { return Of(id).m_Closed[id & m_nBlockMask]; }
@@ -386,7 +441,7 @@ private:
     size_t BlockBytes() const
     {
         return (size_t(m_nBlockMask) + 1) *
-               (m_nStride * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1);
+               ((m_nStride + 1) * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1);
     }
 
     bool SameKey(const uint16_t* a, const uint16_t* b) const
@@ -552,7 +607,7 @@ CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
         m_BoundCache.assign(size_t(256) * (m_nCrates + 1), DIST_INF);
         const int size = m_pAssigner->StateSize();
         m_NewState.assign(size, 0);
-        m_States.assign(STATE_SLOTS * size_t(size + 1), -1);
+        m_States.assign(size_t(64) * (size + 1), -1);
     }
 }
 
@@ -684,7 +739,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         Place(key, 0);
         if (startBound >= COST_INF || uint32_t(startBound) >= m_Kind.m_nCeiling)
             return SEARCH_EXHAUSTED;
-        uint32_t root = m_pStore->Add(key, NO_STATE, 0);
+        uint32_t root = m_pStore->Add(key, NO_STATE, 0, startBound);
         budget->CountPosition();
         m_pOpen->Push(weight * uint32_t(startBound), root, 0);
     }
@@ -720,8 +775,9 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         if (m_pStore->Count() >= stopAt)
             return interrupt(SEARCH_RUNNING);
         m_pStore->Close(id);
+
         Place(key, 1);
-        Flood(key[n], exact, &m_Region, &m_nRegionStamp);
+        m_nRegionLowest = Flood(key[n], exact, &m_Region, &m_nRegionStamp);
         budget->Tick(uint64_t(n) + 16);
         if (m_Kind.m_bCorrals && CorralDead(id, key, budget)) {
             Place(key, 0);
@@ -805,12 +861,17 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 m_Occupied[c] = 1;
 
                 if (known != NO_STATE) {
+
                     // A* never finds a cheaper way to a position it has taken; a weighted
                     // search can, and takes the position again.
                     if (exact && (weight > 1 || !m_pStore->Closed(known)) &&
                         !m_pStore->Dead(known) && childCost < m_pStore->Cost(known)) {
-                        int bound = Bound(child);
-                        budget->Tick(boundWork);
+                        const uint16_t kept = m_pStore->Bound(known);
+                        int bound = kept;
+                        if (kept == UNKNOWN_BOUND) {
+                            bound = Bound(child);
+                            budget->Tick(boundWork);
+                        }
                         m_pStore->SetCost(known, childCost, id);
                         m_pStore->SetPush(known, m_Pushes[p].m_nDir);
                         m_pStore->Reopen(known);
@@ -829,11 +890,11 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     Place(key, 0);
                     return interrupt(SEARCH_OUT_OF_MEMORY);
                 }
-                uint32_t added = m_pStore->Add(child, id, childCost);
+                uint32_t added = m_pStore->Add(child, id, childCost, bound);
                 m_pStore->SetPush(added, m_Pushes[p].m_nDir);
                 if (m_bStateMade) {
                     const int size = m_pAssigner->StateSize();
-                    int* saved = &m_States[(added & (STATE_SLOTS - 1)) * (size + 1)];
+                    int* saved = StateSlot(added, true);
                     std::copy(m_NewState.begin(), m_NewState.end(), saved);
                     saved[size] = int(added);
                 }
@@ -860,11 +921,12 @@ int CSearch::ChildBound(const uint16_t* key, const ChildPush& push, const uint16
     uint16_t* slot = BoundSlot(child, push.m_nCrateHash);
     if (slot[m_nCrates] != DIST_INF)
         return slot[m_nCrates] == DIST_INF - 1 ? COST_INF : slot[m_nCrates];
+
     const int size = m_pAssigner->StateSize();
     if (m_nParentBound < 0) {
         // The state of the assignment of a position added lately, which the search, last in
         // first out, often takes next, is kept: then it need not be solved anew.
-        const int* saved = &m_States[(m_nExpanding & (STATE_SLOTS - 1)) * (size + 1)];
+        const int* saved = StateSlot(m_nExpanding, false);
         if (uint32_t(saved[size]) == m_nExpanding) {
             m_pAssigner->LoadBase(m_Grid, key, saved);
             m_nParentBound = 0;  // finite: the position was kept with its bound
@@ -886,6 +948,18 @@ int CSearch::ChildBound(const uint16_t* key, const ChildPush& push, const uint16
     return bound >= DIST_INF - 1 ? COST_INF : bound;
 }
 
+int* CSearch::StateSlot(uint32_t id, bool grow)
+{
+    const size_t stride = size_t(m_pAssigner->StateSize()) + 1;
+    size_t slots = m_States.size() / stride;
+    // It grows with the positions stored, to stay small beside them.
+    if (grow && slots < STATE_SLOTS && m_pStore->Count() > slots * 16) {
+        slots *= 2;
+        m_States.assign(slots * stride, -1);
+    }
+    return &m_States[(id & (slots - 1)) * stride];
+}
+
 bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget)
 {
     const uint32_t parent = m_pStore->Parent(id);
@@ -896,7 +970,7 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
         // The keeper stands where the crate was.
         return m_Deadlocks.CorralDeadlock(m_Occupied.data(), key[m_nCrates],
                                           key[m_nCrates] + m_Grid.m_Dirs[dir], budget,
-                                          m_Region.data(), m_nRegionStamp);
+                                          m_Region.data(), m_nRegionStamp, m_nRegionLowest);
     }
     // The push that led here: the crate square new in key, and the one it left (where the keeper
     // stood after the push, in his area either way).
@@ -916,7 +990,7 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
     if (from < 0 || to < 0)
         return false;
     return m_Deadlocks.CorralDeadlock(m_Occupied.data(), from, to, budget, m_Region.data(),
-                                      m_nRegionStamp);
+                                      m_nRegionStamp, m_nRegionLowest);
 }
 
 bool CSearch::Solution(std::string* lurd) const

@@ -96,14 +96,17 @@ private:
     uint32_t m_nExpanding = 0;
     // States of the assignment of positions added lately, (state, id) a slot by id; the state of
     // the child being weighed, made when m_bStateMade.
-    static const std::size_t STATE_SLOTS = 1 << 12;
+    static const std::size_t STATE_SLOTS = 1 << 16;
     std::vector<int> m_States;
+    // The slot of position id's state; grow: the ring may grow first (losing what it holds).
+    int* StateSlot(uint32_t id, bool grow);
     std::vector<int> m_NewState;
     bool m_bStateMade = false;
     std::vector<ChildPush> m_Pushes;
     std::vector<unsigned char> m_Occupied;
     std::vector<uint32_t> m_Region;  // the keeper's area in the position being expanded
     uint32_t m_nRegionStamp = 0;
+    int m_nRegionLowest = 0;              // its smallest square
     std::vector<uint32_t> m_ChildRegion;  // the keeper's area after one push
     uint32_t m_nChildStamp = 0;
     std::vector<uint32_t> m_Dist;
