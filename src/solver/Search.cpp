@@ -303,7 +303,9 @@ private:
 // to three quarters at most.
 class CPositionStore {
 public:
-    explicit CPositionStore(int crates) : m_nStride(crates + 1)
+    // zobrist: the search's table of square codes (see CSearch::m_Zobrist).
+    CPositionStore(int crates, const uint64_t* zobrist, int cells)
+        : m_nStride(crates + 1), m_pZobrist(zobrist), m_nCells(cells)
     {
         // Blocks of about BLOCK_BYTES, a power of two of positions each.
         const size_t perPosition = (m_nStride + 1) * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1;
@@ -352,14 +354,13 @@ public:
         return bytes;
     }
 
+    // The codes of the crates' squares and of the keeper's, combined: a push changes it by three
+    // codes, which the search does without reading the whole key.
     size_t Hash(const uint16_t* key) const
     {
-        uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (int i = 0; i < m_nStride; i++) {
-            h ^= key[i];
-            h *= 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
+        uint64_t h = m_pZobrist[m_nCells + key[m_nStride - 1]];
+        for (int i = 0; i < m_nStride - 1; i++)
+            h ^= m_pZobrist[key[i]];
         return size_t(h);
     }
     // Asks for the index slot of a hash to be read ahead: the index is far larger than the
@@ -397,8 +398,8 @@ public:
         }
     }
 
-    // Adds a position known to be new.
-    uint32_t Add(const uint16_t* key, uint32_t parent, uint32_t cost, int bound)
+    // Adds a position known to be new. hash: Hash(key).
+    uint32_t Add(const uint16_t* key, size_t hash, uint32_t parent, uint32_t cost, int bound)
     {
         if ((m_nCount + 1) * 4 > m_Index.size() * 3)
             Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
@@ -421,7 +422,7 @@ public:
         block.m_Bound[at] = bound < int(UNKNOWN_BOUND) ? uint16_t(bound) : UNKNOWN_BOUND;
         block.m_Closed[at] = 0;
         m_nCount++;
-        Insert(id);
+        Insert(id, hash);
         return id;
     }
 
@@ -453,10 +454,9 @@ private:
         return true;
     }
     // An index entry: the upper half of the hash, to pass over most other keys unread, and the id.
-    void Insert(uint32_t id)
+    void Insert(uint32_t id, size_t hash)
     {
         const size_t mask = m_Index.size() - 1;
-        const size_t hash = Hash(Key(id));
         size_t slot = hash & mask;
         while (m_Index[slot] != NO_ENTRY)
             slot = (slot + 1) & mask;
@@ -466,10 +466,12 @@ private:
     {
         m_Index.assign(size, NO_ENTRY);
         for (uint32_t id = 0; id < m_nCount; id++)
-            Insert(id);
+            Insert(id, Hash(Key(id)));
     }
 
     int m_nStride;
+    const uint64_t* m_pZobrist;
+    int m_nCells;
     int m_nBlockShift = 0;
     uint32_t m_nBlockMask = 0;
     size_t m_nCount = 0;
@@ -589,11 +591,21 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
 }  // namespace
 
 CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
-    : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())),
-      m_pStore(new CPositionStore(int(grid.m_Crates.size()))), m_pOpen(new CBucketQueue),
+    : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())), m_pOpen(new CBucketQueue),
       m_pAssigner(new CAssigner), m_Deadlocks(grid)
 {
+    // Fixed codes, so that every run of a search takes the same course.
+    m_Zobrist.resize(size_t(2) * grid.m_nCells);
+    uint64_t seed = 0x9e3779b97f4a7c15ull;
+    for (uint64_t& code : m_Zobrist) {
+        uint64_t z = (seed += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        code = z ^ (z >> 31);
+    }
+    m_pStore.reset(new CPositionStore(m_nCrates, m_Zobrist.data(), grid.m_nCells));
     m_Occupied.assign(grid.m_nCells, 0);
+    m_Blocked = grid.m_Wall;
     m_Region.assign(grid.m_nCells, 0);
     m_ChildRegion.assign(grid.m_nCells, 0);
     m_Dist.assign(grid.m_nCells, 0);
@@ -619,7 +631,7 @@ std::size_t CSearch::Bytes() const
 {
     return m_pStore->Bytes() + m_pOpen->Bytes() + m_Deadlocks.Bytes() +
            (m_BoundCache.capacity() + m_States.capacity() * 2) * sizeof(uint16_t) +
-           m_Occupied.capacity() +
+           m_Zobrist.capacity() * sizeof(uint64_t) + m_Occupied.capacity() * 2 +
            (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
             m_Queue.capacity()) *
                4;
@@ -637,7 +649,7 @@ bool CSearch::Solved(const uint16_t* key) const
 void CSearch::Place(const uint16_t* key, int value)
 {
     for (int i = 0; i < m_nCrates; i++)
-        m_Occupied[key[i]] = (unsigned char)value;
+        m_Occupied[key[i]] = m_Blocked[key[i]] = (unsigned char)value;
 }
 
 // The bound depends on the crates alone, which many positions share with a keeper elsewhere: the
@@ -645,12 +657,9 @@ void CSearch::Place(const uint16_t* key, int value)
 // when it holds other crates.
 size_t CSearch::CrateHash(const uint16_t* key) const
 {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (int i = 0; i < m_nCrates; i++) {
-        h ^= key[i];
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
-    }
+    uint64_t h = 0;
+    for (int i = 0; i < m_nCrates; i++)
+        h ^= m_Zobrist[key[i]];
     return size_t(h);
 }
 
@@ -695,24 +704,29 @@ int CSearch::Flood(int from, bool distances, std::vector<uint32_t>* marks, uint3
         std::fill(marks->begin(), marks->end(), 0);
         *stamp = 1;
     }
-    std::vector<uint32_t>& seen = *marks;
+    // The hottest loop of the search: raw arrays, which do not overlap.
+    uint32_t* __restrict seen = marks->data();
+    const unsigned char* __restrict blocked = m_Blocked.data();
+    uint32_t* __restrict dist = m_Dist.data();
+    int* __restrict queue = m_Queue.data();
+    const int dirs[4] = {m_Grid.m_Dirs[0], m_Grid.m_Dirs[1], m_Grid.m_Dirs[2], m_Grid.m_Dirs[3]};
     const uint32_t mark = *stamp;
     int head = 0, tail = 0, lowest = from;
     seen[from] = mark;
-    m_Dist[from] = 0;
-    m_Queue[tail++] = from;
+    dist[from] = 0;
+    queue[tail++] = from;
     while (head < tail) {
-        int c = m_Queue[head++];
-        for (int d : m_Grid.m_Dirs) {
-            int n = c + d;
-            if (seen[n] == mark || m_Grid.m_Wall[n] || m_Occupied[n])
+        const int c = queue[head++];
+        const uint32_t next = dist[c] + 1;
+        for (int d : dirs) {
+            const int n = c + d;
+            if (blocked[n] || seen[n] == mark)
                 continue;
             seen[n] = mark;
             if (distances)
-                m_Dist[n] = m_Dist[c] + 1;
-            if (n < lowest)
-                lowest = n;
-            m_Queue[tail++] = n;
+                dist[n] = next;
+            lowest = std::min(lowest, n);
+            queue[tail++] = n;
         }
     }
     return lowest;
@@ -739,7 +753,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         Place(key, 0);
         if (startBound >= COST_INF || uint32_t(startBound) >= m_Kind.m_nCeiling)
             return SEARCH_EXHAUSTED;
-        uint32_t root = m_pStore->Add(key, NO_STATE, 0, startBound);
+        uint32_t root = m_pStore->Add(key, m_pStore->Hash(key), NO_STATE, 0, startBound);
         budget->CountPosition();
         m_pOpen->Push(weight * uint32_t(startBound), root, 0);
     }
@@ -788,14 +802,14 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         // The pushes from here, each child's key made and its index slot asked for first, then
         // each looked up and weighed.
         const int stride = n + 1;
+        const size_t crateHash = CrateHash(key);
         int pushes = 0;
         for (int i = 0; i < n; i++) {
             const int c = key[i];
             for (int dir = 0; dir < 4; dir++) {
                 const int d = m_Grid.m_Dirs[dir];
                 const int k = c - d, to = c + d;
-                if (m_Region[k] != stamp || m_Grid.m_Wall[to] || m_Occupied[to] ||
-                    m_Grid.m_Dead[to])
+                if (m_Region[k] != stamp || m_Blocked[to] || m_Grid.m_Dead[to])
                     continue;
                 // The crate set after the push, kept sorted.
                 uint16_t* made = &m_Children[size_t(pushes) * stride];
@@ -812,11 +826,11 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 made[at] = uint16_t(to);
                 m_Pushes[pushes].m_nAt = at;
                 if (!exact) {
-                    m_Occupied[c] = 0;
-                    m_Occupied[to] = 1;
+                    m_Blocked[c] = 0;
+                    m_Blocked[to] = 1;
                     made[n] = uint16_t(Flood(c, false, &m_ChildRegion, &m_nChildStamp));
-                    m_Occupied[to] = 0;
-                    m_Occupied[c] = 1;
+                    m_Blocked[to] = 0;
+                    m_Blocked[c] = 1;
                 } else {
                     made[n] = uint16_t(c);
                 }
@@ -826,10 +840,10 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 push.m_nFrom = c;
                 push.m_nTo = to;
                 push.m_nWalk = exact ? m_Dist[k] : 0;
-                push.m_nHash = m_pStore->Hash(made);
+                push.m_nCrateHash = crateHash ^ m_Zobrist[c] ^ m_Zobrist[to];
+                push.m_nHash = push.m_nCrateHash ^ m_Zobrist[m_Grid.m_nCells + made[n]];
                 m_pStore->Prefetch(push.m_nHash);
                 if (!m_BoundCache.empty()) {
-                    push.m_nCrateHash = CrateHash(made);
                     __builtin_prefetch(
                         &m_BoundCache[(push.m_nCrateHash & (m_BoundCache.size() / stride - 1)) *
                                       stride]);
@@ -890,7 +904,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     Place(key, 0);
                     return interrupt(SEARCH_OUT_OF_MEMORY);
                 }
-                uint32_t added = m_pStore->Add(child, id, childCost, bound);
+                uint32_t added = m_pStore->Add(child, m_Pushes[p].m_nHash, id, childCost, bound);
                 m_pStore->SetPush(added, m_Pushes[p].m_nDir);
                 if (m_bStateMade) {
                     const int size = m_pAssigner->StateSize();

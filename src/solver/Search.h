@@ -68,6 +68,9 @@ private:
     const SolverGrid& m_Grid;
     SearchKind m_Kind;
     int m_nCrates;
+    // A random code for each square holding a crate, then for each holding the keeper (or
+    // naming his area): a position's hash combines its codes.
+    std::vector<uint64_t> m_Zobrist;
     std::unique_ptr<CPositionStore> m_pStore;
     std::unique_ptr<CBucketQueue> m_pOpen;
     std::unique_ptr<CAssigner> m_pAssigner;
@@ -104,7 +107,8 @@ private:
     bool m_bStateMade = false;
     std::vector<ChildPush> m_Pushes;
     std::vector<unsigned char> m_Occupied;
-    std::vector<uint32_t> m_Region;  // the keeper's area in the position being expanded
+    std::vector<unsigned char> m_Blocked;  // a wall or crate on the square: m_Occupied and walls
+    std::vector<uint32_t> m_Region;        // the keeper's area in the position being expanded
     uint32_t m_nRegionStamp = 0;
     int m_nRegionLowest = 0;              // its smallest square
     std::vector<uint32_t> m_ChildRegion;  // the keeper's area after one push
