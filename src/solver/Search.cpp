@@ -299,34 +299,35 @@ private:
 };
 
 // Positions: keys of (crate squares, sorted; keeper square) in fixed-size blocks, so that growth
-// never copies, with a parent link and a cost per position and an open-addressing hash index filled
-// to three quarters at most.
+// never copies, with a parent link, a cost, a bound and flags per position, and an open-addressing
+// hash index filled to three quarters at most. All of a position is kept together in one record,
+// which is most often one cache line: a lookup that finds a position, or the taking of one, then
+// reads one line from memory.
 class CPositionStore {
 public:
     // zobrist: the search's table of square codes (see CSearch::m_Zobrist).
     CPositionStore(int crates, const uint64_t* zobrist, int cells)
         : m_nStride(crates + 1), m_pZobrist(zobrist), m_nCells(cells)
     {
-        // Blocks of about BLOCK_BYTES, a power of two of positions each.
-        const size_t perPosition = (m_nStride + 1) * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1;
+        // Records of cost, parent, bound, flags and key, in 2-byte units, an even number of them;
+        // blocks of about BLOCK_BYTES, a power of two of positions each.
+        m_nRecord = (KEY_AT + m_nStride + 1) & ~1;
+        const size_t perPosition = m_nRecord * sizeof(uint16_t);
         while (m_nBlockShift < 16 && (perPosition << (m_nBlockShift + 1)) <= BLOCK_BYTES)
             m_nBlockShift++;
         m_nBlockMask = (uint32_t(1) << m_nBlockShift) - 1;
     }
 
     size_t Count() const { return m_nCount; }
-    const uint16_t* Key(uint32_t id) const
-    {
-        return &m_Blocks[id >> m_nBlockShift].m_Keys[size_t(id & m_nBlockMask) * m_nStride];
-    }
-    uint32_t Parent(uint32_t id) const { return Of(id).m_Parent[id & m_nBlockMask]; }
-    uint32_t Cost(uint32_t id) const { return Of(id).m_Cost[id & m_nBlockMask]; }
+    const uint16_t* Key(uint32_t id) const { return Record(id) + KEY_AT; }
+    uint32_t Parent(uint32_t id) const { return Get32(Record(id) + PARENT_AT); }
+    uint32_t Cost(uint32_t id) const { return Get32(Record(id) + COST_AT); }
     // The bound kept with the position; UNKNOWN_BOUND when it did not fit.
-    uint16_t Bound(uint32_t id) const { return Of(id).m_Bound[id & m_nBlockMask]; }
+    uint16_t Bound(uint32_t id) const { return Record(id)[BOUND_AT]; }
     void SetCost(uint32_t id, uint32_t cost, uint32_t parent)
     {
-        Of(id).m_Cost[id & m_nBlockMask] = cost;
-        Of(id).m_Parent[id & m_nBlockMask] = parent;
+        Set32(Record(id) + COST_AT, cost);
+        Set32(Record(id) + PARENT_AT, parent);
     }
     // Flags of a position: taken (closed), found to have no solution (dead: it stays closed
     // whatever way leads to it), and the direction of the push from its parent when known.
@@ -335,16 +336,10 @@ public:
     void Reopen(uint32_t id) { Flags(id) &= ~1; }
     bool Dead(uint32_t id) const { return (Flags(id) & 2) != 0; }
     void SetDead(uint32_t id) { Flags(id) |= 2; }
-    void SetPush(uint32_t id, int dir)
-    {
-        Flags(id) = (unsigned char)((Flags(id) & 3) | 4 | dir << 3);
-    }
+    void SetPush(uint32_t id, int dir) { Flags(id) = uint16_t((Flags(id) & 3) | 4 | dir << 3); }
     int Push(uint32_t id) const { return Flags(id) & 4 ? Flags(id) >> 3 : -1; }
 
-    size_t Bytes() const
-    {
-        return m_Blocks.size() * BlockBytes() + m_Index.size() * sizeof(uint64_t);
-    }
+    size_t Bytes() const { return m_nBytes + m_Index.size() * sizeof(uint64_t); }
     // What the next Add allocates, so that a budget can refuse it beforehand.
     size_t GrowthBytes() const
     {
@@ -405,22 +400,19 @@ public:
             Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
         uint32_t id = uint32_t(m_nCount);
         if ((id & m_nBlockMask) == 0) {
-            m_Blocks.emplace_back();
-            Block& block = m_Blocks.back();
-            const size_t n = size_t(m_nBlockMask) + 1;
-            block.m_Keys.resize(n * m_nStride);
-            block.m_Parent.resize(n);
-            block.m_Cost.resize(n);
-            block.m_Bound.resize(n);
-            block.m_Closed.resize(n);
+            // On cache lines, so that a record of 32 bytes or less lies on one.
+            void* block = std::aligned_alloc(64, BlockBytes());
+            if (!block)
+                throw std::bad_alloc();
+            m_Blocks.emplace_back(static_cast<uint16_t*>(block));
+            m_nBytes += BlockBytes();
         }
-        Block& block = m_Blocks.back();
-        const uint32_t at = id & m_nBlockMask;
-        std::memcpy(&block.m_Keys[size_t(at) * m_nStride], key, m_nStride * sizeof(uint16_t));
-        block.m_Parent[at] = parent;
-        block.m_Cost[at] = cost;
-        block.m_Bound[at] = bound < int(UNKNOWN_BOUND) ? uint16_t(bound) : UNKNOWN_BOUND;
-        block.m_Closed[at] = 0;
+        uint16_t* record = Record(id);
+        Set32(record + COST_AT, cost);
+        Set32(record + PARENT_AT, parent);
+        record[BOUND_AT] = bound < int(UNKNOWN_BOUND) ? uint16_t(bound) : UNKNOWN_BOUND;
+        record[FLAGS_AT] = 0;
+        std::memcpy(record + KEY_AT, key, m_nStride * sizeof(uint16_t));
         m_nCount++;
         Insert(id, hash);
         return id;
@@ -428,22 +420,31 @@ public:
 
 private:
     static const size_t BLOCK_BYTES = 256 << 10;
-    struct Block {
-        std::vector<uint16_t> m_Keys;
-        std::vector<uint32_t> m_Parent;
-        std::vector<uint32_t> m_Cost;
-        std::vector<uint16_t> m_Bound;
-        std::vector<unsigned char> m_Closed;
-    };
-    unsigned char& Flags(uint32_t id) { return Of(id).m_Closed[id & m_nBlockMask]; }
-    unsigned char Flags(uint32_t id) const { return Of(id).m_Closed[id & m_nBlockMask]; }
-    const Block& Of(uint32_t id) const { return m_Blocks[id >> m_nBlockShift]; }
-    Block& Of(uint32_t id) { return m_Blocks[id >> m_nBlockShift]; }
-    size_t BlockBytes() const
+    // A record's 2-byte units: the cost and the parent (two each), the bound, the flags, then
+    // the key.
+    static const int COST_AT = 0;
+    static const int PARENT_AT = 2;
+    static const int BOUND_AT = 4;
+    static const int FLAGS_AT = 5;
+    static const int KEY_AT = 6;
+    static uint32_t Get32(const uint16_t* at)
     {
-        return (size_t(m_nBlockMask) + 1) *
-               ((m_nStride + 1) * sizeof(uint16_t) + 2 * sizeof(uint32_t) + 1);
+        uint32_t value;
+        std::memcpy(&value, at, sizeof(value));
+        return value;
     }
+    static void Set32(uint16_t* at, uint32_t value) { std::memcpy(at, &value, sizeof(value)); }
+    uint16_t* Record(uint32_t id)
+    {
+        return m_Blocks[id >> m_nBlockShift].get() + size_t(id & m_nBlockMask) * m_nRecord;
+    }
+    const uint16_t* Record(uint32_t id) const
+    {
+        return m_Blocks[id >> m_nBlockShift].get() + size_t(id & m_nBlockMask) * m_nRecord;
+    }
+    uint16_t& Flags(uint32_t id) { return Record(id)[FLAGS_AT]; }
+    uint16_t Flags(uint32_t id) const { return Record(id)[FLAGS_AT]; }
+    size_t BlockBytes() const { return (size_t(m_nBlockMask) + 1) * m_nRecord * sizeof(uint16_t); }
 
     bool SameKey(const uint16_t* a, const uint16_t* b) const
     {
@@ -470,12 +471,17 @@ private:
     }
 
     int m_nStride;
+    int m_nRecord = 0;
+    size_t m_nBytes = 0;  // of the blocks
     const uint64_t* m_pZobrist;
     int m_nCells;
     int m_nBlockShift = 0;
     uint32_t m_nBlockMask = 0;
     size_t m_nCount = 0;
-    std::vector<Block> m_Blocks;
+    struct FreeBlock {
+        void operator()(uint16_t* block) const { std::free(block); }
+    };
+    std::vector<std::unique_ptr<uint16_t, FreeBlock>> m_Blocks;
     CSlotTable m_Index;
 };
 
