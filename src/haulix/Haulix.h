@@ -202,7 +202,9 @@ public:
     bool m_bAboutShown;
     int m_nHoverX;
     int m_nHoverY;
-    int m_Distance[BOARD_SIZE][BOARD_SIZE];  // [column][row]
+    // [column][row]. Every distance on the board is below DISTANCE_UNREACHED, so 16 bits hold it;
+    // half the bytes of ints keep the search's map, board and queue closer to the processor.
+    unsigned short m_Distance[BOARD_SIZE][BOARD_SIZE];
     // The search's queue of flat cell indices (column * BOARD_SIZE + row); its first
     // m_nDistanceWritten entries name the cells of m_Distance written since the last reset, -1 when
     // that is not known (the whole map is reset then).

@@ -159,15 +159,15 @@ void CHaulix::DragGrabbedCrate(int cx, int cy)
 // the list is lost and the next reset clears the whole map.
 void CHaulix::FloodDistances(int x, int y, int d)
 {
-    // Distances start at 0; a negative start is no search.
-    if (d < 0)
+    // Distances start at 0 and stay below DISTANCE_UNREACHED; a start outside them is no search.
+    if (d < 0 || d >= DISTANCE_UNREACHED)
         return;
     // The level's size never exceeds the board; the bounds keep a broken size inside the arrays.
     const int width = m_nBoardWidth < BOARD_SIZE ? m_nBoardWidth : BOARD_SIZE;
     const int height = m_nBoardHeight < BOARD_SIZE ? m_nBoardHeight : BOARD_SIZE;
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
-    int* distance = &m_Distance[0][0];
+    unsigned short* distance = &m_Distance[0][0];
     const unsigned char* board = &m_Board[0][0];
     unsigned short* queue = m_SearchQueue;
     const int start = x * BOARD_SIZE + y;
@@ -190,7 +190,7 @@ void CHaulix::FloodDistances(int x, int y, int d)
         if (old <= next)
             return tail;
         const unsigned take = (board[n] | 8u) == 9u;
-        distance[n] = take ? next : old;
+        distance[n] = static_cast<unsigned short>(take ? next : old);
         queue[tail] = static_cast<unsigned short>(n);
         return tail + take;
     };
@@ -223,7 +223,7 @@ void CHaulix::FloodDistances(int x, int y, int d)
 
 void CHaulix::ResetDistances()
 {
-    int* distance = &m_Distance[0][0];
+    unsigned short* distance = &m_Distance[0][0];
     // Past an eighth of the map, one sweep over all of it costs less than the scattered writes.
     if (m_nDistanceWritten < 0 || m_nDistanceWritten > BOARD_SIZE * BOARD_SIZE / 8) {
         for (int n = 0; n < BOARD_SIZE * BOARD_SIZE; ++n)

@@ -421,7 +421,7 @@ void Search(benchmark::State& state, CHaulix* game)
 }
 
 // One pass over the 128 by 128 map into distance: MapPass's work.
-void PassOverMap(const CHaulix& game, int (*distance)[BOARD_SIZE])
+void PassOverMap(const CHaulix& game, unsigned short (*distance)[BOARD_SIZE])
 {
     for (int x = 0; x < BOARD_SIZE; ++x)
         for (int y = 0; y < BOARD_SIZE; ++y)
@@ -435,7 +435,7 @@ void PassOverMap(const CHaulix& game, int (*distance)[BOARD_SIZE])
 // Search and MapPass give, each meet other moments and carry the other processes' cache misses.
 void SearchPaired(benchmark::State& state, CHaulix* game)
 {
-    static int distance[BOARD_SIZE][BOARD_SIZE];
+    static unsigned short distance[BOARD_SIZE][BOARD_SIZE];
     int x, y;
     FarCorner(*game, &x, &y);
     std::vector<double> searches, passes;
@@ -473,7 +473,7 @@ void SearchMaze(benchmark::State& state) { Search(state, MazeGame()); }
 void MapPass(benchmark::State& state)
 {
     CHaulix* game = OpenGame();
-    static int distance[BOARD_SIZE][BOARD_SIZE];
+    static unsigned short distance[BOARD_SIZE][BOARD_SIZE];
     for (auto _ : state)
         PassOverMap(*game, distance);
 }
@@ -503,7 +503,7 @@ void Recursive(benchmark::State& state, CHaulix* game)
     FarCorner(*game, &x, &y);
     for (auto _ : state) {
         for (auto& column : game->m_Distance)
-            for (int& distance : column)
+            for (auto& distance : column)
                 distance = DISTANCE_UNREACHED;
         game->m_Path.clear();
         FloodRecursively(game, x, y, 0);
