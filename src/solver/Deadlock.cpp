@@ -1,8 +1,9 @@
-// Freeze and corral deadlocks.
+// Freeze, window and corral deadlocks.
 #include "solver/Deadlock.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -64,12 +65,158 @@ bool CDeadlocks::Frozen(const unsigned char* occupied, int p, std::vector<int>* 
 
 bool CDeadlocks::FreezeDeadlock(const unsigned char* occupied, int p)
 {
+    if (FrozenOffGoal(occupied, p))
+        return true;
+    return WindowDeadlock(occupied, p);
+}
+
+bool CDeadlocks::FrozenOffGoal(const unsigned char* occupied, int p)
+{
     m_Chain.clear();
     if (!Frozen(occupied, p, &m_Chain))
         return false;
     for (int c : m_Chain) {
         if (!m_Grid.m_Goal[c])
             return true;
+    }
+    return false;
+}
+
+// The walls and dead floor of the window whose top left square is anchor, as CDeadlockWindows reads
+// them, and its goals in *goals; NO_WINDOW when it leaves the grid.
+uint32_t CDeadlocks::WindowBase(int anchor, uint32_t* goals) const
+{
+    const int side = CDeadlockWindows::SIDE, width = m_Grid.m_nWidth;
+    if (anchor % width + side > width || anchor + (side - 1) * width + side > m_Grid.m_nCells)
+        return NO_WINDOW;
+    const bool dead = int(m_Grid.m_Dead.size()) == m_Grid.m_nCells;
+    uint32_t base = 0;
+    *goals = 0;
+    for (int k = 0; k < CDeadlockWindows::CELLS; k++) {
+        const int q = anchor + k / side * width + k % side;
+        if (m_Grid.m_Goal[q])
+            *goals |= 1u << k;
+        else if (m_Grid.m_Wall[q])
+            base |= uint32_t(WINDOW_WALL) << (2 * k);
+        else if (dead && m_Grid.m_Dead[q])
+            base |= uint32_t(WINDOW_DEAD_FLOOR) << (2 * k);
+    }
+    return base;
+}
+
+// Every window of the level is tried with every set of two crates or more on its floor and goals
+// (not on its dead floor: no crate is ever pushed there). A set is kept for its crate c when the
+// window is dead with c just pushed and c is not frozen off a goal with the window's crates alone:
+// more crates around only freeze more, so the freeze test, which runs first, would find it.
+void CDeadlocks::PrepareWindows()
+{
+    m_bWindowsReady = true;
+    const int side = CDeadlockWindows::SIDE, width = m_Grid.m_nWidth;
+    const int cells = CDeadlockWindows::CELLS;
+    m_WindowCrates.assign(m_Grid.m_nCells, 0);
+    std::unordered_map<uint64_t, uint16_t> proven;   // by window and goals
+    std::vector<std::pair<int, WindowEntry>> found;  // (square of the crate pushed, entry)
+    std::vector<uint64_t> sets(size_t(cells) * SET_WORDS);
+    int proofs = 0;
+    for (int anchor = 0; anchor < m_Grid.m_nCells; anchor++) {
+        uint32_t goals = 0;
+        const uint32_t base = WindowBase(anchor, &goals);
+        if (base == NO_WINDOW)
+            continue;
+        int floor[CDeadlockWindows::CELLS];
+        int floors = 0;
+        for (int k = 0; k < cells; k++) {
+            if (((base >> (2 * k)) & 3) == WINDOW_FLOOR)
+                floor[floors++] = k;
+        }
+        if (floors < 2 || proofs + (1 << floors) > WINDOW_PROOFS)
+            continue;
+        proofs += 1 << floors;
+        std::fill(sets.begin(), sets.end(), 0);
+        for (uint32_t pick = 0; pick < (1u << floors); pick++) {
+            if (__builtin_popcount(pick) < 2)
+                continue;
+            uint32_t window = base, crates = 0;
+            for (int i = 0; i < floors; i++) {
+                if (pick & (1u << i)) {
+                    window |= uint32_t(WINDOW_CRATE) << (2 * floor[i]);
+                    crates |= 1u << floor[i];
+                }
+            }
+            const uint64_t key = window | uint64_t(goals) << 32;
+            auto known = proven.find(key);
+            if (known == proven.end())
+                known = proven.emplace(key, CDeadlockWindows::Prove(window, goals)).first;
+            const uint16_t dead = known->second;
+            if (dead == 0)
+                continue;
+            for (int k = 0; k < cells; k++) {
+                if (crates & (1u << k))
+                    m_WindowCrates[anchor + k / side * width + k % side] = 1;
+            }
+            for (int k = 0; k < cells; k++) {
+                if (!((dead >> k) & 1))
+                    continue;
+                if (!FrozenOffGoal(m_WindowCrates.data(), anchor + k / side * width + k % side))
+                    sets[size_t(k) * SET_WORDS + crates / 64] |= uint64_t(1) << (crates % 64);
+            }
+            for (int k = 0; k < cells; k++)
+                m_WindowCrates[anchor + k / side * width + k % side] = 0;
+        }
+        for (int k = 0; k < cells; k++) {
+            const uint64_t* set = &sets[size_t(k) * SET_WORDS];
+            uint32_t need = (1u << cells) - 1;
+            for (uint32_t crates = 0; crates < (1u << cells); crates++) {
+                if ((set[crates / 64] >> (crates % 64)) & 1)
+                    need &= crates;
+            }
+            if (need == (1u << cells) - 1)
+                continue;  // no set
+            found.push_back({anchor + k / side * width + k % side,
+                             {anchor, uint32_t(m_WindowSets.size()), need}});
+            m_WindowSets.insert(m_WindowSets.end(), set, set + SET_WORDS);
+        }
+    }
+    m_Chain.clear();
+    std::stable_sort(found.begin(), found.end(),
+                     [](const std::pair<int, WindowEntry>& a,
+                        const std::pair<int, WindowEntry>& b) { return a.first < b.first; });
+    m_WindowFirst.assign(m_Grid.m_nCells + 1, 0);
+    for (const auto& f : found)
+        m_WindowFirst[f.first + 1]++;
+    for (int p = 0; p < m_Grid.m_nCells; p++)
+        m_WindowFirst[p + 1] += m_WindowFirst[p];
+    m_WindowEntries.clear();
+    for (const auto& f : found)
+        m_WindowEntries.push_back(f.second);
+}
+
+bool CDeadlocks::WindowDeadlock(const unsigned char* occupied, int p)
+{
+    if (!m_bWindowsReady)
+        PrepareWindows();
+    const int side = CDeadlockWindows::SIDE, width = m_Grid.m_nWidth;
+    for (uint32_t e = m_WindowFirst[p]; e < m_WindowFirst[p + 1]; e++) {
+        const WindowEntry& entry = m_WindowEntries[e];
+        bool needed = true;
+        for (uint32_t need = entry.m_nNeed; needed && need != 0; need &= need - 1) {
+            const int k = __builtin_ctz(need);
+            needed = occupied[entry.m_nAnchor + k / side * width + k % side] != 0;
+        }
+        if (!needed)
+            continue;
+        uint32_t crates = 0;
+        for (int k = 0; k < CDeadlockWindows::CELLS; k++)
+            crates |= uint32_t(occupied[entry.m_nAnchor + k / side * width + k % side] != 0) << k;
+        if (!((m_WindowSets[entry.m_nSet + crates / 64] >> (crates % 64)) & 1))
+            continue;
+        m_Chain.clear();
+        for (int k = 0; k < CDeadlockWindows::CELLS; k++) {
+            if ((crates >> k) & 1)
+                m_Chain.push_back(entry.m_nAnchor + k / side * width + k % side);
+        }
+        m_nWindowDeadlocks++;
+        return true;
     }
     return false;
 }

@@ -1,9 +1,11 @@
-// Positions that cannot be solved, recognised after a push: crates frozen off a goal, and corrals
-// whose crates can neither be brought home nor opened up.
+// Positions that cannot be solved, recognised after a push: crates frozen off a goal, small windows
+// of crates proven dead (solver/DeadlockTable.h), and corrals whose crates can neither be brought
+// home nor opened up.
 //
 // Every test here is sound for any search: it prunes only positions from which no solution exists
 // at all, so a search that uses it still finds the fewest moves.
 #pragma once
+#include "solver/DeadlockTable.h"
 #include "solver/Grid.h"
 
 #include <cstdint>
@@ -13,10 +15,17 @@ class CDeadlocks {
 public:
     explicit CDeadlocks(const SolverGrid& grid);
 
+    // The crate at square p (occupied[p] set) was just pushed, so that the keeper stands on a
+    // free square beside it: true when it is frozen off a goal (FrozenOffGoal), or when a 3 by 3
+    // window around it holds crates proven never to get out of it or onto its goals
+    // (CDeadlockWindows).
+    bool FreezeDeadlock(const unsigned char* occupied, int p);
     // A crate at square p (occupied[p] set) that can move on neither axis, and with it every crate
     // that blocks it, while one of them stands off a goal. Crates that cannot move never will.
-    bool FreezeDeadlock(const unsigned char* occupied, int p);
-    // After FreezeDeadlock returned true: the frozen crates it found (on goals and off them).
+    // It holds wherever the keeper stands.
+    bool FrozenOffGoal(const unsigned char* occupied, int p);
+    // After FreezeDeadlock or FrozenOffGoal returned true: the frozen crates it found (on goals and
+    // off them), or the crates of the dead window.
     const std::vector<int>& FrozenCrates() const { return m_Chain; }
 
     // The corrals beside square p (the crate just pushed): areas of floor that the keeper at
@@ -35,13 +44,22 @@ public:
     // Positions of one corral search, at most.
     static const int CORRAL_POSITIONS = 96;
 
+    uint64_t m_nWindowDeadlocks = 0;  // positions found dead by a window, not frozen
     uint64_t m_nCorralSearches = 0;
     uint64_t m_nCorralDeadlocks = 0;
     uint64_t m_nCacheHits = 0;  // corral searches answered from the cache
 
-    std::size_t Bytes() const { return m_Cache.capacity() * sizeof(uint16_t); }
+    std::size_t Bytes() const
+    {
+        return m_Cache.capacity() * sizeof(uint16_t) + m_WindowFirst.capacity() * sizeof(uint32_t) +
+               m_WindowEntries.capacity() * sizeof(WindowEntry) +
+               m_WindowSets.capacity() * sizeof(uint64_t);
+    }
 
 private:
+    bool WindowDeadlock(const unsigned char* occupied, int p);
+    void PrepareWindows();
+    uint32_t WindowBase(int anchor, uint32_t* goals) const;
     bool NoCorralNear(const unsigned char* occupied, int keeper, int p) const;
     bool Frozen(const unsigned char* occupied, int p, std::vector<int>* chain);
     bool BlockedOnAxis(const unsigned char* occupied, int p, int d, std::vector<int>* chain);
@@ -55,6 +73,23 @@ private:
     uint32_t NextStamp(std::vector<uint32_t>* seen, uint32_t* stamp);
 
     const SolverGrid& m_Grid;
+    // The dead windows of the level that the freeze test misses, made on first use: per window
+    // and crate of it just pushed, the sets of the window's crates (a bit each, by cell) proven
+    // dead and not frozen. A square's entries are those of the windows it lies in.
+    struct WindowEntry {
+        int m_nAnchor;     // the window's top left square
+        uint32_t m_nSet;   // the crate sets, from m_WindowSets[m_nSet]
+        uint32_t m_nNeed;  // the cells that hold a crate in every set
+    };
+    static constexpr uint32_t NO_WINDOW = UINT32_MAX;
+    static constexpr int SET_WORDS = (1 << CDeadlockWindows::CELLS) / 64;
+    // Windows proven per level, at most: a large open level is not worth more.
+    static constexpr int WINDOW_PROOFS = 1 << 16;
+    bool m_bWindowsReady = false;
+    std::vector<uint32_t> m_WindowFirst;  // per square: m_WindowEntries[first[p], first[p + 1])
+    std::vector<WindowEntry> m_WindowEntries;
+    std::vector<uint64_t> m_WindowSets;
+    std::vector<unsigned char> m_WindowCrates;  // the crates of the window being proven
     std::vector<unsigned char> m_TempWall;
     std::vector<int> m_Chain;
     std::vector<int> m_Queue;
