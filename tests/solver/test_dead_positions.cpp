@@ -61,6 +61,10 @@ TEST(DeadPositions, FindsCratesOnDeadSquaresAndFrozenOffGoals)
         {"open room", {"#######", "#     #", "# $ . #", "#  @  #", "#######"}},
         {"a chain: the upper crate held by a wall, the lower by it and a dead square beside it",
          {"#######", "#  D  #", "#  D# #", "#.  @.#", "#######"}},
+        {"two crates over a dead pocket: dead together, but neither frozen, and the keeper may "
+         "stand anywhere",
+         {"##########", "#        #", "#        #", "#  @$$   #", "#   # #  #", "#   ###  #",
+          "# .    . #", "##########"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

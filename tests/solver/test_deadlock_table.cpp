@@ -1,0 +1,283 @@
+// The deadlock windows: the proof of single windows, the level positions they prune and keep
+// beside the freeze and corral tests, and random rooms where every position they prune is checked
+// unsolvable by a search over all positions.
+#include "solver/Deadlock.h"
+#include "solver/DeadlockTable.h"
+#include "solver/Grid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Three rows of three: '#' wall, ' ' floor, 'd' dead floor, '.' goal, '$' crate, '*' crate on a
+// goal; 'X' (on floor) or 'Y' (on a goal) is the crate just pushed.
+struct WindowCase {
+    const char* m_pName;
+    std::vector<std::string> m_Rows;
+    bool m_bDead;
+};
+
+TEST(DeadlockWindows, ProveWindowsDeadOnlyWhenNoPlayClearsThem)
+{
+    const std::vector<WindowCase> cases = {
+        {"two crates over a dead pocket", {"X$ ", "#d#", "###"}, true},
+        {"the same, the crate just pushed on a goal", {"Y$ ", "#d#", "###"}, true},
+        {"the same, both crates on goals", {"Y* ", "#d#", "###"}, false},
+        {"the pocket is a goal: a crate goes in", {"X$ ", "#.#", "###"}, false},
+        {"the pocket is floor open below: a crate goes through", {"X$ ", "# #", "# #"}, false},
+        {"side by side against a wall", {"   ", "X$ ", "###"}, true},
+        {"apart along a wall", {"   ", "X $", "###"}, false},
+        {"a closed square beside the crate: the keeper may stand in it",
+         {"#$#", "$ $", "#X#"},
+         false},
+        {"a crate in a corner under another", {"#X ", "#$ ", "###"}, true},
+        {"a lone crate in a dead end", {"#d#", "#X#", "   "}, false},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        uint32_t window = 0, goals = 0;
+        int pushed = -1;
+        for (int k = 0; k < CDeadlockWindows::CELLS; k++) {
+            const char ch = c.m_Rows[k / CDeadlockWindows::SIDE][k % CDeadlockWindows::SIDE];
+            const uint32_t code = ch == '#'   ? WINDOW_WALL
+                                  : ch == 'd' ? WINDOW_DEAD_FLOOR
+                                  : (ch == '$' || ch == '*' || ch == 'X' || ch == 'Y')
+                                      ? WINDOW_CRATE
+                                      : WINDOW_FLOOR;
+            window |= code << (2 * k);
+            if (ch == '.' || ch == '*' || ch == 'Y')
+                goals |= 1u << k;
+            if (ch == 'X' || ch == 'Y')
+                pushed = k;
+        }
+        ASSERT_GE(pushed, 0);
+        const uint16_t dead = CDeadlockWindows::Prove(window, goals);
+        EXPECT_EQ((dead >> pushed) & 1, c.m_bDead ? 1 : 0);
+        // Only crates are ever named dead.
+        for (int k = 0; k < CDeadlockWindows::CELLS; k++) {
+            if ((dead >> k) & 1) {
+                EXPECT_EQ((window >> (2 * k)) & 3, uint32_t(WINDOW_CRATE)) << k;
+            }
+        }
+    }
+}
+
+// Rows of a level: '#' wall, ' ' floor, '.' goal, '$' crate, '*' crate on a goal, '@' keeper;
+// 'X' (on floor) is the crate just pushed.
+SolverPuzzle ParseLevel(const std::vector<std::string>& rows, int* pushed)
+{
+    SolverPuzzle p;
+    p.m_nHeight = int(rows.size());
+    for (const std::string& row : rows)
+        p.m_nWidth = std::max(p.m_nWidth, int(row.size()));
+    for (int y = 0; y < p.m_nHeight; y++) {
+        for (int x = 0; x < p.m_nWidth; x++) {
+            const char c = x < int(rows[y].size()) ? rows[y][x] : '#';
+            const int cell = y * p.m_nWidth + x;
+            p.m_Cells.push_back(c == '#'                 ? SOLVER_WALL
+                                : (c == '.' || c == '*') ? SOLVER_GOAL
+                                                         : SOLVER_FLOOR);
+            if (c == '$' || c == '*' || c == 'X')
+                p.m_Crates.push_back(cell);
+            if (c == 'X')
+                *pushed = cell;
+            if (c == '@')
+                p.m_nStart = cell;
+        }
+    }
+    return p;
+}
+
+struct LevelCase {
+    const char* m_pName;
+    std::vector<std::string> m_Rows;
+    bool m_bDead;  // FreezeDeadlock must say so; the freeze and corral tests alone do not
+};
+
+TEST(DeadlockWindows, PruneWhatTheFreezeAndCorralTestsMissAndKeepTheRest)
+{
+    const std::vector<LevelCase> cases = {
+        {"two crates over a dead pocket",
+         {"##########", "#        #", "#        #", "#  @X$   #", "#   # #  #", "#   ###  #",
+          "# .    . #", "##########"},
+         true},
+        {"the pocket is a goal",
+         {"##########", "#        #", "#        #", "#  @X$   #", "#   #.#  #", "#   ###  #",
+          "#      . #", "##########"},
+         false},
+        {"the pocket opens below",
+         {"##########", "#        #", "#        #", "#  @X$   #", "#   # #  #", "#   # #  #",
+          "# .    . #", "##########"},
+         false},
+        {"the crates apart over the pocket",
+         {"##########", "#        #", "#        #", "#  @X $  #", "#   # #  #", "#   ###  #",
+          "# .    . #", "##########"},
+         false},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        int pushedCell = -1;
+        const SolverPuzzle puzzle = ParseLevel(c.m_Rows, &pushedCell);
+        ASSERT_GE(pushedCell, 0);
+        CSolverBudget budget;
+        budget.Start(0, 0, SIZE_MAX);
+        SolverGrid grid;
+        ASSERT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+        std::vector<unsigned char> occupied(grid.m_nCells, 0);
+        for (uint16_t crate : grid.m_Crates)
+            occupied[crate] = 1;
+        const int pushed = grid.FromPuzzle(pushedCell, puzzle.m_nWidth);
+        CDeadlocks deadlocks(grid);
+        EXPECT_FALSE(deadlocks.FrozenOffGoal(occupied.data(), pushed));
+        EXPECT_FALSE(deadlocks.CorralDeadlock(occupied.data(), grid.m_nStart, pushed, &budget));
+        EXPECT_EQ(deadlocks.FreezeDeadlock(occupied.data(), pushed), c.m_bDead);
+        if (c.m_bDead) {
+            std::vector<int> named = deadlocks.FrozenCrates();
+            std::sort(named.begin(), named.end());
+            EXPECT_EQ(named, std::vector<int>({pushed, pushed + 1}));
+        }
+    }
+}
+
+// Whether the crates can all be brought onto goals from the keeper's square, by breadth first
+// search over every (crates, keeper's area) position of the grid.
+bool Solvable(const SolverGrid& grid, std::vector<int> crates, int keeper)
+{
+    std::vector<unsigned char> occupied(grid.m_nCells, 0);
+    auto area = [&](int from) {
+        std::vector<int> seen(grid.m_nCells, 0), queue{from};
+        seen[from] = 1;
+        int lowest = from;
+        for (size_t head = 0; head < queue.size(); head++) {
+            for (int d : grid.m_Dirs) {
+                const int n = queue[head] + d;
+                if (seen[n] || grid.m_Wall[n] || occupied[n])
+                    continue;
+                seen[n] = 1;
+                lowest = std::min(lowest, n);
+                queue.push_back(n);
+            }
+        }
+        return std::make_pair(lowest, seen);
+    };
+    std::sort(crates.begin(), crates.end());
+    for (int c : crates)
+        occupied[c] = 1;
+    std::vector<int> start = crates;
+    start.push_back(area(keeper).first);
+    for (int c : crates)
+        occupied[c] = 0;
+    std::set<std::vector<int>> seen{start};
+    std::vector<std::vector<int>> queue{start};
+    for (size_t head = 0; head < queue.size(); head++) {
+        const std::vector<int> now = queue[head];
+        const int n = int(now.size()) - 1;
+        bool home = true;
+        for (int i = 0; i < n; i++)
+            home = home && grid.m_Goal[now[i]];
+        if (home)
+            return true;
+        for (int i = 0; i < n; i++)
+            occupied[now[i]] = 1;
+        const std::vector<int> reach = area(now[n]).second;
+        for (int i = 0; i < n; i++) {
+            for (int d : grid.m_Dirs) {
+                const int c = now[i], to = c + d;
+                if (!reach[c - d] || grid.m_Wall[to] || occupied[to])
+                    continue;
+                std::vector<int> next(now.begin(), now.end() - 1);
+                next[i] = to;
+                std::sort(next.begin(), next.end());
+                occupied[c] = 0;
+                occupied[to] = 1;
+                next.push_back(area(c).first);
+                occupied[to] = 0;
+                occupied[c] = 1;
+                if (seen.insert(next).second)
+                    queue.push_back(next);
+            }
+        }
+        for (int i = 0; i < n; i++)
+            occupied[now[i]] = 0;
+    }
+    return false;
+}
+
+// Random walled rooms with crates thrown on their floor and goals, many times over: for every crate
+// and every free square beside it as the keeper's, a window that prunes the position must be right.
+TEST(DeadlockWindows, NeverPruneASolvablePosition)
+{
+    std::mt19937 random(4321);
+    int pruned = 0, tried = 0;
+    for (int round = 0; round < 300; round++) {
+        const int w = 7, h = 7, crates = 4;
+        std::vector<std::string> rows(h, std::string(w, '#'));
+        std::vector<int> free;
+        for (int y = 1; y < h - 1; y++) {
+            for (int x = 1; x < w - 1; x++) {
+                if (random() % 4 != 0) {
+                    rows[y][x] = ' ';
+                    free.push_back(y * w + x);
+                }
+            }
+        }
+        if (int(free.size()) < 2 * crates + 1)
+            continue;
+        std::shuffle(free.begin(), free.end(), random);
+        for (int i = 0; i < crates; i++) {
+            rows[free[i] / w][free[i] % w] = '.';
+            rows[free[crates + i] / w][free[crates + i] % w] = '$';
+        }
+        rows[free[2 * crates] / w][free[2 * crates] % w] = '@';
+        int unused = -1;
+        const SolverPuzzle puzzle = ParseLevel(rows, &unused);
+        CSolverBudget budget;
+        budget.Start(0, 0, SIZE_MAX);
+        SolverGrid grid;
+        if (BuildGrid(puzzle, &budget, &grid) != GRID_MADE)
+            continue;
+        CDeadlocks deadlocks(grid);
+        std::vector<unsigned char> occupied(grid.m_nCells, 0);
+        for (int trial = 0; trial < 40; trial++) {
+            // The crates anywhere off dead squares, goals included.
+            std::shuffle(free.begin(), free.end(), random);
+            std::vector<int> squares;
+            for (int cell : free) {
+                const int q = grid.FromPuzzle(cell, w);
+                if (int(squares.size()) < crates && !grid.m_Dead[q])
+                    squares.push_back(q);
+            }
+            for (int q : squares)
+                occupied[q] = 1;
+            for (int p : squares) {
+                if (deadlocks.FrozenOffGoal(occupied.data(), p))
+                    continue;
+                tried++;
+                if (!deadlocks.FreezeDeadlock(occupied.data(), p))
+                    continue;
+                for (int d : grid.m_Dirs) {
+                    if (grid.m_Wall[p + d] || occupied[p + d])
+                        continue;
+                    pruned++;
+                    std::string shown;
+                    for (const std::string& row : rows)
+                        shown += row + "\n";
+                    ASSERT_FALSE(Solvable(grid, squares, p + d)) << shown << "keeper beside " << p;
+                }
+            }
+            for (int q : squares)
+                occupied[q] = 0;
+        }
+    }
+    // The windows had work to do.
+    EXPECT_GT(pruned, 100) << tried;
+}
+
+}  // namespace
