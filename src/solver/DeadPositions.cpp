@@ -45,7 +45,7 @@ void CDeadPositions::FindDeadCrates(const std::vector<int>& crates, std::vector<
             m_Found[p] = 1;
             continue;
         }
-        if (!m_pDeadlocks->FrozenOffGoal(m_Occupied.data(), p))
+        if (!m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), p))
             continue;
         for (int frozen : m_pDeadlocks->FrozenCrates()) {
             if (!m_Grid.m_Goal[frozen])

@@ -65,13 +65,6 @@ bool CDeadlocks::Frozen(const unsigned char* occupied, int p, std::vector<int>* 
 
 bool CDeadlocks::FreezeDeadlock(const unsigned char* occupied, int p)
 {
-    if (FrozenOffGoal(occupied, p))
-        return true;
-    return WindowDeadlock(occupied, p);
-}
-
-bool CDeadlocks::FrozenOffGoal(const unsigned char* occupied, int p)
-{
     m_Chain.clear();
     if (!Frozen(occupied, p, &m_Chain))
         return false;
@@ -157,7 +150,7 @@ void CDeadlocks::PrepareWindows()
             for (int k = 0; k < cells; k++) {
                 if (!((dead >> k) & 1))
                     continue;
-                if (!FrozenOffGoal(m_WindowCrates.data(), anchor + k / side * width + k % side))
+                if (!FreezeDeadlock(m_WindowCrates.data(), anchor + k / side * width + k % side))
                     sets[size_t(k) * SET_WORDS + crates / 64] |= uint64_t(1) << (crates % 64);
             }
             for (int k = 0; k < cells; k++)
@@ -172,8 +165,16 @@ void CDeadlocks::PrepareWindows()
             }
             if (need == (1u << cells) - 1)
                 continue;  // no set
-            found.push_back({anchor + k / side * width + k % side,
-                             {anchor, uint32_t(m_WindowSets.size()), need}});
+            // Two of the crates that every set holds beside the one pushed, to look at first (the
+            // one pushed stands in for those missing).
+            const int pushed = anchor + k / side * width + k % side;
+            WindowEntry entry = {anchor, uint32_t(m_WindowSets.size()), {pushed, pushed}};
+            need &= ~(1u << k);
+            for (int i = 0; i < 2 && need != 0; i++, need &= need - 1) {
+                const int j = __builtin_ctz(need);
+                entry.m_Need[i] = anchor + j / side * width + j % side;
+            }
+            found.push_back({pushed, entry});
             m_WindowSets.insert(m_WindowSets.end(), set, set + SET_WORDS);
         }
     }
@@ -198,12 +199,7 @@ bool CDeadlocks::WindowDeadlock(const unsigned char* occupied, int p)
     const int side = CDeadlockWindows::SIDE, width = m_Grid.m_nWidth;
     for (uint32_t e = m_WindowFirst[p]; e < m_WindowFirst[p + 1]; e++) {
         const WindowEntry& entry = m_WindowEntries[e];
-        bool needed = true;
-        for (uint32_t need = entry.m_nNeed; needed && need != 0; need &= need - 1) {
-            const int k = __builtin_ctz(need);
-            needed = occupied[entry.m_nAnchor + k / side * width + k % side] != 0;
-        }
-        if (!needed)
+        if (!occupied[entry.m_Need[0]] || !occupied[entry.m_Need[1]])
             continue;
         uint32_t crates = 0;
         for (int k = 0; k < CDeadlockWindows::CELLS; k++)
@@ -280,6 +276,8 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
     // The free squares beside the crate; a corral beside it holds one that the keeper cannot
     // reach. The keeper's area is flooded only until it holds them all, which is soon (they lie
     // around the crate he just pushed) unless there is a corral.
+    if (WindowDeadlock(occupied, p))
+        return true;
     int targets[4];
     int wanted = 0;
     for (int d : m_Grid.m_Dirs) {

@@ -15,23 +15,26 @@ class CDeadlocks {
 public:
     explicit CDeadlocks(const SolverGrid& grid);
 
-    // The crate at square p (occupied[p] set) was just pushed, so that the keeper stands on a
-    // free square beside it: true when it is frozen off a goal (FrozenOffGoal), or when a 3 by 3
-    // window around it holds crates proven never to get out of it or onto its goals
-    // (CDeadlockWindows).
-    bool FreezeDeadlock(const unsigned char* occupied, int p);
     // A crate at square p (occupied[p] set) that can move on neither axis, and with it every crate
     // that blocks it, while one of them stands off a goal. Crates that cannot move never will.
-    // It holds wherever the keeper stands.
-    bool FrozenOffGoal(const unsigned char* occupied, int p);
-    // After FreezeDeadlock or FrozenOffGoal returned true: the frozen crates it found (on goals and
-    // off them), or the crates of the dead window.
+    bool FreezeDeadlock(const unsigned char* occupied, int p);
+    // After FreezeDeadlock returned true: the frozen crates it found (on goals and off them); after
+    // WindowDeadlock, the crates of the dead window.
     const std::vector<int>& FrozenCrates() const { return m_Chain; }
 
-    // The corrals beside square p (the crate just pushed): areas of floor that the keeper at
-    // keeper cannot reach. For each, a small search plays the crates around it alone (every other
-    // crate taken away, which only makes things easier) and succeeds when the keeper gets into
-    // the corral or all those crates stand on goals. A search that runs out of positions without
+    // The crate at square p (occupied[p] set) was just pushed, so that the keeper stands on a
+    // free square beside it: true when a 3 by 3 window around it holds crates proven never to get
+    // out of it or onto its goals (CDeadlockWindows), none of them frozen (frozen crates are
+    // FreezeDeadlock's). The windows are proven on the first call, for the level's walls, goals
+    // and dead squares.
+    bool WindowDeadlock(const unsigned char* occupied, int p);
+
+    // The deadlock windows around square p (the crate just pushed), looked up here rather than
+    // when the position is stored, as most positions stored are never taken; then the corrals
+    // beside p: areas of floor that the keeper at keeper cannot reach. For each, a small search
+    // plays the crates around it alone (every other crate taken away, which only makes things
+    // easier) and succeeds when the keeper gets into the corral or all those crates stand on
+    // goals. A search that runs out of positions without
     // success proves a deadlock: any solution of the whole position would, with the other crates
     // left out, be a success of that search. A search that reaches its position limit proves
     // nothing, and the corral passes.
@@ -57,7 +60,6 @@ public:
     }
 
 private:
-    bool WindowDeadlock(const unsigned char* occupied, int p);
     void PrepareWindows();
     uint32_t WindowBase(int anchor, uint32_t* goals) const;
     bool NoCorralNear(const unsigned char* occupied, int keeper, int p) const;
@@ -77,9 +79,9 @@ private:
     // and crate of it just pushed, the sets of the window's crates (a bit each, by cell) proven
     // dead and not frozen. A square's entries are those of the windows it lies in.
     struct WindowEntry {
-        int m_nAnchor;     // the window's top left square
-        uint32_t m_nSet;   // the crate sets, from m_WindowSets[m_nSet]
-        uint32_t m_nNeed;  // the cells that hold a crate in every set
+        int m_nAnchor;    // the window's top left square
+        uint32_t m_nSet;  // the crate sets, from m_WindowSets[m_nSet]
+        int m_Need[2];    // squares that hold a crate in every set
     };
     static constexpr uint32_t NO_WINDOW = UINT32_MAX;
     static constexpr int SET_WORDS = (1 << CDeadlockWindows::CELLS) / 64;

@@ -98,10 +98,10 @@ SolverPuzzle ParseLevel(const std::vector<std::string>& rows, int* pushed)
 struct LevelCase {
     const char* m_pName;
     std::vector<std::string> m_Rows;
-    bool m_bDead;  // FreezeDeadlock must say so; the freeze and corral tests alone do not
+    bool m_bDead;  // WindowDeadlock and CorralDeadlock must say so; FreezeDeadlock never does
 };
 
-TEST(DeadlockWindows, PruneWhatTheFreezeAndCorralTestsMissAndKeepTheRest)
+TEST(DeadlockWindows, PruneWhatTheFreezeTestAndTheCorralsMissAndKeepTheRest)
 {
     const std::vector<LevelCase> cases = {
         {"two crates over a dead pocket",
@@ -135,14 +135,18 @@ TEST(DeadlockWindows, PruneWhatTheFreezeAndCorralTestsMissAndKeepTheRest)
             occupied[crate] = 1;
         const int pushed = grid.FromPuzzle(pushedCell, puzzle.m_nWidth);
         CDeadlocks deadlocks(grid);
-        EXPECT_FALSE(deadlocks.FrozenOffGoal(occupied.data(), pushed));
-        EXPECT_FALSE(deadlocks.CorralDeadlock(occupied.data(), grid.m_nStart, pushed, &budget));
-        EXPECT_EQ(deadlocks.FreezeDeadlock(occupied.data(), pushed), c.m_bDead);
+        EXPECT_FALSE(deadlocks.FreezeDeadlock(occupied.data(), pushed));
+        EXPECT_EQ(deadlocks.WindowDeadlock(occupied.data(), pushed), c.m_bDead);
         if (c.m_bDead) {
             std::vector<int> named = deadlocks.FrozenCrates();
             std::sort(named.begin(), named.end());
             EXPECT_EQ(named, std::vector<int>({pushed, pushed + 1}));
         }
+        // The search asks when it takes the position, through the corral test, which alone finds
+        // nothing here: no corral lies beside the crate just pushed.
+        EXPECT_EQ(deadlocks.CorralDeadlock(occupied.data(), grid.m_nStart, pushed, &budget),
+                  c.m_bDead);
+        EXPECT_EQ(deadlocks.m_nCorralSearches, 0u);
     }
 }
 
@@ -257,10 +261,10 @@ TEST(DeadlockWindows, NeverPruneASolvablePosition)
             for (int q : squares)
                 occupied[q] = 1;
             for (int p : squares) {
-                if (deadlocks.FrozenOffGoal(occupied.data(), p))
+                if (deadlocks.FreezeDeadlock(occupied.data(), p))
                     continue;
                 tried++;
-                if (!deadlocks.FreezeDeadlock(occupied.data(), p))
+                if (!deadlocks.WindowDeadlock(occupied.data(), p))
                     continue;
                 for (int d : grid.m_Dirs) {
                     if (grid.m_Wall[p + d] || occupied[p + d])
