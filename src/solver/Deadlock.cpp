@@ -165,12 +165,12 @@ void CDeadlocks::PrepareWindows()
             }
             if (need == (1u << cells) - 1)
                 continue;  // no set
-            // Two of the crates that every set holds beside the one pushed, to look at first (the
-            // one pushed stands in for those missing).
+            // Crates that every set holds beside the one pushed, to look at first (the one pushed
+            // stands in for those missing).
             const int pushed = anchor + k / side * width + k % side;
-            WindowEntry entry = {anchor, uint32_t(m_WindowSets.size()), {pushed, pushed}};
+            WindowEntry entry = {anchor, uint32_t(m_WindowSets.size()), {pushed, pushed, pushed}};
             need &= ~(1u << k);
-            for (int i = 0; i < 2 && need != 0; i++, need &= need - 1) {
+            for (int i = 0; i < NEED && need != 0; i++, need &= need - 1) {
                 const int j = __builtin_ctz(need);
                 entry.m_Need[i] = anchor + j / side * width + j % side;
             }
@@ -192,6 +192,8 @@ void CDeadlocks::PrepareWindows()
         m_WindowEntries.push_back(f.second);
 }
 
+static_assert(CDeadlockWindows::SIDE == 3, "WindowDeadlock reads a window's row as three squares");
+
 bool CDeadlocks::WindowDeadlock(const unsigned char* occupied, int p)
 {
     if (!m_bWindowsReady)
@@ -199,11 +201,12 @@ bool CDeadlocks::WindowDeadlock(const unsigned char* occupied, int p)
     const int side = CDeadlockWindows::SIDE, width = m_Grid.m_nWidth;
     for (uint32_t e = m_WindowFirst[p]; e < m_WindowFirst[p + 1]; e++) {
         const WindowEntry& entry = m_WindowEntries[e];
-        if (!occupied[entry.m_Need[0]] || !occupied[entry.m_Need[1]])
+        if (!occupied[entry.m_Need[0]] || !occupied[entry.m_Need[1]] || !occupied[entry.m_Need[2]])
             continue;
+        const unsigned char* at = occupied + entry.m_nAnchor;
         uint32_t crates = 0;
-        for (int k = 0; k < CDeadlockWindows::CELLS; k++)
-            crates |= uint32_t(occupied[entry.m_nAnchor + k / side * width + k % side] != 0) << k;
+        for (int y = 0; y < side; y++, at += width)
+            crates |= uint32_t((at[0] != 0) | (at[1] != 0) << 1 | (at[2] != 0) << 2) << (side * y);
         if (!((m_WindowSets[entry.m_nSet + crates / 64] >> (crates % 64)) & 1))
             continue;
         m_Chain.clear();

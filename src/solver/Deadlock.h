@@ -78,10 +78,11 @@ private:
     // The dead windows of the level that the freeze test misses, made on first use: per window
     // and crate of it just pushed, the sets of the window's crates (a bit each, by cell) proven
     // dead and not frozen. A square's entries are those of the windows it lies in.
+    static constexpr int NEED = 3;
     struct WindowEntry {
-        int m_nAnchor;    // the window's top left square
-        uint32_t m_nSet;  // the crate sets, from m_WindowSets[m_nSet]
-        int m_Need[2];    // squares that hold a crate in every set
+        int m_nAnchor;     // the window's top left square
+        uint32_t m_nSet;   // the crate sets, from m_WindowSets[m_nSet]
+        int m_Need[NEED];  // squares that hold a crate in every set
     };
     static constexpr uint32_t NO_WINDOW = UINT32_MAX;
     static constexpr int SET_WORDS = (1 << CDeadlockWindows::CELLS) / 64;
