@@ -13,7 +13,8 @@
 //   to a shorter one.
 // - With the keeper's area only (named by its smallest square), positions that differ only by
 //   walking merge, and taken by pushes + 3 * bound the search finds solutions in far larger
-//   spaces, but proves nothing about moves.
+//   spaces, but proves nothing about moves. It may expand only the pushes of a PI-corral's crates
+//   (see Corrals.h), which keeps a solution, and its fewest pushes, wherever one exists.
 //
 // Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
 // CDeadlocks (frozen crates, closed corrals), and crate sets that admit no assignment of crates
@@ -598,7 +599,7 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
 
 CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())), m_pOpen(new CBucketQueue),
-      m_pAssigner(new CAssigner), m_Deadlocks(grid)
+      m_pAssigner(new CAssigner), m_Deadlocks(grid), m_PiCorrals(grid)
 {
     // Fixed codes, so that every run of a search takes the same course.
     m_Zobrist.resize(size_t(2) * grid.m_nCells);
@@ -805,6 +806,10 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
             continue;
         }
         const uint32_t stamp = m_nRegionStamp;
+        const bool piCorral = m_Kind.m_bPiCorrals &&
+                              m_PiCorrals.Find(m_Occupied.data(), m_Region.data(), stamp, key, n);
+        if (m_Kind.m_bPiCorrals)
+            budget->Tick(uint64_t(n) * 4);
         // The pushes from here, each child's key made and its index slot asked for first, then
         // each looked up and weighed.
         const int stride = n + 1;
@@ -812,6 +817,8 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         int pushes = 0;
         for (int i = 0; i < n; i++) {
             const int c = key[i];
+            if (piCorral && !m_PiCorrals.Chosen(c))
+                continue;
             for (int dir = 0; dir < 4; dir++) {
                 const int d = m_Grid.m_Dirs[dir];
                 const int k = c - d, to = c + d;

@@ -1,6 +1,7 @@
 // One search over the positions of a puzzle, resumable: Run stores a given number of positions at
 // most and returns, and the next Run goes on where it stopped.
 #pragma once
+#include "solver/Corrals.h"
 #include "solver/Deadlock.h"
 #include "solver/Grid.h"
 
@@ -29,6 +30,9 @@ struct SearchKind {
     // with fewer moves are looked for.
     uint32_t m_nCeiling = UINT32_MAX;
     bool m_bCorrals = true;  // test corral deadlocks on each position taken
+    // Expand only the pushes of a PI-corral's crates where a position has one (see Corrals.h):
+    // sound for finding a solution, or proving there is none, but not for the fewest moves.
+    bool m_bPiCorrals = false;
 };
 
 class CPositionStore;
@@ -49,6 +53,7 @@ public:
     uint64_t Positions() const;
     std::size_t Bytes() const;
     const CDeadlocks& Deadlocks() const { return m_Deadlocks; }
+    const CPiCorrals& PiCorrals() const { return m_PiCorrals; }
 
 private:
     bool Solved(const uint16_t* key) const;
@@ -75,6 +80,7 @@ private:
     std::unique_ptr<CBucketQueue> m_pOpen;
     std::unique_ptr<CAssigner> m_pAssigner;
     CDeadlocks m_Deadlocks;
+    CPiCorrals m_PiCorrals;
     bool m_bStarted = false;
     uint32_t m_nSolved = UINT32_MAX;  // the solved position's id
     std::vector<uint16_t> m_Key, m_Child;

@@ -1,11 +1,12 @@
 // The stages of a solve, run in slices.
 //
-// Anytime solving: the fast search (keeper's area, pushes first) looks for any solution within
-// half of the budgets, or all of them if it needs them. Its moves are a ceiling for the
-// move-optimal search (A*), which keeps no position that cannot lead to fewer moves: when that
-// search runs out of positions, the fast solution is proven optimal; when it finds a solution, that
-// one is. When the budgets stop the proof first, a weighted search in moves, under the same
-// ceiling, spends the last part of the budgets looking for a shorter solution than the fast one.
+// Anytime solving: the fast search (keeper's area, pushes first, only a PI-corral's pushes where
+// there is one) looks for any solution within half of the budgets, or all of them if it needs
+// them. Its moves are a ceiling for the move-optimal search (A*), which keeps no position that
+// cannot lead to fewer moves: when that search runs out of positions, the fast solution is proven
+// optimal; when it finds a solution, that one is. When the budgets stop the proof first, a weighted
+// search in moves, under the same ceiling, spends the last part of the budgets looking for a
+// shorter solution than the fast one.
 #include "core/Lurd.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
@@ -86,6 +87,7 @@ struct SolverRun {
         SearchKind kind;
         kind.m_bExactKeeper = exactKeeper;
         kind.m_nWeight = weight;
+        kind.m_bPiCorrals = !exactKeeper;
         if (exactKeeper && m_bHaveSolution)
             kind.m_nCeiling = uint32_t(m_Result.m_nMoves);
         m_Budget.SetShare(share);

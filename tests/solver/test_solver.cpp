@@ -225,11 +225,12 @@ TEST(Deadlocks, PruneThePositionsWithoutSolutionAndKeepTheOthers)
     }
 }
 
-// A walled 7 by 6 room whose inner cells are floor but for one in wallOdds, with two or three
-// crates, as many goals and the keeper on distinct floor cells; false when the floor is too small.
-bool RandomRoom(std::mt19937& random, int wallOdds, std::vector<std::string>* rows)
+// A walled w by h room whose inner cells are floor but for one in wallOdds, with two or three
+// crates (two to four with moreCrates), as many goals and the keeper on distinct floor cells;
+// false when the floor is too small.
+bool RandomRoom(std::mt19937& random, int wallOdds, std::vector<std::string>* rows, int w = 7,
+                int h = 6, bool moreCrates = false)
 {
-    const int w = 7, h = 6;
     rows->assign(h, std::string(w, '#'));
     std::vector<int> free;
     for (int y = 1; y < h - 1; y++) {
@@ -241,7 +242,7 @@ bool RandomRoom(std::mt19937& random, int wallOdds, std::vector<std::string>* ro
         }
     }
     std::shuffle(free.begin(), free.end(), random);
-    const int crates = 2 + int(random() % 2);
+    const int crates = 2 + int(random() % (moreCrates ? 3 : 2));
     if (int(free.size()) < 2 * crates + 1)
         return false;
     for (int i = 0; i < crates; i++) {
@@ -289,6 +290,49 @@ TEST(Deadlocks, CorralPruningNeverChangesTheAnswer)
     EXPECT_GT(solved, 50) << unsolvable << " " << pruned;
     EXPECT_GT(unsolvable, 50) << solved << " " << pruned;
     EXPECT_GT(pruned, 10) << solved << " " << unsolvable;
+}
+
+// Random small rooms searched in pushes, by the keeper's area, with and without the PI-corral
+// cut: it may only remove work, never a solution nor a push from the fewest.
+TEST(PiCorrals, PruningNeverChangesTheAnswerNorTheFewestPushes)
+{
+    std::mt19937 random(4321);
+    int unsolvable = 0, solved = 0, cut = 0;
+    for (int round = 0; round < 1500; round++) {
+        std::vector<std::string> rows;
+        if (!RandomRoom(random, 12, &rows, 8, 7, true))
+            continue;
+        const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
+        SolverGrid grid;
+        CSolverBudget budget;
+        budget.Start(0, 0, SIZE_MAX);
+        ASSERT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+        SearchKind with, without;
+        with.m_bExactKeeper = without.m_bExactKeeper = false;
+        with.m_bPiCorrals = true;
+        CSearch a(grid, with), b(grid, without);
+        const ESearchStatus sa = a.Run(&budget, UINT64_MAX / 2);
+        const ESearchStatus sb = b.Run(&budget, UINT64_MAX / 2);
+        std::string room;
+        for (const std::string& row : rows)
+            room += row + "|";
+        ASSERT_EQ(sa, sb) << room;
+        if (sa == SEARCH_SOLVED) {
+            std::string la, lb;
+            ASSERT_TRUE(a.Solution(&la));
+            ASSERT_TRUE(b.Solution(&lb));
+            EXPECT_EQ(Pushes(la), Pushes(lb)) << room;
+            EXPECT_EQ(PlayThroughTheRules(puzzle, la), "") << room;
+            solved++;
+        } else {
+            unsolvable++;
+        }
+        cut += a.PiCorrals().m_nFound > 0;
+    }
+    // The rooms mix both answers, and the cut had work to do.
+    EXPECT_GT(solved, 100) << unsolvable << " " << cut;
+    EXPECT_GT(unsolvable, 100) << solved << " " << cut;
+    EXPECT_GT(cut, 40) << solved << " " << unsolvable;
 }
 
 // The fewest moves by breadth first search over every (keeper, crates) position, with no bound

@@ -1,0 +1,70 @@
+// PI-corrals: areas the keeper cannot reach whose crates must be pushed into them before any other
+// push can matter, so that a search for any solution may try their pushes alone.
+//
+// A corral is a set of free squares that the keeper cannot reach; its crates are those beside
+// one of its squares. Until one of them moves, no other crate can enter the corral, the keeper
+// cannot either, and the corral and its crates stay as they are. The corral is a PI-corral when
+// - every push of one of its crates out of it (onto a square outside it) is impossible for as
+//   long as its crates stay: the square ahead is a wall, one of its crates or dead, or the
+//   keeper's square behind is a wall, one of its crates or inside the corral;
+// - every push of one of its crates into it, onto a square that is not dead, can be made now:
+//   the keeper's square behind is in his area (or blocked as above, so never usable);
+// - and a solution must push one of its crates: one stands off a goal, or (with as many goals as
+//   crates) the corral holds a goal.
+// Then the first push of one of its crates in any solution goes into the corral and can be made
+// now; made first, it leaves every earlier push of the solution as legal as before (it frees a
+// square and fills one that no earlier push used), and the solution keeps its number of pushes.
+// So a position with a solution of m pushes has one among the pushes of a PI-corral's crates
+// that leads to a solution of m - 1. The reordering can lengthen the keeper's walks: the cut is
+// sound for finding a solution, and for its pushes, not for the fewest moves.
+#pragma once
+#include "solver/Grid.h"
+
+#include <cstdint>
+#include <vector>
+
+class CPiCorrals {
+public:
+    explicit CPiCorrals(const SolverGrid& grid);
+
+    // occupied: the crates of the position, whose n squares are crates; the keeper's area is the
+    // squares stamped areaStamp in area. True when a PI-corral is found: the one with the fewest
+    // crates, which Chosen names.
+    bool Find(const unsigned char* occupied, const uint32_t* area, uint32_t areaStamp,
+              const uint16_t* crates, int n);
+    // After Find returned true: whether the crate on square p is one of the PI-corral's crates.
+    bool Chosen(int p) const { return m_Chosen[p] == m_nChosenStamp; }
+
+    uint64_t m_nSearches = 0;  // positions with a corral
+    uint64_t m_nFound = 0;     // positions with a PI-corral
+
+private:
+    // Whether the corral of the squares labelled from first to last (each a component of free
+    // squares outside the keeper's area) and its crates (stamped m_nCrateStamp in m_CrateMark)
+    // is a PI-corral.
+    bool IsPi(uint32_t first, uint32_t last, const std::vector<uint16_t>& crates) const;
+    bool InCorral(int p, uint32_t first, uint32_t last) const
+    {
+        return m_Label[p] >= first && m_Label[p] <= last;
+    }
+    // Stamps the crates of the given components into m_CrateMark and lists them.
+    void CollectCrates(size_t firstComponent, size_t lastComponent, std::vector<uint16_t>* out);
+    uint32_t NextStamp(std::vector<uint32_t>* marks, uint32_t* stamp, uint32_t step);
+
+    const SolverGrid& m_Grid;
+    const unsigned char* m_pOccupied = nullptr;
+    const uint32_t* m_pArea = nullptr;
+    uint32_t m_nAreaStamp = 0;
+    int m_nCrates = 0;
+    std::vector<uint32_t> m_Label;  // the component of each free square outside the area
+    uint32_t m_nLabel = 0;          // the label after the last one given
+    std::vector<uint32_t> m_CrateMark;
+    uint32_t m_nCrateStamp = 0;
+    std::vector<uint32_t> m_Chosen;
+    uint32_t m_nChosenStamp = 0;
+    std::vector<int> m_Queue;
+    // Components of the corrals: their squares one after another, and where each ends.
+    std::vector<int> m_Squares;
+    std::vector<size_t> m_ComponentEnd;
+    std::vector<uint16_t> m_Candidate, m_Best;
+};
