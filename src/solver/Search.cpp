@@ -580,17 +580,26 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
             if (!std::binary_search(before, before + n, after[i]))
                 to = after[i];
         }
-        int dir = -1;
-        for (int k = 0; k < 4; k++) {
-            if (from >= 0 && to - from == grid.m_Dirs[k])
+        // One push, or a tunnel macro's pushes in a line.
+        int dir = -1, steps = 0;
+        for (int k = 0; k < 4 && from >= 0 && to >= 0; k++) {
+            const int d = grid.m_Dirs[k];
+            int at = from, count = 0;
+            while (count < grid.m_nCells && at != to && !grid.m_Wall[at + d]) {
+                at += d;
+                count++;
+            }
+            if (at == to && count > 0) {
                 dir = k;
+                steps = count;
+            }
         }
         if (dir < 0 || !AppendWalk(grid, occupied, keeper, from - grid.m_Dirs[dir], out))
             return false;
-        *out += LURD_PUSHES[dir];
+        out->append(size_t(steps), LURD_PUSHES[dir]);
         occupied[from] = 0;
         occupied[to] = 1;
-        keeper = from;
+        keeper = to - grid.m_Dirs[dir];
     }
     return true;
 }
@@ -599,7 +608,7 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
 
 CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())), m_pOpen(new CBucketQueue),
-      m_pAssigner(new CAssigner), m_Deadlocks(grid), m_PiCorrals(grid)
+      m_pAssigner(new CAssigner), m_Deadlocks(grid), m_PiCorrals(grid), m_Tunnels(grid)
 {
     // Fixed codes, so that every run of a search takes the same course.
     m_Zobrist.resize(size_t(2) * grid.m_nCells);
@@ -821,9 +830,11 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 continue;
             for (int dir = 0; dir < 4; dir++) {
                 const int d = m_Grid.m_Dirs[dir];
-                const int k = c - d, to = c + d;
-                if (m_Region[k] != stamp || m_Blocked[to] || m_Grid.m_Dead[to])
+                const int k = c - d;
+                if (m_Region[k] != stamp || m_Blocked[c + d] || m_Grid.m_Dead[c + d])
                     continue;
+                const int to =
+                    m_Kind.m_bTunnelMacros ? m_Tunnels.End(m_Blocked.data(), c, dir) : c + d;
                 // The crate set after the push, kept sorted.
                 uint16_t* made = &m_Children[size_t(pushes) * stride];
                 int j = 0;
@@ -845,7 +856,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     m_Blocked[to] = 0;
                     m_Blocked[c] = 1;
                 } else {
-                    made[n] = uint16_t(c);
+                    made[n] = uint16_t(to - d);
                 }
                 ChildPush& push = m_Pushes[pushes++];
                 push.m_nCrate = i;
@@ -853,6 +864,8 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 push.m_nFrom = c;
                 push.m_nTo = to;
                 push.m_nWalk = exact ? m_Dist[k] : 0;
+                push.m_nSteps = uint32_t((to - c) / d);
+                m_nMacroPushes += push.m_nSteps - 1;
                 push.m_nCrateHash = crateHash ^ m_Zobrist[c] ^ m_Zobrist[to];
                 push.m_nHash = push.m_nCrateHash ^ m_Zobrist[m_Grid.m_nCells + made[n]];
                 m_pStore->Prefetch(push.m_nHash);
@@ -875,7 +888,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     Place(key, 0);
                     return interrupt(SEARCH_OUT_OF_TIME);
                 }
-                const uint32_t childCost = cost + m_Pushes[p].m_nWalk + 1;
+                const uint32_t childCost = cost + m_Pushes[p].m_nWalk + m_Pushes[p].m_nSteps;
 
                 m_Occupied[c] = 0;
                 m_Occupied[to] = 1;

@@ -3,6 +3,7 @@
 #pragma once
 #include "solver/Corrals.h"
 #include "solver/Deadlock.h"
+#include "solver/Macros.h"
 #include "solver/Grid.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ struct SearchKind {
     // Expand only the pushes of a PI-corral's crates where a position has one (see Corrals.h):
     // sound for finding a solution, or proving there is none, but not for the fewest moves.
     bool m_bPiCorrals = false;
+    // A crate pushed into a tunnel goes on to its end in one step (see Macros.h).
+    bool m_bTunnelMacros = false;
 };
 
 class CPositionStore;
@@ -54,6 +57,8 @@ public:
     std::size_t Bytes() const;
     const CDeadlocks& Deadlocks() const { return m_Deadlocks; }
     const CPiCorrals& PiCorrals() const { return m_PiCorrals; }
+    // The pushes that tunnel macros made beyond the first of each.
+    uint64_t MacroPushes() const { return m_nMacroPushes; }
 
 private:
     bool Solved(const uint16_t* key) const;
@@ -81,18 +86,21 @@ private:
     std::unique_ptr<CAssigner> m_pAssigner;
     CDeadlocks m_Deadlocks;
     CPiCorrals m_PiCorrals;
+    CTunnelMacros m_Tunnels;
+    uint64_t m_nMacroPushes = 0;
     bool m_bStarted = false;
     uint32_t m_nSolved = UINT32_MAX;  // the solved position's id
     std::vector<uint16_t> m_Key, m_Child;
     // The pushes from the position being expanded: their children's keys, one after another, and
     // what else each needs.
     struct ChildPush {
-        int m_nCrate = 0;  // its index in the parent's key
-        int m_nDir = 0;    // of the grid's m_Dirs
-        int m_nAt = 0;     // the crate's index in the child's key
-        int m_nFrom = 0;   // the crate's square before the push, the keeper's after it
-        int m_nTo = 0;
-        uint32_t m_nWalk = 0;  // the keeper's moves to the push, with the exact keeper
+        int m_nCrate = 0;       // its index in the parent's key
+        int m_nDir = 0;         // of the grid's m_Dirs
+        int m_nAt = 0;          // the crate's index in the child's key
+        int m_nFrom = 0;        // the crate's square before the push
+        int m_nTo = 0;          // and after it (and its macro), the keeper one square behind
+        uint32_t m_nWalk = 0;   // the keeper's moves to the push, with the exact keeper
+        uint32_t m_nSteps = 1;  // squares the crate moves: more than one by a tunnel macro
         std::size_t m_nHash = 0;
         std::size_t m_nCrateHash = 0;  // CrateHash of the child
     };

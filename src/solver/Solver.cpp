@@ -88,6 +88,7 @@ struct SolverRun {
         kind.m_bExactKeeper = exactKeeper;
         kind.m_nWeight = weight;
         kind.m_bPiCorrals = !exactKeeper;
+        kind.m_bTunnelMacros = !exactKeeper;
         if (exactKeeper && m_bHaveSolution)
             kind.m_nCeiling = uint32_t(m_Result.m_nMoves);
         m_Budget.SetShare(share);

@@ -335,6 +335,87 @@ TEST(PiCorrals, PruningNeverChangesTheAnswerNorTheFewestPushes)
     EXPECT_GT(cut, 40) << solved << " " << unsolvable;
 }
 
+// Two walled rooms of 3 by 4 cells, floor but for one cell in ten, joined by a tunnel of two to
+// six cells; one or two crates, as many goals and the keeper anywhere on the floor.
+bool RandomRoomsAndTunnel(std::mt19937& random, std::vector<std::string>* rows)
+{
+    const int length = 2 + int(random() % 5), w = 8 + length, h = 6;
+    rows->assign(h, std::string(w, '#'));
+    for (int y = 1; y < h - 1; y++) {
+        for (int x = 1; x < w - 1; x++) {
+            if ((x < 4 || x >= 4 + length) && random() % 10 != 0)
+                (*rows)[y][x] = ' ';
+        }
+    }
+    const int row = 1 + int(random() % (h - 2));
+    for (int x = 4; x < 4 + length; x++)
+        (*rows)[row][x] = ' ';
+    std::vector<int> free;
+    for (int y = 1; y < h - 1; y++) {
+        for (int x = 1; x < w - 1; x++) {
+            if ((*rows)[y][x] == ' ')
+                free.push_back(y * w + x);
+        }
+    }
+    std::shuffle(free.begin(), free.end(), random);
+    const int crates = 1 + int(random() % 2);
+    if (int(free.size()) < 2 * crates + 1)
+        return false;
+    for (int i = 0; i < crates; i++) {
+        (*rows)[free[i] / w][free[i] % w] = '$';
+        (*rows)[free[crates + i] / w][free[crates + i] % w] = '.';
+    }
+    (*rows)[free[2 * crates] / w][free[2 * crates] % w] = '@';
+    return true;
+}
+
+// Random small rooms with tunnels, searched with and without tunnel macros: in moves (A*) the
+// fewest moves stay, in pushes by the keeper's area the fewest pushes.
+TEST(TunnelMacros, NeverChangeTheFewestMovesNorTheFewestPushes)
+{
+    std::mt19937 random(777);
+    int unsolvable = 0, solved = 0, used = 0;
+    for (int round = 0; round < 1500; round++) {
+        std::vector<std::string> rows;
+        if (!RandomRoomsAndTunnel(random, &rows))
+            continue;
+        const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
+        SolverGrid grid;
+        CSolverBudget budget;
+        budget.Start(0, 0, SIZE_MAX);
+        ASSERT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+        std::string room;
+        for (const std::string& row : rows)
+            room += row + "|";
+        for (bool exact : {true, false}) {
+            SearchKind with, without;
+            with.m_bExactKeeper = without.m_bExactKeeper = exact;
+            with.m_bTunnelMacros = true;
+            CSearch a(grid, with), b(grid, without);
+            const ESearchStatus sa = a.Run(&budget, UINT64_MAX / 2);
+            const ESearchStatus sb = b.Run(&budget, UINT64_MAX / 2);
+            ASSERT_EQ(sa, sb) << room;
+            used += a.MacroPushes() > 0;
+            if (sa != SEARCH_SOLVED) {
+                unsolvable++;
+                continue;
+            }
+            std::string la, lb;
+            ASSERT_TRUE(a.Solution(&la));
+            ASSERT_TRUE(b.Solution(&lb));
+            if (exact)
+                EXPECT_EQ(la.size(), lb.size()) << room;
+            else
+                EXPECT_EQ(Pushes(la), Pushes(lb)) << room;
+            EXPECT_EQ(PlayThroughTheRules(puzzle, la), "") << room;
+            solved++;
+        }
+    }
+    EXPECT_GT(solved, 200) << unsolvable << " " << used;
+    EXPECT_GT(unsolvable, 1000) << solved << " " << used;
+    EXPECT_GT(used, 100) << solved << " " << unsolvable;
+}
+
 // The fewest moves by breadth first search over every (keeper, crates) position, with no bound
 // and no pruning at all; -1 when there is no solution.
 int FewestMovesByBruteForce(const SolverPuzzle& p)
