@@ -73,24 +73,26 @@ bool CPiCorrals::Find(const unsigned char* occupied, const uint32_t* area, uint3
         }
     }
 
-    // Each corral alone, then all of them together when none alone will do: a crate that can be
-    // pushed from one corral into another makes neither a PI-corral, but may make both together.
+    // Each corral alone, grown by the corrals that spoil it: a crate that can be pushed from one
+    // corral into another makes neither a PI-corral, but may make both together.
     const size_t count = m_ComponentEnd.size();
+    m_nBase = base;
     bool found = false;
     for (size_t k = 0; k < count; k++) {
-        CollectCrates(k, k, &m_Candidate);
-        if (found && m_Candidate.size() >= m_Best.size())
-            continue;
-        if (IsPi(base + uint32_t(k), base + uint32_t(k), m_Candidate)) {
-            found = true;
-            m_Best = m_Candidate;
-        }
-    }
-    if (!found && count > 1) {
-        CollectCrates(0, count - 1, &m_Candidate);
-        if (IsPi(base, base + uint32_t(count) - 1, m_Candidate)) {
-            found = true;
-            m_Best = m_Candidate;
+        m_InSet.assign(count, 0);
+        m_InSet[k] = 1;
+        for (size_t grown = 0; grown < count; grown++) {
+            CollectCrates(&m_Candidate);
+            if (found && m_Candidate.size() >= m_Best.size())
+                break;
+            const int verdict = IsPi(m_Candidate);
+            if (verdict == PI) {
+                found = true;
+                m_Best = m_Candidate;
+            }
+            if (verdict < 0)
+                break;
+            m_InSet[verdict] = 1;
         }
     }
     if (!found)
@@ -102,54 +104,61 @@ bool CPiCorrals::Find(const unsigned char* occupied, const uint32_t* area, uint3
     return true;
 }
 
-void CPiCorrals::CollectCrates(size_t firstComponent, size_t lastComponent,
-                               std::vector<uint16_t>* out)
+void CPiCorrals::CollectCrates(std::vector<uint16_t>* out)
 {
     out->clear();
     const uint32_t stamp = NextStamp(&m_CrateMark, &m_nCrateStamp, 1);
-    const size_t begin = firstComponent == 0 ? 0 : m_ComponentEnd[firstComponent - 1];
-    for (size_t s = begin; s < m_ComponentEnd[lastComponent]; s++) {
-        for (int d : m_Grid.m_Dirs) {
-            const int q = m_Squares[s] + d;
-            if (m_pOccupied[q] && m_CrateMark[q] != stamp) {
-                m_CrateMark[q] = stamp;
-                out->push_back(uint16_t(q));
+    for (size_t k = 0; k < m_InSet.size(); k++) {
+        if (!m_InSet[k])
+            continue;
+        for (size_t s = k == 0 ? 0 : m_ComponentEnd[k - 1]; s < m_ComponentEnd[k]; s++) {
+            for (int d : m_Grid.m_Dirs) {
+                const int q = m_Squares[s] + d;
+                if (m_pOccupied[q] && m_CrateMark[q] != stamp) {
+                    m_CrateMark[q] = stamp;
+                    out->push_back(uint16_t(q));
+                }
             }
         }
     }
 }
 
-bool CPiCorrals::IsPi(uint32_t first, uint32_t last, const std::vector<uint16_t>& crates) const
+int CPiCorrals::IsPi(const std::vector<uint16_t>& crates) const
 {
     const uint32_t stamp = m_nCrateStamp;
+    // A corral outside the set on the square that spoils a push, to be added; NOT_PI when there
+    // is none.
+    auto spoiler = [&](int ahead, int behind) {
+        if (OtherCorral(ahead))
+            return int(m_Label[ahead] - m_nBase);
+        return OtherCorral(behind) ? int(m_Label[behind] - m_nBase) : NOT_PI;
+    };
     bool mustPush = false;
     for (uint16_t b : crates) {
         mustPush = mustPush || !m_Grid.m_Goal[b];
         for (int d : m_Grid.m_Dirs) {
             const int ahead = b + d, behind = b - d;
             // The keeper can never stand behind while the corral's crates stay.
-            const bool neverBehind = m_Grid.m_Wall[behind] || m_CrateMark[behind] == stamp ||
-                                     InCorral(behind, first, last);
+            const bool neverBehind =
+                m_Grid.m_Wall[behind] || m_CrateMark[behind] == stamp || InCorral(behind);
             if (neverBehind)
                 continue;
-            if (InCorral(ahead, first, last)) {
+            if (InCorral(ahead)) {
                 // Into the corral: it must be open to the keeper now, unless it kills the crate.
                 if (!m_Grid.m_Dead[ahead] && m_pArea[behind] != m_nAreaStamp)
-                    return false;
+                    return spoiler(ahead, behind);
             } else if (!m_Grid.m_Wall[ahead] && m_CrateMark[ahead] != stamp &&
                        !m_Grid.m_Dead[ahead]) {
-                return false;  // out of the corral, now or once another crate moves
+                return spoiler(ahead, behind);  // out of the corral, now or once a crate moves
             }
         }
     }
     if (!mustPush && m_nCrates == int(m_Grid.m_Goals.size())) {
         // Every goal takes a crate, and only the corral's crates can bring one to its goals.
         for (int p : m_Squares) {
-            if (InCorral(p, first, last) && m_Grid.m_Goal[p]) {
-                mustPush = true;
-                break;
-            }
+            if (InCorral(p) && m_Grid.m_Goal[p])
+                return PI;
         }
     }
-    return mustPush;
+    return mustPush ? PI : NOT_PI;
 }

@@ -39,16 +39,20 @@ public:
     uint64_t m_nFound = 0;     // positions with a PI-corral
 
 private:
-    // Whether the corral of the squares labelled from first to last (each a component of free
-    // squares outside the keeper's area) and its crates (stamped m_nCrateStamp in m_CrateMark)
-    // is a PI-corral.
-    bool IsPi(uint32_t first, uint32_t last, const std::vector<uint16_t>& crates) const;
-    bool InCorral(int p, uint32_t first, uint32_t last) const
+    static const int PI = -1;
+    static const int NOT_PI = -2;
+    // Whether the corral of the components in m_InSet, with its crates (stamped m_nCrateStamp in
+    // m_CrateMark), is a PI-corral: PI, NOT_PI, or the index of another component whose square
+    // spoils a push, which might make one together with it.
+    int IsPi(const std::vector<uint16_t>& crates) const;
+    bool Component(int p) const
     {
-        return m_Label[p] >= first && m_Label[p] <= last;
+        return m_Label[p] >= m_nBase && m_Label[p] - m_nBase < m_InSet.size();
     }
-    // Stamps the crates of the given components into m_CrateMark and lists them.
-    void CollectCrates(size_t firstComponent, size_t lastComponent, std::vector<uint16_t>* out);
+    bool InCorral(int p) const { return Component(p) && m_InSet[m_Label[p] - m_nBase]; }
+    bool OtherCorral(int p) const { return Component(p) && !m_InSet[m_Label[p] - m_nBase]; }
+    // Stamps the crates of the components in m_InSet into m_CrateMark and lists them.
+    void CollectCrates(std::vector<uint16_t>* out);
     uint32_t NextStamp(std::vector<uint32_t>* marks, uint32_t* stamp, uint32_t step);
 
     const SolverGrid& m_Grid;
@@ -56,8 +60,10 @@ private:
     const uint32_t* m_pArea = nullptr;
     uint32_t m_nAreaStamp = 0;
     int m_nCrates = 0;
-    std::vector<uint32_t> m_Label;  // the component of each free square outside the area
-    uint32_t m_nLabel = 0;          // the label after the last one given
+    std::vector<uint32_t> m_Label;       // the component of each free square outside the area
+    uint32_t m_nLabel = 0;               // the label after the last one given
+    uint32_t m_nBase = 0;                // the first label of this position's components
+    std::vector<unsigned char> m_InSet;  // the components of the corral being examined
     std::vector<uint32_t> m_CrateMark;
     uint32_t m_nCrateStamp = 0;
     std::vector<uint32_t> m_Chosen;

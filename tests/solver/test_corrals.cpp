@@ -90,6 +90,8 @@ TEST(PiCorrals, RestrictThePushesToTheCorralsCratesOnlyWhereThatLosesNoSolution)
          {"##########", "#  #   # #", "#. $ @ X #", "#  $   #.#", "#. #   # #", "##########"}},
         {"a corral closed by two crates, each pushable only into it",
          {"#######", "#.   .#", "#  @  #", "##X#X##", "#  .  #", "#######"}},
+        {"two corrals that are a PI-corral together, beside one that is not",
+         {"#########", "##  @   #", "# X   $ #", "## ###.##", "##.######", "#########"}},
         {"a crate on its goal that must let a crate into the room's goal",
          {"########", "#   #  #", "# $ Y .#", "# @ #  #", "########"}},
         {"a crate pushed into a dead corner of the corral needs no open square behind",
