@@ -78,11 +78,27 @@ bool CPiCorrals::Find(const unsigned char* occupied, const uint32_t* area, uint3
     const size_t count = m_ComponentEnd.size();
     m_nBase = base;
     bool found = false;
+    m_CompCrates.clear();
+    m_CompCratesEnd.clear();
+    for (size_t k = 0; k < count; k++) {
+        const uint32_t stamp = NextStamp(&m_CrateMark, &m_nCrateStamp, 1);
+        for (size_t s = k == 0 ? 0 : m_ComponentEnd[k - 1]; s < m_ComponentEnd[k]; s++) {
+            for (int d : m_Grid.m_Dirs) {
+                const int q = m_Squares[s] + d;
+                if (occupied[q] && m_CrateMark[q] != stamp) {
+                    m_CrateMark[q] = stamp;
+                    m_CompCrates.push_back(uint16_t(q));
+                }
+            }
+        }
+        m_CompCratesEnd.push_back(m_CompCrates.size());
+    }
     for (size_t k = 0; k < count; k++) {
         m_InSet.assign(count, 0);
-        m_InSet[k] = 1;
-        for (size_t grown = 0; grown < count; grown++) {
-            CollectCrates(&m_Candidate);
+        m_Candidate.clear();
+        NextStamp(&m_CrateMark, &m_nCrateStamp, 1);
+        for (size_t add = k;;) {
+            AddComponent(add);
             if (found && m_Candidate.size() >= m_Best.size())
                 break;
             const int verdict = IsPi(m_Candidate);
@@ -92,7 +108,7 @@ bool CPiCorrals::Find(const unsigned char* occupied, const uint32_t* area, uint3
             }
             if (verdict < 0)
                 break;
-            m_InSet[verdict] = 1;
+            add = size_t(verdict);
         }
     }
     if (!found)
@@ -104,21 +120,14 @@ bool CPiCorrals::Find(const unsigned char* occupied, const uint32_t* area, uint3
     return true;
 }
 
-void CPiCorrals::CollectCrates(std::vector<uint16_t>* out)
+void CPiCorrals::AddComponent(size_t k)
 {
-    out->clear();
-    const uint32_t stamp = NextStamp(&m_CrateMark, &m_nCrateStamp, 1);
-    for (size_t k = 0; k < m_InSet.size(); k++) {
-        if (!m_InSet[k])
-            continue;
-        for (size_t s = k == 0 ? 0 : m_ComponentEnd[k - 1]; s < m_ComponentEnd[k]; s++) {
-            for (int d : m_Grid.m_Dirs) {
-                const int q = m_Squares[s] + d;
-                if (m_pOccupied[q] && m_CrateMark[q] != stamp) {
-                    m_CrateMark[q] = stamp;
-                    out->push_back(uint16_t(q));
-                }
-            }
+    m_InSet[k] = 1;
+    for (size_t i = k == 0 ? 0 : m_CompCratesEnd[k - 1]; i < m_CompCratesEnd[k]; i++) {
+        const uint16_t crate = m_CompCrates[i];
+        if (m_CrateMark[crate] != m_nCrateStamp) {
+            m_CrateMark[crate] = m_nCrateStamp;
+            m_Candidate.push_back(crate);
         }
     }
 }

@@ -51,8 +51,9 @@ private:
     }
     bool InCorral(int p) const { return Component(p) && m_InSet[m_Label[p] - m_nBase]; }
     bool OtherCorral(int p) const { return Component(p) && !m_InSet[m_Label[p] - m_nBase]; }
-    // Stamps the crates of the components in m_InSet into m_CrateMark and lists them.
-    void CollectCrates(std::vector<uint16_t>* out);
+    // Puts component k in the set, and its crates not yet there in m_Candidate, stamped
+    // m_nCrateStamp in m_CrateMark.
+    void AddComponent(size_t k);
     uint32_t NextStamp(std::vector<uint32_t>* marks, uint32_t* stamp, uint32_t step);
 
     const SolverGrid& m_Grid;
@@ -72,5 +73,7 @@ private:
     // Components of the corrals: their squares one after another, and where each ends.
     std::vector<int> m_Squares;
     std::vector<size_t> m_ComponentEnd;
+    std::vector<uint16_t> m_CompCrates;  // the crates beside each, one after another
+    std::vector<size_t> m_CompCratesEnd;
     std::vector<uint16_t> m_Candidate, m_Best;
 };
