@@ -15,6 +15,7 @@
 //   walking merge, and taken by pushes + 3 * bound the search finds solutions in far larger
 //   spaces, but proves nothing about moves. It may expand only the pushes of a PI-corral's crates
 //   (see Corrals.h), which keeps a solution, and its fewest pushes, wherever one exists.
+// Either may take a crate pushed into a tunnel on to the tunnel's end in one step (see Macros.h).
 //
 // Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
 // CDeadlocks (frozen crates, closed corrals), and crate sets that admit no assignment of crates

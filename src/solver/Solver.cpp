@@ -88,6 +88,8 @@ struct SolverRun {
         kind.m_bExactKeeper = exactKeeper;
         kind.m_nWeight = weight;
         kind.m_bPiCorrals = !exactKeeper;
+        // Sound in the searches in moves as well, but left out there: the proof of shipped level
+        // 76 stores the same positions with them, and its pushes stay as cheap as they were.
         kind.m_bTunnelMacros = !exactKeeper;
         if (exactKeeper && m_bHaveSolution)
             kind.m_nCeiling = uint32_t(m_Result.m_nMoves);
