@@ -12,9 +12,9 @@ CPiCorrals::CPiCorrals(const SolverGrid& grid) : m_Grid(grid)
     m_nLabel = 1;
 }
 
-uint32_t CPiCorrals::NextStamp(std::vector<uint32_t>* marks, uint32_t* stamp, uint32_t step)
+uint32_t CPiCorrals::NextStamp(std::vector<uint32_t>* marks, uint32_t* stamp)
 {
-    if (*stamp > UINT32_MAX - step - 1) {
+    if (*stamp == UINT32_MAX) {
         std::fill(marks->begin(), marks->end(), 0);
         *stamp = 0;
     }
@@ -81,7 +81,7 @@ bool CPiCorrals::Find(const unsigned char* occupied, const uint32_t* area, uint3
     m_CompCrates.clear();
     m_CompCratesEnd.clear();
     for (size_t k = 0; k < count; k++) {
-        const uint32_t stamp = NextStamp(&m_CrateMark, &m_nCrateStamp, 1);
+        const uint32_t stamp = NextStamp(&m_CrateMark, &m_nCrateStamp);
         for (size_t s = k == 0 ? 0 : m_ComponentEnd[k - 1]; s < m_ComponentEnd[k]; s++) {
             for (int d : m_Grid.m_Dirs) {
                 const int q = m_Squares[s] + d;
@@ -96,7 +96,7 @@ bool CPiCorrals::Find(const unsigned char* occupied, const uint32_t* area, uint3
     for (size_t k = 0; k < count; k++) {
         m_InSet.assign(count, 0);
         m_Candidate.clear();
-        NextStamp(&m_CrateMark, &m_nCrateStamp, 1);
+        NextStamp(&m_CrateMark, &m_nCrateStamp);
         for (size_t add = k;;) {
             AddComponent(add);
             if (found && m_Candidate.size() >= m_Best.size())
@@ -114,7 +114,7 @@ bool CPiCorrals::Find(const unsigned char* occupied, const uint32_t* area, uint3
     if (!found)
         return false;
     m_nFound++;
-    const uint32_t chosen = NextStamp(&m_Chosen, &m_nChosenStamp, 1);
+    const uint32_t chosen = NextStamp(&m_Chosen, &m_nChosenStamp);
     for (uint16_t c : m_Best)
         m_Chosen[c] = chosen;
     return true;

@@ -15,8 +15,10 @@
 // now; made first, it leaves every earlier push of the solution as legal as before (it frees a
 // square and fills one that no earlier push used), and the solution keeps its number of pushes.
 // So a position with a solution of m pushes has one among the pushes of a PI-corral's crates
-// that leads to a solution of m - 1. The reordering can lengthen the keeper's walks: the cut is
-// sound for finding a solution, and for its pushes, not for the fewest moves.
+// that leads to a solution of m - 1. Several corrals together are a corral as well: one that a
+// push into or out of another spoils is tried again together with that one. The reordering can
+// lengthen the keeper's walks: the cut is sound for finding a solution, and for its pushes, not for
+// the fewest moves.
 #pragma once
 #include "solver/Grid.h"
 
@@ -28,8 +30,8 @@ public:
     explicit CPiCorrals(const SolverGrid& grid);
 
     // occupied: the crates of the position, whose n squares are crates; the keeper's area is the
-    // squares stamped areaStamp in area. True when a PI-corral is found: the one with the fewest
-    // crates, which Chosen names.
+    // squares stamped areaStamp in area. True when a PI-corral is found; Chosen names the crates
+    // of the one found with the fewest.
     bool Find(const unsigned char* occupied, const uint32_t* area, uint32_t areaStamp,
               const uint16_t* crates, int n);
     // After Find returned true: whether the crate on square p is one of the PI-corral's crates.
@@ -54,7 +56,7 @@ private:
     // Puts component k in the set, and its crates not yet there in m_Candidate, stamped
     // m_nCrateStamp in m_CrateMark.
     void AddComponent(size_t k);
-    uint32_t NextStamp(std::vector<uint32_t>* marks, uint32_t* stamp, uint32_t step);
+    static uint32_t NextStamp(std::vector<uint32_t>* marks, uint32_t* stamp);
 
     const SolverGrid& m_Grid;
     const unsigned char* m_pOccupied = nullptr;
