@@ -135,12 +135,23 @@ void CPiCorrals::AddComponent(size_t k)
 int CPiCorrals::IsPi(const std::vector<uint16_t>& crates) const
 {
     const uint32_t stamp = m_nCrateStamp;
-    // A corral outside the set on the square that spoils a push, to be added; NOT_PI when there
-    // is none.
+    // A corral outside the set that would take in a square spoiling a push: the square itself,
+    // or a crate on it that stands beside that corral (it becomes one of the corral's crates,
+    // and stays). NOT_PI when there is none.
     auto spoiler = [&](int ahead, int behind) {
-        if (OtherCorral(ahead))
-            return int(m_Label[ahead] - m_nBase);
-        return OtherCorral(behind) ? int(m_Label[behind] - m_nBase) : NOT_PI;
+        for (int q : {ahead, behind}) {
+            if (OtherCorral(q))
+                return int(m_Label[q] - m_nBase);
+        }
+        for (int q : {ahead, behind}) {
+            if (!m_pOccupied[q])
+                continue;
+            for (int d : m_Grid.m_Dirs) {
+                if (OtherCorral(q + d))
+                    return int(m_Label[q + d] - m_nBase);
+            }
+        }
+        return NOT_PI;
     };
     bool mustPush = false;
     for (uint16_t b : crates) {

@@ -92,6 +92,8 @@ TEST(PiCorrals, RestrictThePushesToTheCorralsCratesOnlyWhereThatLosesNoSolution)
          {"#######", "#.   .#", "#  @  #", "##X#X##", "#  .  #", "#######"}},
         {"two corrals that are a PI-corral together, beside one that is not",
          {"#########", "##  @   #", "# X   $ #", "## ###.##", "##.######", "#########"}},
+        {"a crate in the way of a corral's crate, beside another corral, joins with it",
+         {"#######", "# #.###", "# #X###", "#  X.##", "#  @###", "#######"}},
         {"a crate on its goal that must let a crate into the room's goal",
          {"########", "#   #  #", "# $ Y .#", "# @ #  #", "########"}},
         {"a crate pushed into a dead corner of the corral needs no open square behind",
