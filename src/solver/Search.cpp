@@ -865,8 +865,11 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 push.m_nFrom = c;
                 push.m_nTo = to;
                 push.m_nWalk = exact ? m_Dist[k] : 0;
-                push.m_nSteps = uint32_t((to - c) / d);
-                m_nMacroPushes += push.m_nSteps - 1;
+                push.m_nSteps = 1;
+                if (to != c + d) {
+                    push.m_nSteps = uint32_t((to - c) / d);
+                    m_nMacroPushes += push.m_nSteps - 1;
+                }
                 push.m_nCrateHash = crateHash ^ m_Zobrist[c] ^ m_Zobrist[to];
                 push.m_nHash = push.m_nCrateHash ^ m_Zobrist[m_Grid.m_nCells + made[n]];
                 m_pStore->Prefetch(push.m_nHash);
