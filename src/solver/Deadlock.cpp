@@ -24,7 +24,7 @@ size_t HashKey(const uint16_t* key, int length)
 
 CDeadlocks::CDeadlocks(const SolverGrid& grid) : m_Grid(grid)
 {
-    m_TempWall.assign(grid.m_nCells, 0);
+    m_TempWall = grid.m_Wall;
     m_Queue.assign(grid.m_nCells, 0);
     m_Keeper.assign(grid.m_nCells, 0);
     m_Corral.assign(grid.m_nCells, 0);
@@ -36,7 +36,7 @@ CDeadlocks::CDeadlocks(const SolverGrid& grid) : m_Grid(grid)
 bool CDeadlocks::BlockedOnAxis(const unsigned char* occupied, int p, int d, std::vector<int>* chain)
 {
     int a = p - d, b = p + d;
-    if (m_Grid.m_Wall[a] || m_Grid.m_Wall[b] || m_TempWall[a] || m_TempWall[b])
+    if (m_TempWall[a] || m_TempWall[b])
         return true;
     if (m_Grid.m_Dead[a] && m_Grid.m_Dead[b])
         return true;
@@ -326,20 +326,32 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
         if (m_Grid.m_Wall[s] || occupied[s] || area[s] == keeperStamp ||
             (m_Corral[s] >= firstCorral && m_Corral[s] <= m_nCorralStamp))
             continue;
+        // The corral, flooded from s, and the crates around it as the flood meets them (those
+        // inside it are around some square of it too).
         const uint32_t corralStamp = NextStamp(&m_Corral, &m_nCorralStamp);
-        const int size = Flood(occupied, s, &m_Corral, corralStamp, &lowest);
-        // The crates around the corral (those inside it are around some square of it too).
         m_SubCrates.clear();
         bool allHome = true;
-        for (int i = 0; i < size; i++) {
-            const int c = m_Queue[i];
+        int head = 0, tail = 0;
+        lowest = s;
+        m_Corral[s] = corralStamp;
+        m_Queue[tail++] = s;
+        while (head < tail) {
+            const int c = m_Queue[head++];
             for (int e : m_Grid.m_Dirs) {
                 const int n = c + e;
-                if (occupied[n] && !m_SubOccupied[n]) {
-                    m_SubOccupied[n] = 1;
-                    m_SubCrates.push_back(uint16_t(n));
-                    allHome = allHome && m_Grid.m_Goal[n];
+                if (m_Corral[n] == corralStamp || m_Grid.m_Wall[n])
+                    continue;
+                if (occupied[n]) {
+                    if (!m_SubOccupied[n]) {
+                        m_SubOccupied[n] = 1;
+                        m_SubCrates.push_back(uint16_t(n));
+                        allHome = allHome && m_Grid.m_Goal[n];
+                    }
+                    continue;
                 }
+                m_Corral[n] = corralStamp;
+                lowest = std::min(lowest, n);
+                m_Queue[tail++] = n;
             }
         }
         bool deadlock = false;

@@ -93,7 +93,7 @@ private:
     std::vector<WindowEntry> m_WindowEntries;
     std::vector<uint64_t> m_WindowSets;
     std::vector<unsigned char> m_WindowCrates;  // the crates of the window being proven
-    std::vector<unsigned char> m_TempWall;
+    std::vector<unsigned char> m_TempWall;  // the walls, and the crates being examined by Frozen
     std::vector<int> m_Chain;
     std::vector<int> m_Queue;
     std::vector<uint32_t> m_Keeper;  // stamps of the keeper's area
