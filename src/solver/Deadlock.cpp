@@ -25,6 +25,14 @@ size_t HashKey(const uint16_t* key, int length)
 CDeadlocks::CDeadlocks(const SolverGrid& grid) : m_Grid(grid)
 {
     m_TempWall = grid.m_Wall;
+    m_Open.assign(grid.m_nCells, 0);
+    for (int p = 0; p < grid.m_nCells; p++) {
+        for (int i = 0; i < 4 && !grid.m_Wall[p]; i++) {
+            const int q = p + grid.m_Dirs[i];
+            if (q >= 0 && q < grid.m_nCells && !grid.m_Wall[q])
+                m_Open[p] |= uint8_t(1u << i);
+        }
+    }
     m_Queue.assign(grid.m_nCells, 0);
     m_Keeper.assign(grid.m_nCells, 0);
     m_Corral.assign(grid.m_nCells, 0);
@@ -237,10 +245,10 @@ int CDeadlocks::Flood(const unsigned char* occupied, int from, std::vector<uint3
     (*seen)[from] = stamp;
     m_Queue[tail++] = from;
     while (head < tail) {
-        int c = m_Queue[head++];
-        for (int d : m_Grid.m_Dirs) {
-            int n = c + d;
-            if ((*seen)[n] == stamp || m_Grid.m_Wall[n] || occupied[n])
+        const int c = m_Queue[head++];
+        for (unsigned open = m_Open[c]; open != 0; open &= open - 1) {
+            const int n = c + m_Grid.m_Dirs[__builtin_ctz(open)];
+            if ((*seen)[n] == stamp || occupied[n])
                 continue;
             (*seen)[n] = stamp;
             *lowest = std::min(*lowest, n);
@@ -304,9 +312,9 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
         m_Queue[tail++] = keeper;
         while (head < tail) {
             const int c = m_Queue[head++];
-            for (int d : m_Grid.m_Dirs) {
-                const int n = c + d;
-                if (m_Keeper[n] == keeperStamp || m_Grid.m_Wall[n] || occupied[n])
+            for (unsigned open = m_Open[c]; open != 0; open &= open - 1) {
+                const int n = c + m_Grid.m_Dirs[__builtin_ctz(open)];
+                if (m_Keeper[n] == keeperStamp || occupied[n])
                     continue;
                 m_Keeper[n] = keeperStamp;
                 m_Queue[tail++] = n;
@@ -337,9 +345,9 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
         m_Queue[tail++] = s;
         while (head < tail) {
             const int c = m_Queue[head++];
-            for (int e : m_Grid.m_Dirs) {
-                const int n = c + e;
-                if (m_Corral[n] == corralStamp || m_Grid.m_Wall[n])
+            for (unsigned open = m_Open[c]; open != 0; open &= open - 1) {
+                const int n = c + m_Grid.m_Dirs[__builtin_ctz(open)];
+                if (m_Corral[n] == corralStamp)
                     continue;
                 if (occupied[n]) {
                     if (!m_SubOccupied[n]) {
@@ -462,9 +470,9 @@ bool CDeadlocks::CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget)
                         const int q = m_Queue[head2++];
                         if (seen[q] == corralStamp)
                             success = true;
-                        for (int e : m_Grid.m_Dirs) {
-                            const int r = q + e;
-                            if (m_Child[r] == visit || m_Grid.m_Wall[r] || m_SubOccupied[r])
+                        for (unsigned open = m_Open[q]; open != 0; open &= open - 1) {
+                            const int r = q + m_Grid.m_Dirs[__builtin_ctz(open)];
+                            if (m_Child[r] == visit || m_SubOccupied[r])
                                 continue;
                             m_Child[r] = visit;
                             childLowest = std::min(childLowest, r);

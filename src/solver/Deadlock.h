@@ -94,6 +94,9 @@ private:
     std::vector<uint64_t> m_WindowSets;
     std::vector<unsigned char> m_WindowCrates;  // the crates of the window being proven
     std::vector<unsigned char> m_TempWall;  // the walls, and the crates being examined by Frozen
+    // Per square: the directions (bits by m_Grid.m_Dirs) to squares that are not walls; none for
+    // a wall, which the floods never reach.
+    std::vector<uint8_t> m_Open;
     std::vector<int> m_Chain;
     std::vector<int> m_Queue;
     std::vector<uint32_t> m_Keeper;  // stamps of the keeper's area
