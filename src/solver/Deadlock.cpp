@@ -74,6 +74,14 @@ bool CDeadlocks::Frozen(const unsigned char* occupied, int p, std::vector<int>* 
 bool CDeadlocks::FreezeDeadlock(const unsigned char* occupied, int p)
 {
     m_Chain.clear();
+    // An axis with free floor on both sides, not both dead, lets the crate move: most crates
+    // pushed are answered so, without following the crates around them.
+    for (const int d : {1, m_Grid.m_nWidth}) {
+        const int a = p - d, b = p + d;
+        if (!m_TempWall[a] && !m_TempWall[b] && !occupied[a] && !occupied[b] &&
+            !(m_Grid.m_Dead[a] && m_Grid.m_Dead[b]))
+            return false;
+    }
     if (!Frozen(occupied, p, &m_Chain))
         return false;
     for (int c : m_Chain) {
