@@ -7,8 +7,6 @@
 
 namespace {
 
-const int SLOTS = 512;  // hash slots of a corral search, a power of two above its positions
-
 size_t HashKey(const uint16_t* key, int length)
 {
     uint64_t h = 0x9e3779b97f4a7c15ull;
@@ -34,6 +32,7 @@ CDeadlocks::CDeadlocks(const SolverGrid& grid) : m_Grid(grid)
         }
     }
     m_Queue.assign(grid.m_nCells, 0);
+    m_Gathered.assign(grid.m_nCells, 0);
     m_Keeper.assign(grid.m_nCells, 0);
     m_Corral.assign(grid.m_nCells, 0);
     m_Scratch.assign(grid.m_nCells, 0);
@@ -345,31 +344,40 @@ bool CDeadlocks::CorralDeadlock(const unsigned char* occupied, int keeper, int p
         // The corral, flooded from s, and the crates around it as the flood meets them (those
         // inside it are around some square of it too).
         const uint32_t corralStamp = NextStamp(&m_Corral, &m_nCorralStamp);
-        m_SubCrates.clear();
         bool allHome = true;
+        uint16_t* const crates = m_Gathered.data();
+        int found = 0;
+        // Locals, as the stores below may alias any member.
+        const int dirs[4] = {m_Grid.m_Dirs[0], m_Grid.m_Dirs[1], m_Grid.m_Dirs[2],
+                             m_Grid.m_Dirs[3]};
+        const uint8_t* const openDirs = m_Open.data();
+        uint32_t* const corral = m_Corral.data();
+        int* const queue = m_Queue.data();
+        unsigned char* const gathered = m_SubOccupied.data();
         int head = 0, tail = 0;
         lowest = s;
-        m_Corral[s] = corralStamp;
-        m_Queue[tail++] = s;
+        corral[s] = corralStamp;
+        queue[tail++] = s;
         while (head < tail) {
-            const int c = m_Queue[head++];
-            for (unsigned open = m_Open[c]; open != 0; open &= open - 1) {
-                const int n = c + m_Grid.m_Dirs[__builtin_ctz(open)];
-                if (m_Corral[n] == corralStamp)
+            const int c = queue[head++];
+            for (unsigned open = openDirs[c]; open != 0; open &= open - 1) {
+                const int n = c + dirs[__builtin_ctz(open)];
+                if (corral[n] == corralStamp)
                     continue;
                 if (occupied[n]) {
-                    if (!m_SubOccupied[n]) {
-                        m_SubOccupied[n] = 1;
-                        m_SubCrates.push_back(uint16_t(n));
+                    if (!gathered[n]) {
+                        gathered[n] = 1;
+                        crates[found++] = uint16_t(n);
                         allHome = allHome && m_Grid.m_Goal[n];
                     }
                     continue;
                 }
-                m_Corral[n] = corralStamp;
+                corral[n] = corralStamp;
                 lowest = std::min(lowest, n);
-                m_Queue[tail++] = n;
+                queue[tail++] = n;
             }
         }
+        m_SubCrates.assign(crates, crates + found);
         bool deadlock = false;
         if (!allHome) {
             m_nCorralSearches++;
@@ -434,12 +442,23 @@ bool CDeadlocks::CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget)
     const int n = int(m_SubCrates.size());
     const int stride = n + 1;
     int lowest = 0;
-    int slots[SLOTS];
-    std::fill(slots, slots + SLOTS, -1);
-    slots[HashKey(m_SubKeys.data(), stride) & (SLOTS - 1)] = 0;
-    const std::vector<uint16_t> start(m_SubCrates);
+    // A slot holds a position of this search when its generation is this search's.
+    if (++m_nSlotGeneration == 0) {
+        std::fill(m_SlotGeneration, m_SlotGeneration + SLOTS, 0);
+        m_nSlotGeneration = 1;
+    }
+    const uint32_t generation = m_nSlotGeneration;
+    uint32_t* const slotGeneration = m_SlotGeneration;
+    int* const slots = m_Slots;
+    size_t first = HashKey(m_SubKeys.data(), stride) & (SLOTS - 1);
+    slots[first] = 0;
+    slotGeneration[first] = generation;
+    m_SubStart = m_SubCrates;
 
-    std::vector<uint16_t> key(stride), child(stride);
+    std::vector<uint16_t>& key = m_SubKey;
+    std::vector<uint16_t>& child = m_SubChild;
+    key.resize(stride);
+    child.resize(stride);
     bool deadlock = true;
     for (int head = 0; deadlock && head * stride < int(m_SubKeys.size()); head++) {
         std::copy(m_SubKeys.begin() + head * stride, m_SubKeys.begin() + (head + 1) * stride,
@@ -511,7 +530,7 @@ bool CDeadlocks::CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget)
                 child[n] = uint16_t(childLowest);
                 size_t slot = HashKey(child.data(), stride) & (SLOTS - 1);
                 bool known = false;
-                while (slots[slot] >= 0) {
+                while (slotGeneration[slot] == generation) {
                     if (std::memcmp(&m_SubKeys[size_t(slots[slot]) * stride], child.data(),
                                     stride * sizeof(uint16_t)) == 0) {
                         known = true;
@@ -527,14 +546,15 @@ bool CDeadlocks::CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget)
                     break;
                 }
                 slots[slot] = count;
+                slotGeneration[slot] = generation;
                 m_SubKeys.insert(m_SubKeys.end(), child.begin(), child.end());
             }
         }
         for (int i = 0; i < n; i++)
             m_SubOccupied[key[i]] = 0;
     }
-    for (uint16_t c : start)
+    for (uint16_t c : m_SubStart)
         m_SubOccupied[c] = 1;
-    m_SubCrates = start;
+    m_SubCrates = m_SubStart;
     return deadlock;
 }

@@ -111,8 +111,15 @@ private:
     uint32_t m_nChildStamp = 0;
     // The corral search: its crates (the corral's), the occupancy they make, the positions seen.
     std::vector<uint16_t> m_SubCrates;
+    std::vector<uint16_t> m_Gathered;  // the corral's crates, as its flood meets them
     std::vector<unsigned char> m_SubOccupied;
     std::vector<uint16_t> m_SubKeys;  // (crates..., keeper area's smallest square) per position
+    std::vector<uint16_t> m_SubStart, m_SubKey, m_SubChild;  // a search's first crates, a key
+    // The positions of the search by hash, in slots of its generation.
+    static const int SLOTS = 512;  // a power of two above CORRAL_POSITIONS
+    int m_Slots[SLOTS] = {};
+    uint32_t m_SlotGeneration[SLOTS] = {};
+    uint32_t m_nSlotGeneration = 0;
     // Answers of corral searches of up to CACHE_CRATES crates, one a slot: (crates + 1, crates...,
     // keeper area's smallest square, corral's smallest square, zeros..., answer).
     static const int CACHE_CRATES = 12;
