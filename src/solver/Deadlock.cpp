@@ -399,7 +399,14 @@ bool CDeadlocks::CorralSearch(int corralLowest, CSolverBudget* budget)
 {
     const int n = int(m_SubCrates.size());
     const uint32_t corralStamp = m_nCorralStamp;
-    std::sort(m_SubCrates.begin(), m_SubCrates.end());
+    // A handful of crates: sorted by insertion.
+    for (int i = 1; i < n; i++) {
+        const uint16_t c = m_SubCrates[i];
+        int j = i;
+        for (; j > 0 && m_SubCrates[j - 1] > c; j--)
+            m_SubCrates[j] = m_SubCrates[j - 1];
+        m_SubCrates[j] = c;
+    }
     m_SubKeys.assign(m_SubCrates.begin(), m_SubCrates.end());
     // The keeper's area in the corral search is his area in the whole position, with more room:
     // any square of the latter names the former. The smallest serves when it is known; the
@@ -423,7 +430,8 @@ bool CDeadlocks::CorralSearch(int corralLowest, CSolverBudget* budget)
         probe[0] = uint16_t(n + 1);  // the answer is added on: 0 unknown, 1 open, 2 deadlock
         std::copy(m_SubKeys.begin(), m_SubKeys.end(), probe + 1);
         probe[n + 2] = uint16_t(corralLowest);
-        cached = &m_Cache[(HashKey(probe, CACHE_STRIDE) & (CACHE_SLOTS - 1)) * CACHE_STRIDE];
+        // The hash reads the crates and the two squares; the zeros after them add nothing.
+        cached = &m_Cache[(HashKey(probe, n + 3) & (CACHE_SLOTS - 1)) * CACHE_STRIDE];
         if (std::memcmp(cached, probe, sizeof(probe) - sizeof(uint16_t)) == 0 &&
             cached[CACHE_STRIDE - 1] != 0) {
             m_nCacheHits++;
