@@ -247,21 +247,26 @@ uint32_t CDeadlocks::NextStamp(std::vector<uint32_t>* seen, uint32_t* stamp)
 int CDeadlocks::Flood(const unsigned char* occupied, int from, std::vector<uint32_t>* seen,
                       uint32_t stamp, int* lowest)
 {
-    int head = 0, tail = 0;
-    *lowest = from;
-    (*seen)[from] = stamp;
-    m_Queue[tail++] = from;
+    // Locals, as the stores below may alias any member.
+    const int dirs[4] = {m_Grid.m_Dirs[0], m_Grid.m_Dirs[1], m_Grid.m_Dirs[2], m_Grid.m_Dirs[3]};
+    const uint8_t* const openDirs = m_Open.data();
+    uint32_t* const stamps = seen->data();
+    int* const queue = m_Queue.data();
+    int head = 0, tail = 0, least = from;
+    stamps[from] = stamp;
+    queue[tail++] = from;
     while (head < tail) {
-        const int c = m_Queue[head++];
-        for (unsigned open = m_Open[c]; open != 0; open &= open - 1) {
-            const int n = c + m_Grid.m_Dirs[__builtin_ctz(open)];
-            if ((*seen)[n] == stamp || occupied[n])
+        const int c = queue[head++];
+        for (unsigned open = openDirs[c]; open != 0; open &= open - 1) {
+            const int n = c + dirs[__builtin_ctz(open)];
+            if (stamps[n] == stamp || occupied[n])
                 continue;
-            (*seen)[n] = stamp;
-            *lowest = std::min(*lowest, n);
-            m_Queue[tail++] = n;
+            stamps[n] = stamp;
+            least = std::min(least, n);
+            queue[tail++] = n;
         }
     }
+    *lowest = least;
     return tail;
 }
 
@@ -449,6 +454,7 @@ bool CDeadlocks::CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget)
 {
     const int n = int(m_SubCrates.size());
     const int stride = n + 1;
+    const int dirs[4] = {m_Grid.m_Dirs[0], m_Grid.m_Dirs[1], m_Grid.m_Dirs[2], m_Grid.m_Dirs[3]};
     int lowest = 0;
     // A slot holds a position of this search when its generation is this search's.
     if (++m_nSlotGeneration == 0) {
@@ -496,22 +502,26 @@ bool CDeadlocks::CorralSearchFrom(uint32_t corralStamp, CSolverBudget* budget)
                 int childLowest = c;
                 if (keep && !success) {
                     // The keeper stands where the crate was: does his area reach the corral?
-                    std::vector<uint32_t>& seen = m_Corral;
-                    int head2 = 0, tail2 = 0;
-                    m_Queue[tail2++] = c;
+                    const uint32_t* const corral = m_Corral.data();
+                    const unsigned char* const crates = m_SubOccupied.data();
+                    const uint8_t* const openDirs = m_Open.data();
+                    int* const queue = m_Queue.data();
                     const uint32_t visit = NextStamp(&m_Child, &m_nChildStamp);
-                    m_Child[c] = visit;
+                    uint32_t* const childArea = m_Child.data();
+                    int head2 = 0, tail2 = 0;
+                    queue[tail2++] = c;
+                    childArea[c] = visit;
                     while (head2 < tail2 && !success) {
-                        const int q = m_Queue[head2++];
-                        if (seen[q] == corralStamp)
+                        const int q = queue[head2++];
+                        if (corral[q] == corralStamp)
                             success = true;
-                        for (unsigned open = m_Open[q]; open != 0; open &= open - 1) {
-                            const int r = q + m_Grid.m_Dirs[__builtin_ctz(open)];
-                            if (m_Child[r] == visit || m_SubOccupied[r])
+                        for (unsigned open = openDirs[q]; open != 0; open &= open - 1) {
+                            const int r = q + dirs[__builtin_ctz(open)];
+                            if (childArea[r] == visit || crates[r])
                                 continue;
-                            m_Child[r] = visit;
+                            childArea[r] = visit;
                             childLowest = std::min(childLowest, r);
-                            m_Queue[tail2++] = r;
+                            queue[tail2++] = r;
                         }
                     }
                     budget->Tick(uint64_t(tail2));
