@@ -124,6 +124,8 @@ private:
     // keeper area's smallest square, corral's smallest square, zeros..., answer).
     static const int CACHE_CRATES = 12;
     static const int CACHE_STRIDE = CACHE_CRATES + 4;
-    static const int CACHE_SLOTS = 1 << 14;
+    // 2 MB, made on the first corral search: a long proof meets the same corrals again and again,
+    // and a smaller table loses answers that it then searches anew.
+    static const int CACHE_SLOTS = 1 << 16;
     std::vector<uint16_t> m_Cache;
 };
