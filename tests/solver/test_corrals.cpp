@@ -2,6 +2,7 @@
 // must leave every push to the search.
 #include "solver/Corrals.h"
 #include "solver/Grid.h"
+#include "support/AsciiPuzzle.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +19,6 @@ struct PiCase {
     const char* m_pName;
     std::vector<std::string> m_Rows;
 };
-
-struct Board {
-    SolverPuzzle m_Puzzle;
-    std::vector<int> m_Chosen;  // puzzle cells of the 'X' and 'Y'
-};
-
-Board Parse(const std::vector<std::string>& rows)
-{
-    Board made;
-    SolverPuzzle& p = made.m_Puzzle;
-    p.m_nHeight = int(rows.size());
-    for (const std::string& row : rows)
-        p.m_nWidth = std::max(p.m_nWidth, int(row.size()));
-    for (int y = 0; y < p.m_nHeight; y++) {
-        for (int x = 0; x < p.m_nWidth; x++) {
-            const char c = x < int(rows[y].size()) ? rows[y][x] : '#';
-            const int cell = y * p.m_nWidth + x;
-            p.m_Cells.push_back(c == '#'                             ? SOLVER_WALL
-                                : (c == '.' || c == '*' || c == 'Y') ? SOLVER_GOAL
-                                                                     : SOLVER_FLOOR);
-            if (c == '$' || c == '*' || c == 'X' || c == 'Y')
-                p.m_Crates.push_back(cell);
-            if (c == 'X' || c == 'Y')
-                made.m_Chosen.push_back(cell);
-            if (c == '@')
-                p.m_nStart = cell;
-        }
-    }
-    return made;
-}
 
 // The crates of the PI-corral that Find reports on the board (as grid squares), empty when it
 // finds none.
@@ -112,13 +83,13 @@ TEST(PiCorrals, RestrictThePushesToTheCorralsCratesOnlyWhereThatLosesNoSolution)
     };
     for (const PiCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
-        const Board board = Parse(c.m_Rows);
+        const AsciiPuzzle board = ParseAsciiPuzzle(c.m_Rows);
         CSolverBudget budget;
         budget.Start(0, 0, SIZE_MAX);
         SolverGrid grid;
         ASSERT_EQ(BuildGrid(board.m_Puzzle, &budget, &grid), GRID_MADE);
         std::vector<int> expected;
-        for (int cell : board.m_Chosen)
+        for (int cell : board.m_Marked)
             expected.push_back(grid.FromPuzzle(cell, board.m_Puzzle.m_nWidth));
         std::sort(expected.begin(), expected.end());
         CPiCorrals corrals(grid);

@@ -3,6 +3,7 @@
 #include "core/Board.h"
 #include "solver/BoardPuzzle.h"
 #include "solver/DeadPositions.h"
+#include "support/AsciiPuzzle.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,8 @@
 
 namespace {
 
-// Rows of '#' wall, ' ' floor, '.' goal, '$' crate, '*' crate on a goal, '@' keeper, and 'D', a
-// crate on floor that must be found dead. Returns the puzzle; *expected gets the 'D' cells.
-SolverPuzzle Parse(const std::vector<std::string>& rows, std::vector<int>* expected)
-{
-    SolverPuzzle p;
-    p.m_nHeight = int(rows.size());
-    for (const std::string& row : rows)
-        p.m_nWidth = std::max(p.m_nWidth, int(row.size()));
-    for (int y = 0; y < p.m_nHeight; y++) {
-        for (int x = 0; x < p.m_nWidth; x++) {
-            const char c = x < int(rows[y].size()) ? rows[y][x] : '#';
-            const int cell = y * p.m_nWidth + x;
-            p.m_Cells.push_back(c == '#'                 ? SOLVER_WALL
-                                : (c == '.' || c == '*') ? SOLVER_GOAL
-                                                         : SOLVER_FLOOR);
-            if (c == '$' || c == '*' || c == 'D')
-                p.m_Crates.push_back(cell);
-            if (c == 'D')
-                expected->push_back(cell);
-            if (c == '@')
-                p.m_nStart = cell;
-        }
-    }
-    return p;
-}
+// Puzzles as text (support/AsciiPuzzle.h), with 'D', a crate on floor that must be found dead.
+AsciiPuzzle Parse(const std::vector<std::string>& rows) { return ParseAsciiPuzzle(rows, 'D'); }
 
 }  // namespace
 
@@ -68,8 +46,9 @@ TEST(DeadPositions, FindsCratesOnDeadSquaresAndFrozenOffGoals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<int> expected, found;
-        SolverPuzzle puzzle = Parse(c.rows, &expected);
+        const AsciiPuzzle made = Parse(c.rows);
+        const SolverPuzzle& puzzle = made.m_Puzzle;
+        std::vector<int> expected = made.m_Marked, found;
         CDeadPositions dead;
         ASSERT_TRUE(dead.Prepare(puzzle));
         dead.FindDeadCrates(puzzle.m_Crates, &found);
@@ -84,9 +63,8 @@ TEST(DeadPositions, FindsCratesOnDeadSquaresAndFrozenOffGoals)
 
 TEST(DeadPositions, DeadSquaresAreThoseNoPushLeadsFromToAGoal)
 {
-    std::vector<int> unused;
     // Row 1 has no goal and a wall above it; column 5 is a dead end beside the wall.
-    SolverPuzzle puzzle = Parse({"#######", "#     #", "#  .  #", "#  @  #", "#######"}, &unused);
+    SolverPuzzle puzzle = Parse({"#######", "#     #", "#  .  #", "#  @  #", "#######"}).m_Puzzle;
     CDeadPositions dead;
     ASSERT_TRUE(dead.Prepare(puzzle));
     std::string map;
@@ -103,8 +81,9 @@ TEST(DeadPositions, DeadSquaresAreThoseNoPushLeadsFromToAGoal)
     SolverPuzzle broken = puzzle;
     broken.m_nStart = -1;
     EXPECT_FALSE(dead.Prepare(broken));
-    dead.FindDeadCrates({8}, &unused);
-    EXPECT_TRUE(unused.empty());
+    std::vector<int> found;
+    dead.FindDeadCrates({8}, &found);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(BoardPuzzle, MakesTheLevelRectangleOrRefusesAnOpenOrKeeperlessBoard)

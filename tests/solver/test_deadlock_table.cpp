@@ -4,6 +4,7 @@
 #include "solver/Deadlock.h"
 #include "solver/DeadlockTable.h"
 #include "solver/Grid.h"
+#include "support/AsciiPuzzle.h"
 
 #include <gtest/gtest.h>
 
@@ -69,32 +70,6 @@ TEST(DeadlockWindows, ProveWindowsDeadOnlyWhenNoPlayClearsThem)
     }
 }
 
-// Rows of a level: '#' wall, ' ' floor, '.' goal, '$' crate, '*' crate on a goal, '@' keeper;
-// 'X' (on floor) is the crate just pushed.
-SolverPuzzle ParseLevel(const std::vector<std::string>& rows, int* pushed)
-{
-    SolverPuzzle p;
-    p.m_nHeight = int(rows.size());
-    for (const std::string& row : rows)
-        p.m_nWidth = std::max(p.m_nWidth, int(row.size()));
-    for (int y = 0; y < p.m_nHeight; y++) {
-        for (int x = 0; x < p.m_nWidth; x++) {
-            const char c = x < int(rows[y].size()) ? rows[y][x] : '#';
-            const int cell = y * p.m_nWidth + x;
-            p.m_Cells.push_back(c == '#'                 ? SOLVER_WALL
-                                : (c == '.' || c == '*') ? SOLVER_GOAL
-                                                         : SOLVER_FLOOR);
-            if (c == '$' || c == '*' || c == 'X')
-                p.m_Crates.push_back(cell);
-            if (c == 'X')
-                *pushed = cell;
-            if (c == '@')
-                p.m_nStart = cell;
-        }
-    }
-    return p;
-}
-
 struct LevelCase {
     const char* m_pName;
     std::vector<std::string> m_Rows;
@@ -123,9 +98,10 @@ TEST(DeadlockWindows, PruneWhatTheFreezeTestAndTheCorralsMissAndKeepTheRest)
     };
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
-        int pushedCell = -1;
-        const SolverPuzzle puzzle = ParseLevel(c.m_Rows, &pushedCell);
-        ASSERT_GE(pushedCell, 0);
+        const AsciiPuzzle made = ParseAsciiPuzzle(c.m_Rows);
+        ASSERT_EQ(made.m_Marked.size(), 1u);
+        const SolverPuzzle& puzzle = made.m_Puzzle;
+        const int pushedCell = made.m_Marked[0];
         CSolverBudget budget;
         budget.Start(0, 0, SIZE_MAX);
         SolverGrid grid;
@@ -240,8 +216,7 @@ TEST(DeadlockWindows, NeverPruneASolvablePosition)
             rows[free[crates + i] / w][free[crates + i] % w] = '$';
         }
         rows[free[2 * crates] / w][free[2 * crates] % w] = '@';
-        int unused = -1;
-        const SolverPuzzle puzzle = ParseLevel(rows, &unused);
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
         CSolverBudget budget;
         budget.Start(0, 0, SIZE_MAX);
         SolverGrid grid;

@@ -5,6 +5,7 @@
 #include "solver/Deadlock.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
+#include "support/AsciiPuzzle.h"
 
 #include <gtest/gtest.h>
 
@@ -17,37 +18,8 @@
 
 namespace {
 
-// Rows of '#' wall, ' ' floor, '.' goal, '$' crate, '*' crate on a goal, '@' keeper; 'X' (on floor)
-// and 'Y' (on a goal) is the crate that the deadlock tables name as the one just pushed.
-struct AsciiPuzzle {
-    SolverPuzzle m_Puzzle;
-    int m_nPushed = -1;  // puzzle cell of the 'X'
-};
-
-AsciiPuzzle Parse(const std::vector<std::string>& rows)
-{
-    AsciiPuzzle made;
-    SolverPuzzle& p = made.m_Puzzle;
-    p.m_nHeight = int(rows.size());
-    for (const std::string& row : rows)
-        p.m_nWidth = std::max(p.m_nWidth, int(row.size()));
-    for (int y = 0; y < p.m_nHeight; y++) {
-        for (int x = 0; x < p.m_nWidth; x++) {
-            const char c = x < int(rows[y].size()) ? rows[y][x] : '#';
-            const int cell = y * p.m_nWidth + x;
-            p.m_Cells.push_back(c == '#'                             ? SOLVER_WALL
-                                : (c == '.' || c == '*' || c == 'Y') ? SOLVER_GOAL
-                                                                     : SOLVER_FLOOR);
-            if (c == '$' || c == '*' || c == 'X' || c == 'Y')
-                p.m_Crates.push_back(cell);
-            if (c == 'X' || c == 'Y')
-                made.m_nPushed = cell;
-            if (c == '@')
-                p.m_nStart = cell;
-        }
-    }
-    return made;
-}
+// Puzzles as text (support/AsciiPuzzle.h); of the crates drawn 'X' (on floor) or 'Y' (on a goal),
+// the last is the one that the deadlock tables name as just pushed.
 
 // Plays lurd on the puzzle through the core's rules. Empty when the level ends solved with every
 // letter's case matching what the move did, else what went wrong.
@@ -132,7 +104,7 @@ TEST(Solver, FindsTheFewestMovesAndEverySolutionPlaysThroughTheRules)
     const ESolveMode modes[] = {SOLVE_ANYTIME, SOLVE_OPTIMAL_ONLY, SOLVE_FAST_ONLY};
     for (const KnownCase& c : KnownCases()) {
         SCOPED_TRACE(c.m_pName);
-        const SolverPuzzle puzzle = Parse(c.m_Rows).m_Puzzle;
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(c.m_Rows).m_Puzzle;
         int optimum = -1;
         for (ESolveMode mode : modes) {
             SCOPED_TRACE(int(mode));
@@ -208,8 +180,8 @@ TEST(Deadlocks, PruneThePositionsWithoutSolutionAndKeepTheOthers)
     };
     for (const DeadlockCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
-        AsciiPuzzle made = Parse(c.m_Rows);
-        ASSERT_GE(made.m_nPushed, 0);
+        const AsciiPuzzle made = ParseAsciiPuzzle(c.m_Rows);
+        ASSERT_FALSE(made.m_Marked.empty());
         CSolverBudget budget;
         budget.Start(0, 0, SIZE_MAX);
         SolverGrid grid;
@@ -217,12 +189,31 @@ TEST(Deadlocks, PruneThePositionsWithoutSolutionAndKeepTheOthers)
         std::vector<unsigned char> occupied(grid.m_nCells, 0);
         for (uint16_t crate : grid.m_Crates)
             occupied[crate] = 1;
-        const int pushed = grid.FromPuzzle(made.m_nPushed, made.m_Puzzle.m_nWidth);
+        const int pushed = grid.FromPuzzle(made.m_Marked.back(), made.m_Puzzle.m_nWidth);
         CDeadlocks deadlocks(grid);
         EXPECT_EQ(deadlocks.FreezeDeadlock(occupied.data(), pushed), c.m_bFrozen);
         EXPECT_EQ(deadlocks.CorralDeadlock(occupied.data(), grid.m_nStart, pushed, &budget),
                   c.m_bCorral);
     }
+}
+
+// Lays on distinct cells of free (flat indices into rows), shuffled first, minCrates plus
+// random() % spread crates, as many goals and the keeper; false when the cells are too few.
+bool FurnishRoom(std::mt19937& random, std::vector<int>* free, int minCrates, int spread,
+                 std::vector<std::string>* rows)
+{
+    const int w = int((*rows)[0].size());
+    std::shuffle(free->begin(), free->end(), random);
+    const int crates = minCrates + int(random() % spread);
+    if (int(free->size()) < 2 * crates + 1)
+        return false;
+    auto lay = [&](int i, char c) { (*rows)[(*free)[i] / w][(*free)[i] % w] = c; };
+    for (int i = 0; i < crates; i++) {
+        lay(i, '$');
+        lay(crates + i, '.');
+    }
+    lay(2 * crates, '@');
+    return true;
 }
 
 // A walled w by h room whose inner cells are floor but for one in wallOdds, with two or three
@@ -241,16 +232,7 @@ bool RandomRoom(std::mt19937& random, int wallOdds, std::vector<std::string>* ro
             }
         }
     }
-    std::shuffle(free.begin(), free.end(), random);
-    const int crates = 2 + int(random() % (moreCrates ? 3 : 2));
-    if (int(free.size()) < 2 * crates + 1)
-        return false;
-    for (int i = 0; i < crates; i++) {
-        (*rows)[free[i] / w][free[i] % w] = '$';
-        (*rows)[free[crates + i] / w][free[crates + i] % w] = '.';
-    }
-    (*rows)[free[2 * crates] / w][free[2 * crates] % w] = '@';
-    return true;
+    return FurnishRoom(random, &free, 2, moreCrates ? 3 : 2, rows);
 }
 
 // Random small rooms solved with and without the corral test: it may only remove work, never a
@@ -263,7 +245,7 @@ TEST(Deadlocks, CorralPruningNeverChangesTheAnswer)
         std::vector<std::string> rows;
         if (!RandomRoom(random, 6, &rows))
             continue;
-        const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
         SolverGrid grid;
         CSolverBudget budget;
         budget.Start(0, 0, SIZE_MAX);
@@ -302,7 +284,7 @@ TEST(PiCorrals, PruningNeverChangesTheAnswerNorTheFewestPushes)
         std::vector<std::string> rows;
         if (!RandomRoom(random, 12, &rows, 8, 7, true))
             continue;
-        const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
         SolverGrid grid;
         CSolverBudget budget;
         budget.Start(0, 0, SIZE_MAX);
@@ -357,16 +339,7 @@ bool RandomRoomsAndTunnel(std::mt19937& random, std::vector<std::string>* rows)
                 free.push_back(y * w + x);
         }
     }
-    std::shuffle(free.begin(), free.end(), random);
-    const int crates = 1 + int(random() % 2);
-    if (int(free.size()) < 2 * crates + 1)
-        return false;
-    for (int i = 0; i < crates; i++) {
-        (*rows)[free[i] / w][free[i] % w] = '$';
-        (*rows)[free[crates + i] / w][free[crates + i] % w] = '.';
-    }
-    (*rows)[free[2 * crates] / w][free[2 * crates] % w] = '@';
-    return true;
+    return FurnishRoom(random, &free, 1, 2, rows);
 }
 
 // Random small rooms with tunnels, searched with and without tunnel macros: in moves (A*) the
@@ -379,7 +352,7 @@ TEST(TunnelMacros, NeverChangeTheFewestMovesNorTheFewestPushes)
         std::vector<std::string> rows;
         if (!RandomRoomsAndTunnel(random, &rows))
             continue;
-        const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
         SolverGrid grid;
         CSolverBudget budget;
         budget.Start(0, 0, SIZE_MAX);
@@ -474,7 +447,7 @@ TEST(Solver, AgreesWithABruteForceSearchOnRandomRooms)
         std::vector<std::string> rows;
         if (!RandomRoom(random, 7, &rows))
             continue;
-        const SolverPuzzle puzzle = Parse(rows).m_Puzzle;
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
         SolverLimits limits;
         limits.m_fCpuSeconds = 0;
         const SolverResult result = SolvePuzzle(puzzle, limits);
@@ -496,9 +469,9 @@ TEST(Solver, AgreesWithABruteForceSearchOnRandomRooms)
 
 TEST(Solver, SlicesGiveTheSameAnswerAsOneCall)
 {
-    const SolverPuzzle puzzle =
-        Parse({"########", "#  .   #", "# $$ # #", "#  @ . #", "##   $.#", " #     #", " #######"})
-            .m_Puzzle;
+    const SolverPuzzle puzzle = ParseAsciiPuzzle({"########", "#  .   #", "# $$ # #", "#  @ . #",
+                                                  "##   $.#", " #     #", " #######"})
+                                    .m_Puzzle;
     SolverLimits limits;
     limits.m_fCpuSeconds = 0;
     limits.m_nPositions = 100000;
@@ -525,7 +498,7 @@ TEST(Solver, BudgetsStopTheSearchWithinAMargin)
         room[6][x] = '$';
     }
     room[10] = "#........ @          #";
-    const SolverPuzzle wide = Parse(room).m_Puzzle;
+    const SolverPuzzle wide = ParseAsciiPuzzle(room).m_Puzzle;
 
     SolverLimits limits;
     limits.m_fCpuSeconds = 0;
@@ -553,7 +526,7 @@ TEST(Solver, BudgetsStopTheSearchWithinAMargin)
         }
     }
     huge[1][1] = '@';
-    const SolverPuzzle big = Parse(huge).m_Puzzle;
+    const SolverPuzzle big = ParseAsciiPuzzle(huge).m_Puzzle;
     ASSERT_EQ(big.m_Crates.size(), 2000u);
     limits = SolverLimits();
     limits.m_fCpuSeconds = 0.001;
@@ -568,13 +541,13 @@ TEST(Solver, BudgetsStopTheSearchWithinAMargin)
 
 TEST(Solver, RefusesPuzzlesItCannotSearch)
 {
-    SolverPuzzle puzzle = Parse({"#####", "#@$.#", "#####"}).m_Puzzle;
+    SolverPuzzle puzzle = ParseAsciiPuzzle({"#####", "#@$.#", "#####"}).m_Puzzle;
     puzzle.m_nStart = -1;
     EXPECT_EQ(SolvePuzzle(puzzle, SolverLimits()).m_eOutcome, SOLVE_BAD_PUZZLE);
-    puzzle = Parse({"#####", "#@$.#", "#####"}).m_Puzzle;
+    puzzle = ParseAsciiPuzzle({"#####", "#@$.#", "#####"}).m_Puzzle;
     puzzle.m_Crates.push_back(0);  // on a wall
     EXPECT_EQ(SolvePuzzle(puzzle, SolverLimits()).m_eOutcome, SOLVE_BAD_PUZZLE);
-    puzzle = Parse({"#####", "#@$.#", "#####"}).m_Puzzle;
+    puzzle = ParseAsciiPuzzle({"#####", "#@$.#", "#####"}).m_Puzzle;
     puzzle.m_Cells.pop_back();
     EXPECT_EQ(SolvePuzzle(puzzle, SolverLimits()).m_eOutcome, SOLVE_BAD_PUZZLE);
 }
