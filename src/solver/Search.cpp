@@ -263,8 +263,26 @@ private:
     std::vector<unsigned char> m_Placed;  // rows placed at their nearest goal by Solve
 };
 
-// The hash index of the positions: one large table, read at random, so it asks the system for
-// large pages where it can, which saves most of the address translation misses.
+// Memory for the large tables of a search, read at random: on large pages where the system gives
+// them, which saves most of the address translation misses. A size of LARGE_PAGE or more is rounded
+// up to whole large pages; free it with std::free.
+namespace {
+const size_t LARGE_PAGE = size_t(2) << 20;
+void* AllocateLarge(size_t bytes)
+{
+    if (bytes < LARGE_PAGE)
+        return std::malloc(bytes);
+    bytes = (bytes + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    void* memory = std::aligned_alloc(LARGE_PAGE, bytes);
+#ifdef MADV_HUGEPAGE
+    if (memory)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+}  // namespace
+
+// The hash index of the positions: one large table.
 class CSlotTable {
 public:
     CSlotTable() = default;
@@ -281,16 +299,9 @@ public:
     void assign(size_t size, uint64_t value)
     {
         std::free(m_pSlots);
-        const size_t bytes = size * sizeof(uint64_t);
-        const size_t large = size_t(2) << 20;
-        m_pSlots = static_cast<uint64_t*>(bytes >= large ? std::aligned_alloc(large, bytes)
-                                                         : std::malloc(bytes));
+        m_pSlots = static_cast<uint64_t*>(AllocateLarge(size * sizeof(uint64_t)));
         if (!m_pSlots)
             throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (bytes >= large)
-            madvise(m_pSlots, bytes, MADV_HUGEPAGE);
-#endif
         m_nSize = size;
         std::fill(m_pSlots, m_pSlots + size, value);
     }
@@ -300,9 +311,10 @@ private:
     size_t m_nSize = 0;
 };
 
-// Positions: keys of (crate squares, sorted; keeper square) in fixed-size blocks, so that growth
-// never copies, with a parent link, a cost, a bound and flags per position, and an open-addressing
-// hash index filled to three quarters at most. All of a position is kept together in one record,
+// Positions: keys of (crate squares, sorted; keeper square) with a parent link, a cost, a bound
+// and flags per position, and an open-addressing hash index filled to three quarters at most. The
+// records lie in blocks, so that growth never copies: a few small ones first, so that a small
+// search stays small, then one large page each. All of a position is kept together in one record,
 // which is most often one cache line: a lookup that finds a position, or the taking of one, then
 // reads one line from memory.
 class CPositionStore {
@@ -312,12 +324,17 @@ public:
         : m_nStride(crates + 1), m_pZobrist(zobrist), m_nCells(cells)
     {
         // Records of cost, parent, bound, flags and key, in 2-byte units, an even number of them;
-        // blocks of about BLOCK_BYTES, a power of two of positions each.
+        // small blocks of about SMALL_BLOCK_BYTES, a power of two of positions each.
         m_nRecord = (KEY_AT + m_nStride + 1) & ~1;
         const size_t perPosition = m_nRecord * sizeof(uint16_t);
-        while (m_nBlockShift < 16 && (perPosition << (m_nBlockShift + 1)) <= BLOCK_BYTES)
+        while (m_nBlockShift < 16 && (perPosition << (m_nBlockShift + 1)) <= SMALL_BLOCK_BYTES)
             m_nBlockShift++;
         m_nBlockMask = (uint32_t(1) << m_nBlockShift) - 1;
+        m_nSmallIds = uint32_t(SMALL_BLOCKS) << m_nBlockShift;
+        m_nLargeRecords = uint32_t(LARGE_PAGE / perPosition);
+        // For the division of an id by m_nLargeRecords by a multiplication, exact for every 32-bit
+        // id (the divisor is well above 1, as a record is far smaller than a large page).
+        m_nLargeReciprocal = UINT64_MAX / m_nLargeRecords + 1;
     }
 
     size_t Count() const { return m_nCount; }
@@ -345,7 +362,7 @@ public:
     // What the next Add allocates, so that a budget can refuse it beforehand.
     size_t GrowthBytes() const
     {
-        size_t bytes = (m_nCount & m_nBlockMask) == 0 ? BlockBytes() : 0;
+        size_t bytes = BlockStart(uint32_t(m_nCount)) ? BlockBytes(uint32_t(m_nCount)) : 0;
         if ((m_nCount + 1) * 4 > m_Index.size() * 3)
             bytes += (m_Index.empty() ? 1024 : m_Index.size() * 2) * sizeof(uint64_t);
         return bytes;
@@ -367,6 +384,9 @@ public:
         if (!m_Index.empty())
             __builtin_prefetch(m_Index.Address(hash & (m_Index.size() - 1)));
     }
+
+    // Asks for a position's record to be read ahead.
+    void PrefetchRecord(uint32_t id) const { __builtin_prefetch(Record(id)); }
 
     // With the slot read, asks for the key that it names, which is most often the one looked for.
     void PrefetchKey(size_t hash) const
@@ -401,13 +421,14 @@ public:
         if ((m_nCount + 1) * 4 > m_Index.size() * 3)
             Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
         uint32_t id = uint32_t(m_nCount);
-        if ((id & m_nBlockMask) == 0) {
+        if (BlockStart(id)) {
             // On cache lines, so that a record of 32 bytes or less lies on one.
-            void* block = std::aligned_alloc(64, BlockBytes());
+            const size_t bytes = BlockBytes(id);
+            void* block = id < m_nSmallIds ? std::aligned_alloc(64, bytes) : AllocateLarge(bytes);
             if (!block)
                 throw std::bad_alloc();
             m_Blocks.emplace_back(static_cast<uint16_t*>(block));
-            m_nBytes += BlockBytes();
+            m_nBytes += bytes;
         }
         uint16_t* record = Record(id);
         Set32(record + COST_AT, cost);
@@ -421,7 +442,8 @@ public:
     }
 
 private:
-    static const size_t BLOCK_BYTES = 256 << 10;
+    static const size_t SMALL_BLOCK_BYTES = 256 << 10;
+    static const uint32_t SMALL_BLOCKS = 8;
     // A record's 2-byte units: the cost and the parent (two each), the bound, the flags, then
     // the key.
     static const int COST_AT = 0;
@@ -438,15 +460,38 @@ private:
     static void Set32(uint16_t* at, uint32_t value) { std::memcpy(at, &value, sizeof(value)); }
     uint16_t* Record(uint32_t id)
     {
-        return m_Blocks[id >> m_nBlockShift].get() + size_t(id & m_nBlockMask) * m_nRecord;
+        return const_cast<uint16_t*>(static_cast<const CPositionStore*>(this)->Record(id));
     }
     const uint16_t* Record(uint32_t id) const
     {
-        return m_Blocks[id >> m_nBlockShift].get() + size_t(id & m_nBlockMask) * m_nRecord;
+        if (id < m_nSmallIds)
+            return m_Blocks[id >> m_nBlockShift].get() + size_t(id & m_nBlockMask) * m_nRecord;
+        const uint32_t at = id - m_nSmallIds;
+        const uint32_t block = LargeBlock(at);
+        return m_Blocks[SMALL_BLOCKS + block].get() +
+               size_t(at - block * m_nLargeRecords) * m_nRecord;
+    }
+    // at / m_nLargeRecords: the high half of a 128-bit product.
+    uint32_t LargeBlock(uint32_t at) const
+    {
+        __extension__ typedef unsigned __int128 Wide;
+        return uint32_t((Wide(at) * m_nLargeReciprocal) >> 64);
+    }
+    bool BlockStart(uint32_t id) const
+    {
+        if (id < m_nSmallIds)
+            return (id & m_nBlockMask) == 0;
+        const uint32_t at = id - m_nSmallIds;
+        return at == LargeBlock(at) * m_nLargeRecords;
+    }
+    // What the block that starts at id allocates.
+    size_t BlockBytes(uint32_t id) const
+    {
+        return id < m_nSmallIds ? (size_t(m_nBlockMask) + 1) * m_nRecord * sizeof(uint16_t)
+                                : LARGE_PAGE;
     }
     uint16_t& Flags(uint32_t id) { return Record(id)[FLAGS_AT]; }
     uint16_t Flags(uint32_t id) const { return Record(id)[FLAGS_AT]; }
-    size_t BlockBytes() const { return (size_t(m_nBlockMask) + 1) * m_nRecord * sizeof(uint16_t); }
 
     bool SameKey(const uint16_t* a, const uint16_t* b) const
     {
@@ -479,6 +524,9 @@ private:
     int m_nCells;
     int m_nBlockShift = 0;
     uint32_t m_nBlockMask = 0;
+    uint32_t m_nSmallIds = 0;      // positions in the small blocks
+    uint32_t m_nLargeRecords = 0;  // positions in each large block
+    uint64_t m_nLargeReciprocal = 0;
     size_t m_nCount = 0;
     struct FreeBlock {
         void operator()(uint16_t* block) const { std::free(block); }
@@ -515,6 +563,15 @@ public:
     }
     size_t Bytes() const { return m_nSize * sizeof(Entry) * 2 + m_Buckets.size() * 24; }
     uint32_t LastPriority() const { return m_nLastPriority; }
+    // The id that Pop gives next unless a lower or equal priority is pushed first; false when the
+    // last priority taken has no more.
+    bool Next(uint32_t* id) const
+    {
+        if (m_nLowest >= m_Buckets.size() || m_Buckets[m_nLowest].empty())
+            return false;
+        *id = m_Buckets[m_nLowest].back().m_nId;
+        return true;
+    }
 
 private:
     struct Entry {
@@ -806,6 +863,11 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         if (m_pStore->Count() >= stopAt)
             return interrupt(SEARCH_RUNNING);
         m_pStore->Close(id);
+        // The position taken next, most often, when no child comes before it: its record is
+        // read while this one is expanded.
+        uint32_t next = 0;
+        if (m_pOpen->Next(&next))
+            m_pStore->PrefetchRecord(next);
 
         Place(key, 1);
         m_nRegionLowest = Flood(key[n], exact, &m_Region, &m_nRegionStamp);
