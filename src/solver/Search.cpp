@@ -14,7 +14,9 @@
 // - With the keeper's area only (named by its smallest square), positions that differ only by
 //   walking merge, and taken by pushes + 3 * bound the search finds solutions in far larger
 //   spaces, but proves nothing about moves. It may expand only the pushes of a PI-corral's crates
-//   (see Corrals.h), which keeps a solution, and its fewest pushes, wherever one exists.
+//   (see Corrals.h), which keeps a solution, and its fewest pushes, wherever one exists. It may
+//   take some of its positions by bound alone from a second queue over the same positions (greedy
+//   turns, see SearchKind), which dives through plateaus where the weighted order widens.
 // Either may take a crate pushed into a tunnel on to the tunnel's end in one step (see Macros.h).
 //
 // Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
@@ -666,7 +668,8 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
 
 CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())), m_pOpen(new CBucketQueue),
-      m_pAssigner(new CAssigner), m_Deadlocks(grid), m_PiCorrals(grid), m_Tunnels(grid)
+      m_pGreedy(new CBucketQueue), m_pAssigner(new CAssigner), m_Deadlocks(grid), m_PiCorrals(grid),
+      m_Tunnels(grid)
 {
     // Fixed codes, so that every run of a search takes the same course.
     m_Zobrist.resize(size_t(2) * grid.m_nCells);
@@ -703,7 +706,7 @@ uint64_t CSearch::Positions() const { return m_pStore->Count(); }
 
 std::size_t CSearch::Bytes() const
 {
-    return m_pStore->Bytes() + m_pOpen->Bytes() + m_Deadlocks.Bytes() +
+    return m_pStore->Bytes() + m_pOpen->Bytes() + m_pGreedy->Bytes() + m_Deadlocks.Bytes() +
            (m_BoundCache.capacity() + m_States.capacity() * 2) * sizeof(uint16_t) +
            m_Zobrist.capacity() * sizeof(uint64_t) + m_Occupied.capacity() * 2 +
            (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
@@ -829,14 +832,15 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
             return SEARCH_EXHAUSTED;
         uint32_t root = m_pStore->Add(key, m_pStore->Hash(key), NO_STATE, 0, startBound);
         budget->CountPosition();
-        m_pOpen->Push(weight * uint32_t(startBound), root, 0);
+        Queue(weight * uint32_t(startBound), startBound, root, 0);
     }
     if (m_nSolved != NO_STATE)
         return SEARCH_SOLVED;
 
     const uint64_t stopAt = m_pStore->Count() + slice;
     uint32_t id = 0, cost = 0;
-    while (m_pOpen->Pop(&id, &cost)) {
+    CBucketQueue* from = nullptr;
+    while (Take(&id, &cost, &from)) {
         if (m_pStore->Closed(id) || cost != m_pStore->Cost(id))
             continue;
         const uint16_t* stored = m_pStore->Key(id);
@@ -850,7 +854,8 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         // on; the pushes tried from it before are found again as known positions.
         auto interrupt = [&](ESearchStatus status) {
             m_pStore->Reopen(id);
-            m_pOpen->Push(m_pOpen->LastPriority(), id, cost);
+            from->Push(from->LastPriority(), id, cost);
+            m_nTaken--;  // it is taken again in the same turn
             return status;
         };
         budget->NoteBytes(Bytes());
@@ -981,7 +986,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                         m_pStore->SetCost(known, childCost, id);
                         m_pStore->SetPush(known, m_Pushes[p].m_nDir);
                         m_pStore->Reopen(known);
-                        m_pOpen->Push(childCost + weight * uint32_t(bound), known, childCost);
+                        Queue(childCost + weight * uint32_t(bound), bound, known, childCost);
                     }
                     continue;
                 }
@@ -1005,7 +1010,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                     saved[size] = int(added);
                 }
                 budget->CountPosition();
-                m_pOpen->Push(childCost + weight * uint32_t(bound), added, childCost);
+                Queue(childCost + weight * uint32_t(bound), bound, added, childCost);
                 budget->NoteBytes(Bytes());
                 if (budget->PositionsUp()) {
                     Place(key, 0);
@@ -1016,6 +1021,27 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         Place(key, 0);
     }
     return SEARCH_EXHAUSTED;
+}
+
+bool CSearch::Take(uint32_t* id, uint32_t* cost, CBucketQueue** from)
+{
+    const int turn = m_Kind.m_nGreedyTurn;
+    const bool greedy = turn > 0 && ++m_nTaken % uint64_t(turn) == 0;
+    // When the queue whose turn it is is empty, the other's positions are all that are left.
+    CBucketQueue* first = greedy ? m_pGreedy.get() : m_pOpen.get();
+    CBucketQueue* second = greedy ? m_pOpen.get() : m_pGreedy.get();
+    *from = first;
+    if (first->Pop(id, cost))
+        return true;
+    *from = second;
+    return second->Pop(id, cost);
+}
+
+void CSearch::Queue(uint32_t priority, int bound, uint32_t id, uint32_t cost)
+{
+    m_pOpen->Push(priority, id, cost);
+    if (m_Kind.m_nGreedyTurn > 0)
+        m_pGreedy->Push(uint32_t(bound), id, cost);
 }
 
 // A child differs from the position expanded by one crate: its bound starts from the

@@ -36,6 +36,12 @@ struct SearchKind {
     bool m_bPiCorrals = false;
     // A crate pushed into a tunnel goes on to its end in one step (see Macros.h).
     bool m_bTunnelMacros = false;
+    // Every m_nGreedyTurn-th position taken comes from a second queue over the same positions,
+    // ordered by bound alone (the latest added first among equals): greedy dives towards solved
+    // positions where the weighted order spreads over a wide plateau. Each position is still
+    // stored and expanded once, so the search is exhausted only when it has taken every one, as
+    // without. Not for the fewest moves. 0: one queue.
+    int m_nGreedyTurn = 0;
 };
 
 class CPositionStore;
@@ -74,6 +80,10 @@ private:
     // The corral test on the position id (with key, its crates placed in m_Occupied), beside the
     // crate its last push moved.
     bool CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget);
+    // The next position to take, and the queue it came from; false when both are empty.
+    bool Take(uint32_t* id, uint32_t* cost, CBucketQueue** from);
+    // Queues a position by priority, and by bound alone for the greedy turns.
+    void Queue(uint32_t priority, int bound, uint32_t id, uint32_t cost);
 
     const SolverGrid& m_Grid;
     SearchKind m_Kind;
@@ -83,6 +93,8 @@ private:
     std::vector<uint64_t> m_Zobrist;
     std::unique_ptr<CPositionStore> m_pStore;
     std::unique_ptr<CBucketQueue> m_pOpen;
+    std::unique_ptr<CBucketQueue> m_pGreedy;  // by bound alone, when m_Kind.m_nGreedyTurn
+    uint64_t m_nTaken = 0;                    // positions taken from the queues
     std::unique_ptr<CAssigner> m_pAssigner;
     CDeadlocks m_Deadlocks;
     CPiCorrals m_PiCorrals;

@@ -1,12 +1,12 @@
 // The stages of a solve, run in slices.
 //
 // Anytime solving: the fast search (keeper's area, pushes first, only a PI-corral's pushes where
-// there is one) looks for any solution within half of the budgets, or all of them if it needs
-// them. Its moves are a ceiling for the move-optimal search (A*), which keeps no position that
-// cannot lead to fewer moves: when that search runs out of positions, the fast solution is proven
-// optimal; when it finds a solution, that one is. When the budgets stop the proof first, a weighted
-// search in moves, under the same ceiling, spends the last part of the budgets looking for a
-// shorter solution than the fast one.
+// there is one, one position in four taken by bound alone) looks for any solution within half of
+// the budgets, or all of them if it needs them. Its moves are a ceiling for the move-optimal search
+// (A*), which keeps no position that cannot lead to fewer moves: when that search runs out of
+// positions, the fast solution is proven optimal; when it finds a solution, that one is. When the
+// budgets stop the proof first, a weighted search in moves, under the same ceiling, spends the last
+// part of the budgets looking for a shorter solution than the fast one.
 #include "core/Lurd.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
@@ -19,6 +19,9 @@ const double FAST_SHARE = 0.5;   // of time and positions, for the fast search i
 const double PROOF_SHARE = 0.9;  // the proof stops here when a solution is known
 const int FAST_WEIGHT = 3;
 const int IMPROVE_WEIGHT = 2;
+// Of the positions the fast search takes, one in this many is the one nearest to solved by the
+// bound (see SearchKind::m_nGreedyTurn).
+const int FAST_GREEDY_TURN = 4;
 
 enum EStage { STAGE_GRID, STAGE_FAST, STAGE_PROOF, STAGE_IMPROVE, STAGE_DONE };
 
@@ -91,6 +94,7 @@ struct SolverRun {
         // Sound in the searches in moves as well, but left out there: the proof of shipped level
         // 76 stores the same positions with them, and its pushes stay as cheap as they were.
         kind.m_bTunnelMacros = !exactKeeper;
+        kind.m_nGreedyTurn = exactKeeper ? 0 : FAST_GREEDY_TURN;
         if (exactKeeper && m_bHaveSolution)
             kind.m_nCeiling = uint32_t(m_Result.m_nMoves);
         m_Budget.SetShare(share);

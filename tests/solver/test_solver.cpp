@@ -389,6 +389,92 @@ TEST(TunnelMacros, NeverChangeTheFewestMovesNorTheFewestPushes)
     EXPECT_GT(used, 100) << solved << " " << unsolvable;
 }
 
+// The fast search's kind: the keeper's area, PI-corrals, tunnel macros, weight 3; and greedy turns.
+SearchKind FastKind(int greedyTurn)
+{
+    SearchKind kind;
+    kind.m_bExactKeeper = false;
+    kind.m_nWeight = 3;
+    kind.m_bPiCorrals = kind.m_bTunnelMacros = true;
+    kind.m_nGreedyTurn = greedyTurn;
+    return kind;
+}
+
+// A room where the bound alone leads the long way: a queue by bound alone (turn 1) pushes more
+// than the weighted order, and one turn in four still finds a solution that plays.
+TEST(GreedyTurns, TakePositionsByBoundAloneOnTheirTurn)
+{
+    const SolverPuzzle puzzle = ParseAsciiPuzzle({"########", "#      #", "# ..@ ##", "# $    #",
+                                                  "#  $$  #", "#  .   #", "########"})
+                                    .m_Puzzle;
+    SolverGrid grid;
+    CSolverBudget budget;
+    budget.Start(0, 0, SIZE_MAX);
+    ASSERT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+    std::map<int, int> pushes;
+    for (int turn : {0, 1, 4}) {
+        SCOPED_TRACE(turn);
+        CSearch search(grid, FastKind(turn));
+        ASSERT_EQ(search.Run(&budget, UINT64_MAX / 2), SEARCH_SOLVED);
+        std::string lurd;
+        ASSERT_TRUE(search.Solution(&lurd));
+        EXPECT_EQ(PlayThroughTheRules(puzzle, lurd), "");
+        pushes[turn] = Pushes(lurd);
+    }
+    EXPECT_GT(pushes[1], pushes[0]);
+}
+
+// Random small rooms searched as the fast search does, with one queue and with greedy turns
+// (every position by bound alone at turn 1, every other at turn 2): the answer never changes and
+// the solutions play. In slices of one position, the turns take the same positions as in one
+// call.
+TEST(GreedyTurns, NeverChangeTheAnswerNorDependOnSlices)
+{
+    std::mt19937 random(2468);
+    int unsolvable = 0, solved = 0;
+    for (int round = 0; round < 400; round++) {
+        std::vector<std::string> rows;
+        if (!RandomRoom(random, 12, &rows, 8, 7, true))
+            continue;
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
+        SolverGrid grid;
+        CSolverBudget budget;
+        budget.Start(0, 0, SIZE_MAX);
+        ASSERT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+        std::string room;
+        for (const std::string& row : rows)
+            room += row + "|";
+        CSearch plain(grid, FastKind(0));
+        const ESearchStatus answer = plain.Run(&budget, UINT64_MAX / 2);
+        for (int turn : {1, 2}) {
+            SCOPED_TRACE(turn);
+            CSearch whole(grid, FastKind(turn));
+            ASSERT_EQ(whole.Run(&budget, UINT64_MAX / 2), answer) << room;
+            std::string lurd;
+            if (answer == SEARCH_SOLVED) {
+                ASSERT_TRUE(whole.Solution(&lurd));
+                EXPECT_EQ(PlayThroughTheRules(puzzle, lurd), "") << room;
+            }
+            if (turn == 1)
+                continue;
+            CSearch sliced(grid, FastKind(turn));
+            ESearchStatus status;
+            while ((status = sliced.Run(&budget, 1)) == SEARCH_RUNNING) {
+            }
+            ASSERT_EQ(status, answer) << room;
+            EXPECT_EQ(sliced.Positions(), whole.Positions()) << room;
+            std::string slicedLurd;
+            if (answer == SEARCH_SOLVED) {
+                ASSERT_TRUE(sliced.Solution(&slicedLurd));
+                EXPECT_EQ(slicedLurd, lurd) << room;
+            }
+        }
+        (answer == SEARCH_SOLVED ? solved : unsolvable)++;
+    }
+    EXPECT_GT(solved, 40) << unsolvable;
+    EXPECT_GT(unsolvable, 40) << solved;
+}
+
 // The fewest moves by breadth first search over every (keeper, crates) position, with no bound
 // and no pruning at all; -1 when there is no solution.
 int FewestMovesByBruteForce(const SolverPuzzle& p)
