@@ -871,7 +871,9 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         // The position taken next, most often, when no child comes before it: its record is
         // read while this one is expanded.
         uint32_t next = 0;
-        if (m_pOpen->Next(&next))
+        const int turn = m_Kind.m_nGreedyTurn;
+        const bool greedyNext = turn > 0 && (m_nTaken + 1) % uint64_t(turn) == 0;
+        if ((greedyNext ? m_pGreedy : m_pOpen)->Next(&next))
             m_pStore->PrefetchRecord(next);
 
         Place(key, 1);
