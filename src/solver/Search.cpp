@@ -668,8 +668,8 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
 
 CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())), m_pOpen(new CBucketQueue),
-      m_pGreedy(new CBucketQueue), m_pAssigner(new CAssigner), m_Deadlocks(grid), m_PiCorrals(grid),
-      m_Tunnels(grid)
+      m_pGreedy(new CBucketQueue), m_pAssigner(new CAssigner), m_Deadlocks(grid),
+      m_FrozenGoals(grid), m_PiCorrals(grid), m_Tunnels(grid)
 {
     // Fixed codes, so that every run of a search takes the same course.
     m_Zobrist.resize(size_t(2) * grid.m_nCells);
@@ -707,6 +707,7 @@ uint64_t CSearch::Positions() const { return m_pStore->Count(); }
 std::size_t CSearch::Bytes() const
 {
     return m_pStore->Bytes() + m_pOpen->Bytes() + m_pGreedy->Bytes() + m_Deadlocks.Bytes() +
+           m_FrozenGoals.Bytes() +
            (m_BoundCache.capacity() + m_States.capacity() * 2) * sizeof(uint16_t) +
            m_Zobrist.capacity() * sizeof(uint64_t) + m_Occupied.capacity() * 2 +
            (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
@@ -969,7 +970,8 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 // Only the freeze test here: the corral test, dearer, waits until the position
                 // is taken, which many positions above the ceiling of the proof never are.
                 const bool dead =
-                    known == NO_STATE && m_Deadlocks.FreezeDeadlock(m_Occupied.data(), to);
+                    known == NO_STATE && (m_Deadlocks.FreezeDeadlock(m_Occupied.data(), to) ||
+                                          m_FrozenGoals.Dead(child, n));
                 m_Occupied[to] = 0;
                 m_Occupied[c] = 1;
 

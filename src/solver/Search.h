@@ -3,6 +3,7 @@
 #pragma once
 #include "solver/Corrals.h"
 #include "solver/Deadlock.h"
+#include "solver/FrozenGoals.h"
 #include "solver/Macros.h"
 #include "solver/Grid.h"
 
@@ -62,6 +63,7 @@ public:
     uint64_t Positions() const;
     std::size_t Bytes() const;
     const CDeadlocks& Deadlocks() const { return m_Deadlocks; }
+    const CFrozenGoals& FrozenGoals() const { return m_FrozenGoals; }
     const CPiCorrals& PiCorrals() const { return m_PiCorrals; }
     // The pushes that tunnel macros made beyond the first of each.
     uint64_t MacroPushes() const { return m_nMacroPushes; }
@@ -97,6 +99,7 @@ private:
     uint64_t m_nTaken = 0;                    // positions taken from the queues
     std::unique_ptr<CAssigner> m_pAssigner;
     CDeadlocks m_Deadlocks;
+    CFrozenGoals m_FrozenGoals;
     CPiCorrals m_PiCorrals;
     CTunnelMacros m_Tunnels;
     uint64_t m_nMacroPushes = 0;

@@ -1,0 +1,54 @@
+// Crates frozen on goals. A crate on a goal that can move along neither axis (a wall or another
+// such crate beside it on the axis, or dead squares on both sides of it) never moves again in any
+// solution: for the rest of the level it is a wall. The other crates must then reach the other
+// goals around it, and a position where they cannot is dead, though every crate in it may still
+// move: a goal walled in by frozen crates, a crate whose only ways home they close.
+//
+// Which crates are frozen depends on the goals that hold crates alone, so it is worked out once
+// for each set of filled goals met, with the push distances to the goals left over the grid with
+// those walls. The test is sound for any search: it prunes only positions that no solution leaves.
+#pragma once
+#include "solver/Grid.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CFrozenGoals {
+public:
+    explicit CFrozenGoals(const SolverGrid& grid);
+
+    // Whether the crates (count of them, in any order) can no longer all reach goals: some crate
+    // that is not frozen on a goal reaches none of the goals left, or no two share one in every
+    // way of sending them. False whenever no crate is frozen on a goal, or the level has more
+    // goals than the test follows.
+    bool Dead(const uint16_t* crates, int count);
+
+    // The crates frozen on goals with these goals filled (a bit each, by index in the grid's
+    // m_Goals).
+    uint64_t Frozen(uint64_t filled);
+
+    // The most goals the test follows, and the memory it may take for its distance tables.
+    static const int MAX_GOALS = 64;
+    static const std::size_t MAX_TABLE_BYTES = std::size_t(32) << 20;
+
+    uint64_t m_nDeadlocks = 0;
+    std::size_t Bytes() const;
+
+private:
+    struct Entry {
+        uint64_t m_nFrozen = 0;
+        int m_nTable = -1;  // offset in m_Tables of the distances, -1 when none
+    };
+    const Entry& Lookup(uint64_t filled);
+    bool Match(int crate, uint64_t* used, const uint16_t* table);
+
+    const SolverGrid& m_Grid;
+    std::vector<int> m_GoalIndex;  // per square: its goal's index, or -1
+    std::unordered_map<uint64_t, Entry> m_Entries;
+    // Distances to each goal (goal-major, as the grid's m_GoalDist) with the frozen crates walls.
+    std::vector<uint16_t> m_Tables;
+    std::vector<unsigned char> m_Walls;
+    std::vector<int> m_Queue;
+    std::vector<int> m_Owner;  // the crate each goal is given to in the matching, or -1
+};
