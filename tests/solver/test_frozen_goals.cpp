@@ -76,16 +76,8 @@ TEST(FrozenGoals, NeverCallASolvablePositionDead)
     int dead = 0, tried = 0;
     for (int round = 0; round < 200; round++) {
         const int w = 7, h = 7, crates = 4;
-        std::vector<std::string> rows(h, std::string(w, '#'));
         std::vector<int> free;
-        for (int y = 1; y < h - 1; y++) {
-            for (int x = 1; x < w - 1; x++) {
-                if (random() % 4 != 0) {
-                    rows[y][x] = ' ';
-                    free.push_back(y * w + x);
-                }
-            }
-        }
+        std::vector<std::string> rows = RandomRoom(random, w, h, &free);
         if (int(free.size()) < crates + 2)
             continue;
         // Goals in a clump along the walls, where crates freeze: the first free squares by row.

@@ -40,3 +40,21 @@ inline AsciiPuzzle ParseAsciiPuzzle(const std::vector<std::string>& rows, char m
     }
     return made;
 }
+
+// A room of w by h squares walled round, about three in four of its inner squares floor: its rows,
+// and its floor squares' puzzle cells in row order in *floor.
+template <class Random>
+std::vector<std::string> RandomRoom(Random& random, int w, int h, std::vector<int>* floor)
+{
+    std::vector<std::string> rows(h, std::string(w, '#'));
+    floor->clear();
+    for (int y = 1; y < h - 1; y++) {
+        for (int x = 1; x < w - 1; x++) {
+            if (random() % 4 != 0) {
+                rows[y][x] = ' ';
+                floor->push_back(y * w + x);
+            }
+        }
+    }
+    return rows;
+}
