@@ -3,6 +3,8 @@
 namespace {
 // Sets of filled goals remembered, at most: each costs a map entry, and a table where it freezes.
 const std::size_t MAX_ENTRIES = std::size_t(1) << 18;
+// Steps of the freeze test for one set of filled goals, at most.
+const int MAX_STEPS = 100000;
 }  // namespace
 
 CFrozenGoals::CFrozenGoals(const SolverGrid& grid) : m_Grid(grid)
@@ -18,9 +20,33 @@ CFrozenGoals::CFrozenGoals(const SolverGrid& grid) : m_Grid(grid)
 
 std::size_t CFrozenGoals::Bytes() const
 {
-    return m_Tables.capacity() * sizeof(uint16_t) + m_Entries.size() * 48 +
+    return m_Reach.capacity() * sizeof(uint64_t) + m_Entries.size() * 48 +
            (m_GoalIndex.capacity() + m_Queue.capacity() + m_Owner.capacity()) * sizeof(int) +
            m_Walls.capacity();
+}
+
+bool CFrozenGoals::Stuck(int p)
+{
+    // The crates around p are followed along every chain of them, which a large clump of crates
+    // could make long: past a number of steps, a crate counts as free, which is always safe.
+    if (++m_nSteps > MAX_STEPS)
+        return false;
+    // While its neighbours are looked at, p stands as a wall: crates that block one another are
+    // stuck together, as none of them can move first.
+    m_Walls[p] = 1;
+    const bool stuck = BlockedOnAxis(p, m_Grid.m_Dirs[0]) && BlockedOnAxis(p, m_Grid.m_Dirs[1]);
+    m_Walls[p] = 0;
+    return stuck;
+}
+
+bool CFrozenGoals::BlockedOnAxis(int p, int d)
+{
+    // A wall or a stuck crate on either side, or a push either way would leave the crate on a
+    // dead square.
+    const int a = p - d, b = p + d;
+    if (m_Walls[a] || m_Walls[b] || (m_Grid.m_Dead[a] && m_Grid.m_Dead[b]))
+        return true;
+    return (m_Crates[a] && Stuck(a)) || (m_Crates[b] && Stuck(b));
 }
 
 uint64_t CFrozenGoals::Frozen(uint64_t filled)
@@ -28,12 +54,12 @@ uint64_t CFrozenGoals::Frozen(uint64_t filled)
     const SolverGrid& grid = m_Grid;
     const int goals = int(grid.m_Goals.size());
     m_Walls = grid.m_Wall;  // and the crates found frozen
-    // Blocked along the axis of d: a wall or frozen crate on either side, or a push either way
-    // would leave the crate on a dead square.
-    auto blocked = [&](int p, int d) {
-        const int a = p - d, b = p + d;
-        return m_Walls[a] || m_Walls[b] || (grid.m_Dead[a] && grid.m_Dead[b]);
-    };
+    m_Crates.assign(grid.m_nCells, 0);
+    m_nSteps = 0;
+    for (int g = 0; g < goals; g++) {
+        if (filled >> g & 1)
+            m_Crates[grid.m_Goals[g]] = 1;
+    }
     uint64_t frozen = 0;
     for (bool changed = true; changed;) {
         changed = false;
@@ -42,9 +68,10 @@ uint64_t CFrozenGoals::Frozen(uint64_t filled)
             if (!(filled & bit) || (frozen & bit))
                 continue;
             const int p = grid.m_Goals[g];
-            if (blocked(p, grid.m_Dirs[0]) && blocked(p, grid.m_Dirs[1])) {
+            if (Stuck(p)) {
                 frozen |= bit;
                 m_Walls[p] = 1;
+                m_Crates[p] = 0;
                 changed = true;
             }
         }
@@ -64,25 +91,25 @@ const CFrozenGoals::Entry& CFrozenGoals::Lookup(uint64_t filled)
     entry.m_nFrozen = Frozen(filled);  // leaves the walls with the frozen crates in m_Walls
     const SolverGrid& grid = m_Grid;
     const int goals = int(grid.m_Goals.size());
-    const std::size_t size = std::size_t(goals) * grid.m_nCells;
-    if (entry.m_nFrozen && (m_Tables.size() + size) * sizeof(uint16_t) <= MAX_TABLE_BYTES) {
-        entry.m_nTable = int(m_Tables.size());
-        m_Tables.resize(m_Tables.size() + size, DIST_INF);
+    if (entry.m_nFrozen && (m_Reach.size() + grid.m_nCells) * sizeof(uint64_t) <= MAX_TABLE_BYTES) {
+        entry.m_nReach = int(m_Reach.size());
+        m_Reach.resize(m_Reach.size() + grid.m_nCells, 0);
+        uint64_t* reach = &m_Reach[entry.m_nReach];
         m_Queue.resize(grid.m_nCells);
         // Pulled back from each goal left, as the grid's own distances are.
         for (int g = 0; g < goals; g++) {
-            if (entry.m_nFrozen >> g & 1)
+            const uint64_t bit = uint64_t(1) << g;
+            if (entry.m_nFrozen & bit)
                 continue;
-            uint16_t* dist = &m_Tables[entry.m_nTable + std::size_t(g) * grid.m_nCells];
             int head = 0, tail = 0;
-            dist[grid.m_Goals[g]] = 0;
             m_Queue[tail++] = grid.m_Goals[g];
+            reach[grid.m_Goals[g]] |= bit;
             while (head < tail) {
                 const int c = m_Queue[head++];
                 for (int d : grid.m_Dirs) {
                     const int from = c + d;
-                    if (!m_Walls[from] && !m_Walls[from + d] && dist[from] == DIST_INF) {
-                        dist[from] = uint16_t(dist[c] + 1);
+                    if (!m_Walls[from] && !m_Walls[from + d] && !(reach[from] & bit)) {
+                        reach[from] |= bit;
                         m_Queue[tail++] = from;
                     }
                 }
@@ -92,16 +119,12 @@ const CFrozenGoals::Entry& CFrozenGoals::Lookup(uint64_t filled)
     return m_Entries.emplace(filled, entry).first->second;
 }
 
-bool CFrozenGoals::Match(int crate, uint64_t* visited, const uint16_t* table)
+bool CFrozenGoals::Match(int crate, uint64_t* visited, const uint64_t* reach)
 {
-    const int goals = int(m_Grid.m_Goals.size());
-    const int cells = m_Grid.m_nCells;
-    for (int g = 0; g < goals; g++) {
-        const uint64_t bit = uint64_t(1) << g;
-        if ((*visited & bit) || table[std::size_t(g) * cells + crate] == DIST_INF)
-            continue;
-        *visited |= bit;
-        if (m_Owner[g] < 0 || Match(m_Owner[g], visited, table)) {
+    for (uint64_t options = reach[crate] & ~*visited; options; options = reach[crate] & ~*visited) {
+        const int g = __builtin_ctzll(options);
+        *visited |= uint64_t(1) << g;
+        if (m_Owner[g] < 0 || Match(m_Owner[g], visited, reach)) {
             m_Owner[g] = crate;
             return true;
         }
@@ -122,16 +145,31 @@ bool CFrozenGoals::Dead(const uint16_t* crates, int count)
     if (!filled)
         return false;
     const Entry& entry = Lookup(filled);
-    if (!entry.m_nFrozen || entry.m_nTable < 0)
+    if (!entry.m_nFrozen || entry.m_nReach < 0)
         return false;
-    const uint16_t* table = &m_Tables[entry.m_nTable];
+    const uint64_t* reach = &m_Reach[entry.m_nReach];
+    // Each crate given the first goal it reaches that no crate took before: most often that
+    // matches them all, and the augmenting paths are not needed.
+    uint64_t taken = entry.m_nFrozen;
+    int i = 0;
+    for (; i < count; i++) {
+        const int g = m_GoalIndex[crates[i]];
+        if (g >= 0 && (entry.m_nFrozen >> g & 1))
+            continue;
+        const uint64_t options = reach[crates[i]] & ~taken;
+        if (!options)
+            break;
+        taken |= options & (~options + 1);
+    }
+    if (i == count)
+        return false;
     std::fill(m_Owner.begin(), m_Owner.end(), -1);
-    for (int i = 0; i < count; i++) {
+    for (i = 0; i < count; i++) {
         const int g = m_GoalIndex[crates[i]];
         if (g >= 0 && (entry.m_nFrozen >> g & 1))
             continue;
         uint64_t visited = 0;
-        if (!Match(crates[i], &visited, table)) {
+        if (!Match(crates[i], &visited, reach)) {
             m_nDeadlocks++;
             return true;
         }

@@ -5,8 +5,9 @@
 // move: a goal walled in by frozen crates, a crate whose only ways home they close.
 //
 // Which crates are frozen depends on the goals that hold crates alone, so it is worked out once
-// for each set of filled goals met, with the push distances to the goals left over the grid with
-// those walls. The test is sound for any search: it prunes only positions that no solution leaves.
+// for each set of filled goals met, with the goals left that each square reaches over the grid
+// with those walls. The test is sound for any search: it prunes only positions that no solution
+// leaves.
 #pragma once
 #include "solver/Grid.h"
 
@@ -28,7 +29,7 @@ public:
     // m_Goals).
     uint64_t Frozen(uint64_t filled);
 
-    // The most goals the test follows, and the memory it may take for its distance tables.
+    // The most goals the test follows, and the memory it may take for its tables.
     static const int MAX_GOALS = 64;
     static const std::size_t MAX_TABLE_BYTES = std::size_t(32) << 20;
 
@@ -38,17 +39,25 @@ public:
 private:
     struct Entry {
         uint64_t m_nFrozen = 0;
-        int m_nTable = -1;  // offset in m_Tables of the distances, -1 when none
+        int m_nReach = -1;  // offset in m_Reach of the goals each square reaches, -1 when none
     };
     const Entry& Lookup(uint64_t filled);
-    bool Match(int crate, uint64_t* used, const uint16_t* table);
+    // Over m_Walls (walls and crates found frozen) and m_Crates (the others on goals): whether the
+    // crate at p can move along neither axis, and along the axis of d.
+    bool Stuck(int p);
+    bool BlockedOnAxis(int p, int d);
+    // Kuhn's augmenting path from crate, over the goals its square reaches (a bit each).
+    bool Match(int crate, uint64_t* visited, const uint64_t* reach);
 
     const SolverGrid& m_Grid;
     std::vector<int> m_GoalIndex;  // per square: its goal's index, or -1
     std::unordered_map<uint64_t, Entry> m_Entries;
-    // Distances to each goal (goal-major, as the grid's m_GoalDist) with the frozen crates walls.
-    std::vector<uint16_t> m_Tables;
+    // Per square, for each set of frozen crates met: the goals left that a crate there can still
+    // be pushed onto, the frozen crates walls (a bit each).
+    std::vector<uint64_t> m_Reach;
     std::vector<unsigned char> m_Walls;
+    std::vector<unsigned char> m_Crates;
+    int m_nSteps = 0;
     std::vector<int> m_Queue;
     std::vector<int> m_Owner;  // the crate each goal is given to in the matching, or -1
 };
