@@ -12,9 +12,29 @@
 // for the keeper while the crate stands at t) and costs no more moves: the keeper's walks from
 // the tunnel gain one step where the walk back to the crate loses one. The crate's new square is
 // again such a t, and so on to the end of the tunnel. Sound for every search, move-optimal too.
+//
+// Goal macros: a crate pushed into a goal room goes on to the room's next goal in one step.
+//
+// A goal room is a set of floor squares holding goals that the rest of the level reaches only
+// through one square, its entrance (not a goal itself): the entrance is a cut square of the
+// floor, and the room one of the parts that its removal leaves, small enough to plan in. A
+// packing order of the room's goals is one in which crates pushed in from the entrance, one at a
+// time, each reach their goal with the goals before them filled and the later ones empty, the
+// keeper able to walk back to the entrance afterwards. Filling can only get harder with more
+// crates in place, so the order is found backwards: of the room full, take out a crate that can
+// be brought in last, and again with the rest; when none can, the room has no order and no macro.
+// When a crate is pushed onto the entrance from outside, towards the room, and the room's crates
+// stand exactly on a prefix of the order, the crate goes on to the next goal of the order along
+// the fewest moves that get it there with the keeper inside the room.
+//
+// The macro forces a filling order and a moment: a solution that turns a crate on the entrance
+// away, parks one in the room, or fills the room otherwise may be lost. The search that uses it
+// (the fast search) is therefore not sound for "no solution" on its own: its caller searches
+// again without goal macros when one fired in a search that found no solution (see Solver.cpp).
 #pragma once
 #include "solver/Grid.h"
 
+#include <string>
 #include <vector>
 
 class CTunnelMacros {
@@ -34,4 +54,71 @@ private:
     // Bit 0: walls above and below (narrow for pushes left and right, dirs 0 and 2); bit 1: walls
     // left and right (for pushes up and down).
     std::vector<unsigned char> m_Narrow;
+};
+
+class CGoalMacros {
+public:
+    // Finds the goal rooms of the grid and their packing orders; none when the grid has more
+    // goals than crates (a room need not then be filled at all).
+    explicit CGoalMacros(const SolverGrid& grid);
+
+    struct Room {
+        int m_nEntrance = -1;
+        std::vector<int> m_Squares;  // the room's floor, without the entrance, ascending
+        // Its goals in a packing order; empty when there is none.
+        std::vector<int> m_Order;
+        int m_nEntries = 0;  // bit k: pushes onto the entrance in direction k have macros
+    };
+    // One step of the macro: the crate on the entrance, the keeper just behind it (outside).
+    struct Macro {
+        int m_nEntrance = -1;
+        int m_nGoal = -1;     // where the crate comes to rest
+        int m_nKeeper = -1;   // where the keeper ends, beside it
+        int m_nPushes = 0;    // from the entrance to the goal
+        std::string m_Moves;  // LURD from the keeper behind the entrance
+    };
+
+    // Every room found, with or without an order.
+    const std::vector<Room>& Rooms() const { return m_Rooms; }
+    bool Any() const { return m_bAny; }
+    // A crate pushed from square from in direction dir (of the grid's m_Dirs), which moves along
+    // the line to lineEnd (from + the direction, or a tunnel macro's end): the macro that takes it
+    // over on the first entrance along the way where one fires, or null. blocked: the walls and
+    // crates of the position before the push.
+    const Macro* Find(const unsigned char* blocked, int from, int dir, int lineEnd) const
+    {
+        const int d = m_Grid.m_Dirs[dir];
+        for (int at = from + d;; at += d) {
+            const int entry = m_Entry[size_t(at) * 4 + dir];
+            if (entry >= 0) {
+                const Macro* fired = Fire(blocked, entry, dir);
+                if (fired)
+                    return fired;
+            }
+            if (at == lineEnd)
+                return nullptr;
+        }
+    }
+
+private:
+    // The macro of room entry (an index of m_Rooms) for the crate on its entrance, pushed in
+    // direction dir, when the room's crates stand on a prefix of its order.
+    const Macro* Fire(const unsigned char* blocked, int room, int dir) const;
+    void FindRooms();
+    // The fewest moves that bring a crate from the entrance (the keeper behind it, in direction
+    // dir) onto goal, the squares of filled taken by crates, the keeper staying in the room; and,
+    // with exit, able to walk back to the entrance at the end. False when there is no such way.
+    bool Plan(const Room& room, int dir, const std::vector<int>& filled, int goal, bool exit,
+              Macro* macro);
+
+    const SolverGrid& m_Grid;
+    std::vector<Room> m_Rooms;
+    // [room][dir][k]: the macro for a crate that comes with the first k goals of the order filled.
+    std::vector<std::vector<std::vector<Macro>>> m_Macros;
+    // [square * 4 + dir]: the room whose entrance square is, entered by pushes in direction dir;
+    // -1 for none.
+    std::vector<int> m_Entry;
+    bool m_bAny = false;
+    // Work space of Plan, by square: its index in the squares planned over, or -1.
+    std::vector<int> m_Local;
 };

@@ -18,6 +18,8 @@
 //   take some of its positions by bound alone from a second queue over the same positions (greedy
 //   turns, see SearchKind), which dives through plateaus where the weighted order widens.
 // Either may take a crate pushed into a tunnel on to the tunnel's end in one step (see Macros.h).
+// The search by the keeper's area may also take a crate pushed into a goal room on to the room's
+// next goal (see Macros.h): that one may lose solutions, so it cannot prove that there is none.
 //
 // Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
 // CDeadlocks (frozen crates, closed corrals), and crate sets that admit no assignment of crates
@@ -621,10 +623,13 @@ bool AppendWalk(const SolverGrid& grid, const std::vector<unsigned char>& occupi
     return true;
 }
 
-// Writes the pushes of a chain of positions as LURD, walking the keeper between them.
+// Writes the pushes of a chain of positions as LURD, walking the keeper between them. The macros
+// that the search used, null for none, are found again from each push's direction.
 bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
-                   const std::vector<uint32_t>& chain, std::string* out)
+                   const std::vector<uint32_t>& chain, const CTunnelMacros* tunnels,
+                   const CGoalMacros* goals, std::string* out)
 {
+    std::vector<unsigned char> blocked;
     std::vector<unsigned char> occupied(grid.m_nCells, 0);
     for (uint16_t c : grid.m_Crates)
         occupied[c] = 1;
@@ -639,6 +644,25 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
                 from = before[i];
             if (!std::binary_search(before, before + n, after[i]))
                 to = after[i];
+        }
+        const int pushed = store.Push(chain[s]);
+        if (goals && pushed >= 0 && from >= 0 && to >= 0) {
+            blocked = grid.m_Wall;
+            for (int p = 0; p < grid.m_nCells; p++)
+                blocked[p] |= occupied[p];
+            const int d = grid.m_Dirs[pushed];
+            const int line = tunnels ? tunnels->End(blocked.data(), from, pushed) : from + d;
+            const CGoalMacros::Macro* macro = goals->Find(blocked.data(), from, pushed, line);
+            if (macro && macro->m_nGoal == to) {
+                if (!AppendWalk(grid, occupied, keeper, from - d, out))
+                    return false;
+                out->append(size_t((macro->m_nEntrance - from) / d), LURD_PUSHES[pushed]);
+                out->append(macro->m_Moves);
+                occupied[from] = 0;
+                occupied[to] = 1;
+                keeper = macro->m_nKeeper;
+                continue;
+            }
         }
         // One push, or a tunnel macro's pushes in a line.
         int dir = -1, steps = 0;
@@ -681,6 +705,8 @@ CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
         code = z ^ (z >> 31);
     }
     m_pStore.reset(new CPositionStore(m_nCrates, m_Zobrist.data(), grid.m_nCells));
+    if (kind.m_bGoalMacros && !kind.m_bExactKeeper)
+        m_pGoalMacros.reset(new CGoalMacros(grid));
     m_Occupied.assign(grid.m_nCells, 0);
     m_Blocked = grid.m_Wall;
     m_Region.assign(grid.m_nCells, 0);
@@ -904,8 +930,11 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 const int k = c - d;
                 if (m_Region[k] != stamp || m_Blocked[c + d] || m_Grid.m_Dead[c + d])
                     continue;
-                const int to =
-                    m_Kind.m_bTunnelMacros ? m_Tunnels.End(m_Blocked.data(), c, dir) : c + d;
+                int to = m_Kind.m_bTunnelMacros ? m_Tunnels.End(m_Blocked.data(), c, dir) : c + d;
+                const CGoalMacros::Macro* macro =
+                    m_pGoalMacros ? m_pGoalMacros->Find(m_Blocked.data(), c, dir, to) : nullptr;
+                if (macro)
+                    to = macro->m_nGoal;
                 // The crate set after the push, kept sorted.
                 uint16_t* made = &m_Children[size_t(pushes) * stride];
                 int j = 0;
@@ -936,7 +965,10 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
                 push.m_nTo = to;
                 push.m_nWalk = exact ? m_Dist[k] : 0;
                 push.m_nSteps = 1;
-                if (to != c + d) {
+                if (macro) {
+                    push.m_nSteps = uint32_t((macro->m_nEntrance - c) / d + macro->m_nPushes);
+                    m_nGoalMacros++;
+                } else if (to != c + d) {
                     push.m_nSteps = uint32_t((to - c) / d);
                     m_nMacroPushes += push.m_nSteps - 1;
                 }
@@ -1138,5 +1170,6 @@ bool CSearch::Solution(std::string* lurd) const
         chain.push_back(s);
     std::reverse(chain.begin(), chain.end());
     lurd->clear();
-    return WriteSolution(m_Grid, *m_pStore, chain, lurd);
+    return WriteSolution(m_Grid, *m_pStore, chain, m_Kind.m_bTunnelMacros ? &m_Tunnels : nullptr,
+                         m_pGoalMacros.get(), lurd);
 }

@@ -43,6 +43,10 @@ struct SearchKind {
     // stored and expanded once, so the search is exhausted only when it has taken every one, as
     // without. Not for the fewest moves. 0: one queue.
     int m_nGreedyTurn = 0;
+    // A crate pushed into a goal room goes on to the room's next goal in one step (see Macros.h):
+    // with the keeper's area only (the flag is not taken with the exact keeper). A search with them
+    // that finds no solution proves nothing when one fired (GoalMacros).
+    bool m_bGoalMacros = false;
 };
 
 class CPositionStore;
@@ -67,6 +71,10 @@ public:
     const CPiCorrals& PiCorrals() const { return m_PiCorrals; }
     // The pushes that tunnel macros made beyond the first of each.
     uint64_t MacroPushes() const { return m_nMacroPushes; }
+    // The pushes that goal macros took on into their rooms.
+    uint64_t GoalMacros() const { return m_nGoalMacros; }
+    // The goal rooms, null without goal macros.
+    const CGoalMacros* GoalRooms() const { return m_pGoalMacros.get(); }
 
 private:
     bool Solved(const uint16_t* key) const;
@@ -102,7 +110,9 @@ private:
     CFrozenGoals m_FrozenGoals;
     CPiCorrals m_PiCorrals;
     CTunnelMacros m_Tunnels;
+    std::unique_ptr<CGoalMacros> m_pGoalMacros;  // null without goal macros
     uint64_t m_nMacroPushes = 0;
+    uint64_t m_nGoalMacros = 0;
     bool m_bStarted = false;
     uint32_t m_nSolved = UINT32_MAX;  // the solved position's id
     std::vector<uint16_t> m_Key, m_Child;

@@ -1,12 +1,14 @@
 // The stages of a solve, run in slices.
 //
 // Anytime solving: the fast search (keeper's area, pushes first, only a PI-corral's pushes where
-// there is one, one position in four taken by bound alone) looks for any solution within half of
-// the budgets, or all of them if it needs them. Its moves are a ceiling for the move-optimal search
-// (A*), which keeps no position that cannot lead to fewer moves: when that search runs out of
-// positions, the fast solution is proven optimal; when it finds a solution, that one is. When the
-// budgets stop the proof first, a weighted search in moves, under the same ceiling, spends the last
-// part of the budgets looking for a shorter solution than the fast one.
+// there is one, one position in four taken by bound alone, tunnel and goal macros) looks for any
+// solution within half of the budgets, or all of them if it needs them. When it ends without one
+// after a goal macro fired, it runs again without goal macros, which may lose solutions, before
+// the level is called unsolvable. Its moves are a ceiling for the move-optimal search (A*), which
+// keeps no position that cannot lead to fewer moves: when that search runs out of positions, the
+// fast solution is proven optimal; when it finds a solution, that one is. When the budgets stop
+// the proof first, a weighted search in moves, under the same ceiling, spends the last part of the
+// budgets looking for a shorter solution than the fast one.
 #include "core/Lurd.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
@@ -53,6 +55,8 @@ struct SolverRun {
     SolverGrid m_Grid;
     EStage m_eStage = STAGE_GRID;
     bool m_bFastExtended = false;  // the fast search has the whole budget
+    // Goal macros in the fast search; off once a search with them found no solution.
+    bool m_bGoalMacros = true;
     std::unique_ptr<CSearch> m_pSearch;
     bool m_bHaveSolution = false;
     SolverResult m_Result;
@@ -95,6 +99,7 @@ struct SolverRun {
         // 76 stores the same positions with them, and its pushes stay as cheap as they were.
         kind.m_bTunnelMacros = !exactKeeper;
         kind.m_nGreedyTurn = exactKeeper ? 0 : FAST_GREEDY_TURN;
+        kind.m_bGoalMacros = !exactKeeper && m_bGoalMacros;
         if (exactKeeper && m_bHaveSolution)
             kind.m_nCeiling = uint32_t(m_Result.m_nMoves);
         m_Budget.SetShare(share);
@@ -132,6 +137,13 @@ bool SolverRun::Step(uint64_t positions)
         ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
         if (status == SEARCH_RUNNING)
             return false;
+        if (status == SEARCH_EXHAUSTED && m_pSearch->GoalMacros() > 0) {
+            // A goal macro may have cut the solution off: the same search again without them,
+            // on the budgets that are left.
+            m_bGoalMacros = false;
+            StartSearch(false, FAST_WEIGHT, m_bFastExtended ? 1.0 : FAST_SHARE);
+            return false;
+        }
         if (status == SEARCH_EXHAUSTED)
             return Finish(SOLVE_UNSOLVABLE);  // its pruning is sound: nothing was missed
         if (status == SEARCH_SOLVED) {

@@ -475,6 +475,119 @@ TEST(GreedyTurns, NeverChangeTheAnswerNorDependOnSlices)
     EXPECT_GT(unsolvable, 40) << solved;
 }
 
+// A walled room of 7 by 4 cells (floor but for one cell in ten) above a goal room of 7 by 3
+// (floor but for one cell in six), joined by a door in the wall between them, which the floor
+// beside it turns into a short corridor now and then; two or three crates off the upper room's
+// walls, the keeper anywhere in it, the goals in the lower room, but for one in the upper room in
+// a quarter of them.
+bool RandomRoomAboveGoalRoom(std::mt19937& random, std::vector<std::string>* rows)
+{
+    const int w = 9, h = 10;
+    rows->assign(h, std::string(w, '#'));
+    std::vector<int> upper, rim, lower;
+    for (int y = 1; y < h - 1; y++) {
+        for (int x = 1; x < w - 1; x++) {
+            if (y == 5 || random() % (y < 5 ? 10 : 6) == 0)
+                continue;
+            (*rows)[y][x] = ' ';
+            // Crates start off the walls, where most squares are dead.
+            const bool inner = y >= 2 && y <= 3 && x >= 2 && x <= w - 3;
+            (y > 5 ? lower : inner ? upper : rim).push_back(y * w + x);
+        }
+    }
+    const int door = 2 + int(random() % (w - 4));
+    (*rows)[5][door] = ' ';
+    if (random() % 3 == 0 && door > 1)
+        (*rows)[5][door - 1] = ' ';
+    const int crates = 2 + int(random() % 2);
+    const int outside = random() % 4 == 0 ? 1 : 0;
+    if (int(lower.size()) < crates || int(upper.size()) < crates)
+        return false;
+    std::shuffle(upper.begin(), upper.end(), random);
+    std::shuffle(lower.begin(), lower.end(), random);
+    auto lay = [&](int cell, char c) { (*rows)[cell / w][cell % w] = c; };
+    for (int i = 0; i < crates; i++)
+        lay(upper[i], '$');
+    upper.erase(upper.begin(), upper.begin() + crates);
+    upper.insert(upper.end(), rim.begin(), rim.end());
+    std::shuffle(upper.begin(), upper.end(), random);
+    if (int(upper.size()) < 2)
+        return false;
+    lay(upper[0], '@');
+    if (outside)
+        lay(upper[1], '.');
+    for (int i = 0; i < crates - outside; i++)
+        lay(lower[i], '.');
+    return true;
+}
+
+// Random rooms with a goal room, searched fast with and without goal macros: a solution found with
+// them plays through the rules, and the solver, which searches again without them when a search
+// with them found nothing after one fired, answers as the search without them.
+TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
+{
+    std::mt19937 random(4321);
+    int solved = 0, unsolvable = 0, fired = 0, again = 0, lost = 0;
+    for (int round = 0; round < 300; round++) {
+        std::vector<std::string> rows;
+        if (!RandomRoomAboveGoalRoom(random, &rows))
+            continue;
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
+        SolverGrid grid;
+        CSolverBudget budget;
+        budget.Start(0, 0, SIZE_MAX);
+        ASSERT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+        std::string room;
+        for (const std::string& row : rows)
+            room += row + "|";
+        // The solver's fast search: greedy turns every fourth position.
+        SearchKind with = FastKind(4), without = FastKind(4);
+        with.m_bGoalMacros = true;
+        CSearch a(grid, with), b(grid, without);
+        const ESearchStatus sa = a.Run(&budget, UINT64_MAX / 2);
+        const ESearchStatus sb = b.Run(&budget, UINT64_MAX / 2);
+        ASSERT_TRUE(sa == SEARCH_SOLVED || sa == SEARCH_EXHAUSTED) << room;
+        ASSERT_TRUE(sb == SEARCH_SOLVED || sb == SEARCH_EXHAUSTED) << room;
+        fired += a.GoalMacros() > 0;
+        if (sa == SEARCH_SOLVED) {
+            std::string la;
+            ASSERT_TRUE(a.Solution(&la));
+            EXPECT_EQ(PlayThroughTheRules(puzzle, la), "") << room;
+        } else {
+            // With no goal macro fired, the search was the one without them.
+            EXPECT_TRUE(a.GoalMacros() > 0 || sb == SEARCH_EXHAUSTED) << room;
+        }
+        lost += sa != SEARCH_SOLVED && sb == SEARCH_SOLVED;
+        SolverLimits limits;
+        limits.m_eMode = SOLVE_FAST_ONLY;
+        limits.m_fCpuSeconds = 0;
+        const SolverResult result = SolvePuzzle(puzzle, limits);
+        // The solver's fast search is the one with goal macros, then the one without them when
+        // that found nothing after a macro fired.
+        const bool rerun = sa == SEARCH_EXHAUSTED && a.GoalMacros() > 0;
+        again += rerun;
+        EXPECT_EQ(result.m_nPositions, a.Positions() + (rerun ? b.Positions() : 0)) << room;
+        if (sb == SEARCH_SOLVED) {
+            ASSERT_EQ(result.m_eOutcome, SOLVE_FOUND) << room;
+            EXPECT_EQ(PlayThroughTheRules(puzzle, result.m_Solution), "") << room;
+            solved++;
+        } else {
+            EXPECT_EQ(result.m_eOutcome, SOLVE_UNSOLVABLE) << room;
+            unsolvable++;
+        }
+    }
+    // The rooms mix both answers, and the macros had work to do, not least in rooms without a
+    // solution, where the solver searched again. (None of these rooms loses its solution to the
+    // macros: lost counts them for the record.)
+    const std::string counts = std::to_string(solved) + " solved, " + std::to_string(unsolvable) +
+                               " not, " + std::to_string(fired) + " fired, " +
+                               std::to_string(again) + " again, " + std::to_string(lost) + " lost";
+    EXPECT_GT(solved, 50) << counts;
+    EXPECT_GT(unsolvable, 50) << counts;
+    EXPECT_GT(fired, 40) << counts;
+    EXPECT_GT(again, 2) << counts;
+}
+
 // The fewest moves by breadth first search over every (keeper, crates) position, with no bound
 // and no pruning at all; -1 when there is no solution.
 int FewestMovesByBruteForce(const SolverPuzzle& p)
