@@ -705,8 +705,12 @@ CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
         code = z ^ (z >> 31);
     }
     m_pStore.reset(new CPositionStore(m_nCrates, m_Zobrist.data(), grid.m_nCells));
-    if (kind.m_bGoalMacros && !kind.m_bExactKeeper)
+    if (kind.m_bGoalMacros && !kind.m_bExactKeeper) {
         m_pGoalMacros.reset(new CGoalMacros(grid));
+        // No room with an order, no macro: the pushes need not ask.
+        if (!m_pGoalMacros->Any())
+            m_pGoalMacros.reset();
+    }
     m_Occupied.assign(grid.m_nCells, 0);
     m_Blocked = grid.m_Wall;
     m_Region.assign(grid.m_nCells, 0);

@@ -73,8 +73,6 @@ public:
     uint64_t MacroPushes() const { return m_nMacroPushes; }
     // The pushes that goal macros took on into their rooms.
     uint64_t GoalMacros() const { return m_nGoalMacros; }
-    // The goal rooms, null without goal macros.
-    const CGoalMacros* GoalRooms() const { return m_pGoalMacros.get(); }
 
 private:
     bool Solved(const uint16_t* key) const;
@@ -110,7 +108,8 @@ private:
     CFrozenGoals m_FrozenGoals;
     CPiCorrals m_PiCorrals;
     CTunnelMacros m_Tunnels;
-    std::unique_ptr<CGoalMacros> m_pGoalMacros;  // null without goal macros
+    std::unique_ptr<CGoalMacros>
+        m_pGoalMacros;  // null without goal macros, or rooms to use them in
     uint64_t m_nMacroPushes = 0;
     uint64_t m_nGoalMacros = 0;
     bool m_bStarted = false;

@@ -521,6 +521,36 @@ bool RandomRoomAboveGoalRoom(std::mt19937& random, std::vector<std::string>* row
     return true;
 }
 
+// The crate pushed up onto the room's entrance must not go on to the room's goal: it is parked
+// beside the entrance, the keeper walks round it through the room and pushes it out to the goal
+// on the right, and the other crate fills the room. The search with goal macros loses that
+// solution; the solver's fast search, which then searches again without them, finds it.
+TEST(GoalMacros, ASolutionThatParksACrateInTheRoomIsStillFound)
+{
+    const SolverPuzzle puzzle = ParseAsciiPuzzle({"#######", "#  .###", "#    .#", "###$  #",
+                                                  "#  $  #", "#  @###", "#######"})
+                                    .m_Puzzle;
+    SolverGrid grid;
+    CSolverBudget budget;
+    budget.Start(0, 0, SIZE_MAX);
+    ASSERT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+    const SearchKind fast = FastKind(4);
+    SearchKind macros = fast;
+    macros.m_bGoalMacros = true;
+    CSearch with(grid, macros), without(grid, fast);
+    EXPECT_EQ(with.Run(&budget, UINT64_MAX / 2), SEARCH_EXHAUSTED);
+    EXPECT_GT(with.GoalMacros(), 0u);
+    EXPECT_EQ(without.Run(&budget, UINT64_MAX / 2), SEARCH_SOLVED);
+    for (ESolveMode mode : {SOLVE_FAST_ONLY, SOLVE_ANYTIME}) {
+        SolverLimits limits;
+        limits.m_eMode = mode;
+        limits.m_fCpuSeconds = 0;
+        const SolverResult result = SolvePuzzle(puzzle, limits);
+        ASSERT_EQ(result.m_eOutcome, mode == SOLVE_FAST_ONLY ? SOLVE_FOUND : SOLVE_OPTIMAL);
+        EXPECT_EQ(PlayThroughTheRules(puzzle, result.m_Solution), "");
+    }
+}
+
 // Random rooms with a goal room, searched fast with and without goal macros: a solution found with
 // them plays through the rules, and the solver, which searches again without them when a search
 // with them found nothing after one fired, answers as the search without them.
