@@ -78,12 +78,12 @@ TEST(TunnelMacros, PushACrateOnThroughATunnelOnlyWhileThatLosesNothing)
     }
 }
 
-// Goal macros on small boards. Rows as above, and: digits 1 to 9 are goals in their packing order
-// (letters a to i the same goals with a crate on them); 'E' (floor) marks a room's entrance; 'G'
-// (a goal) or 'F' (floor) the square where the pushed crate must come to rest.
+// Goal macros on small boards. Rows as above, and: digits 1 to 9 are goals in their packing order;
+// 'E' (floor) marks a room's entrance; 'G' (a goal) or 'F' (floor) the square where the pushed
+// crate must come to rest.
 struct GoalBoard {
     SolverPuzzle m_Puzzle;
-    std::vector<int> m_Order;  // puzzle cells of the digits (and letters), in their order
+    std::vector<int> m_Order;  // puzzle cells of the digits, in their order
     int m_nEntrance = -1;      // puzzle cell of 'E'
     int m_nEnd = -1;           // puzzle cell of 'G' or 'F'
 };
@@ -103,9 +103,6 @@ GoalBoard DrawGoalBoard(const std::vector<std::string>& rows)
             if (c >= '1' && c <= '9') {
                 ranked.emplace_back(c - '0', cell);
                 c = '.';
-            } else if (c >= 'a' && c <= 'i') {
-                ranked.emplace_back(c - 'a' + 1, cell);
-                c = '*';
             } else if (c == 'E' || c == 'F' || c == 'G') {
                 (c == 'E' ? made.m_nEntrance : made.m_nEnd) = cell;
                 c = c == 'G' ? '.' : ' ';
