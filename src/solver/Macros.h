@@ -16,21 +16,27 @@
 // Goal macros: a crate pushed into a goal room goes on to the room's next goal in one step.
 //
 // A goal room is a set of floor squares holding goals that the rest of the level reaches only
-// through one square, its entrance (not a goal itself): the entrance is a cut square of the
-// floor, and the room one of the parts that its removal leaves, small enough to plan in. A
-// packing order of the room's goals is one in which crates pushed in from the entrance, one at a
-// time, each reach their goal with the goals before them filled and the later ones empty, the
-// keeper able to walk back to the entrance afterwards. Filling can only get harder with more
-// crates in place, so the order is found backwards: of the room full, take out a crate that can
-// be brought in last, and again with the rest; when none can, the room has no order and no macro.
-// When a crate is pushed onto the entrance from outside, towards the room, and the room's crates
-// stand exactly on a prefix of the order, the crate goes on to the next goal of the order along
-// the fewest moves that get it there with the keeper inside the room.
+// through one square, its entrance (not a goal itself): the entrance is a cut square of the floor,
+// and the room one of the parts that its removal leaves, small enough to plan in, while the others
+// hold a crate (else the room is the level less a pocket). Of rooms with the same goals the
+// smallest is kept, its entrance the nearest to them. Rooms are looked for only with as many goals
+// as crates, where every goal of a room must be filled. A packing order of the room's goals is one
+// in which crates pushed in from the entrance, one at a time, each reach their goal with the goals
+// before them filled and the later ones empty, the keeper able to walk back to the entrance
+// afterwards. Filling can only get harder with more crates in place, so the order is found
+// backwards: of the room full, take out a crate that can be brought in last, and again with the
+// rest; when none can, the room has no order and no macro. When a crate is pushed onto the entrance
+// from outside, towards the room, and the room's crates stand exactly on a prefix of the order, the
+// crate goes on to the next goal of the order along the fewest moves that get it there with the
+// keeper inside the room.
 //
-// The macro forces a filling order and a moment: a solution that turns a crate on the entrance
-// away, parks one in the room, or fills the room otherwise may be lost. The search that uses it
-// (the fast search) is therefore not sound for "no solution" on its own: its caller searches
-// again without goal macros when one fired in a search that found no solution (see Solver.cpp).
+// The macro forces a filling order and a moment. Making the room's pushes at once loses nothing by
+// itself: no other crate can pass the entrance meanwhile, and the keeper's area afterwards holds
+// the one he would have had with the crate waiting on the entrance. But a solution that turns a
+// crate on the entrance away, parks one in the room and takes it out again, or fills the room in a
+// way no prefix describes may be lost. The search that uses it (the fast search) is therefore not
+// sound for "no solution" on its own: its caller searches again without goal macros when one fired
+// in a search that found no solution (see Solver.cpp).
 #pragma once
 #include "solver/Grid.h"
 
