@@ -16,6 +16,8 @@ CFrozenGoals::CFrozenGoals(const SolverGrid& grid) : m_Grid(grid)
     for (int g = 0; g < goals; g++)
         m_GoalIndex[grid.m_Goals[g]] = g;
     m_Owner.assign(goals, -1);
+    m_Walls = grid.m_Wall;
+    m_Crates.assign(grid.m_nCells, 0);
 }
 
 std::size_t CFrozenGoals::Bytes() const
@@ -51,10 +53,25 @@ bool CFrozenGoals::BlockedOnAxis(int p, int d)
 
 uint64_t CFrozenGoals::Frozen(uint64_t filled)
 {
+    if (m_GoalIndex.empty())
+        return 0;
+    const uint64_t frozen = MarkFrozen(filled);
+    ClearMarks(filled);
+    return frozen;
+}
+
+void CFrozenGoals::ClearMarks(uint64_t filled)
+{
+    for (size_t g = 0; g < m_Grid.m_Goals.size(); g++) {
+        if (filled >> g & 1)
+            m_Walls[m_Grid.m_Goals[g]] = m_Crates[m_Grid.m_Goals[g]] = 0;
+    }
+}
+
+uint64_t CFrozenGoals::MarkFrozen(uint64_t filled)
+{
     const SolverGrid& grid = m_Grid;
     const int goals = int(grid.m_Goals.size());
-    m_Walls = grid.m_Wall;  // and the crates found frozen
-    m_Crates.assign(grid.m_nCells, 0);
     m_nSteps = 0;
     for (int g = 0; g < goals; g++) {
         if (filled >> g & 1)
@@ -88,7 +105,7 @@ const CFrozenGoals::Entry& CFrozenGoals::Lookup(uint64_t filled)
     if (m_Entries.size() >= MAX_ENTRIES)
         return none;
     Entry entry;
-    entry.m_nFrozen = Frozen(filled);  // leaves the walls with the frozen crates in m_Walls
+    entry.m_nFrozen = MarkFrozen(filled);
     const SolverGrid& grid = m_Grid;
     const int goals = int(grid.m_Goals.size());
     if (entry.m_nFrozen && (m_Reach.size() + grid.m_nCells) * sizeof(uint64_t) <= MAX_TABLE_BYTES) {
@@ -116,6 +133,7 @@ const CFrozenGoals::Entry& CFrozenGoals::Lookup(uint64_t filled)
             }
         }
     }
+    ClearMarks(filled);
     return m_Entries.emplace(filled, entry).first->second;
 }
 

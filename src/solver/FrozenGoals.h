@@ -42,6 +42,11 @@ private:
         int m_nReach = -1;  // offset in m_Reach of the goals each square reaches, -1 when none
     };
     const Entry& Lookup(uint64_t filled);
+    // Marks the crates of the filled goals in m_Crates, and those of them found frozen in m_Walls
+    // in their place; returns the frozen ones. ClearMarks takes the marks away again, so that a
+    // set of filled goals costs its goals, not the grid's squares.
+    uint64_t MarkFrozen(uint64_t filled);
+    void ClearMarks(uint64_t filled);
     // Over m_Walls (walls and crates found frozen) and m_Crates (the others on goals): whether the
     // crate at p can move along neither axis, and along the axis of d.
     bool Stuck(int p);
@@ -55,8 +60,8 @@ private:
     // Per square, for each set of frozen crates met: the goals left that a crate there can still
     // be pushed onto, the frozen crates walls (a bit each).
     std::vector<uint64_t> m_Reach;
-    std::vector<unsigned char> m_Walls;
-    std::vector<unsigned char> m_Crates;
+    std::vector<unsigned char> m_Walls;   // the grid's walls, and the frozen crates while marked
+    std::vector<unsigned char> m_Crates;  // the crates on goals while marked
     int m_nSteps = 0;
     std::vector<int> m_Queue;
     std::vector<int> m_Owner;  // the crate each goal is given to in the matching, or -1
