@@ -24,7 +24,7 @@ std::size_t CFrozenGoals::Bytes() const
 {
     return m_Reach.capacity() * sizeof(uint64_t) + m_Entries.size() * 48 +
            (m_GoalIndex.capacity() + m_Queue.capacity() + m_Owner.capacity()) * sizeof(int) +
-           m_Walls.capacity();
+           m_Walls.capacity() + m_Crates.capacity();
 }
 
 bool CFrozenGoals::Stuck(int p)

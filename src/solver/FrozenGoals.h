@@ -1,6 +1,7 @@
 // Crates frozen on goals. A crate on a goal that can move along neither axis (a wall or another
-// such crate beside it on the axis, or dead squares on both sides of it) never moves again in any
-// solution: for the rest of the level it is a wall. The other crates must then reach the other
+// such crate beside it on the axis, or dead squares on both sides of it; crates that block one
+// another so freeze together) never moves again in any solution: for the rest of the level it is
+// a wall. The other crates must then reach the other
 // goals around it, and a position where they cannot is dead, though every crate in it may still
 // move: a goal walled in by frozen crates, a crate whose only ways home they close.
 //
@@ -19,10 +20,10 @@ class CFrozenGoals {
 public:
     explicit CFrozenGoals(const SolverGrid& grid);
 
-    // Whether the crates (count of them, in any order) can no longer all reach goals: some crate
-    // that is not frozen on a goal reaches none of the goals left, or no two share one in every
-    // way of sending them. False whenever no crate is frozen on a goal, or the level has more
-    // goals than the test follows.
+    // Whether the crates (count of them, in any order) can no longer all reach goals: the crates
+    // not frozen on goals cannot all be given distinct goals among those left that they reach.
+    // False whenever no crate is frozen on a goal, or the level has more goals than the test
+    // follows.
     bool Dead(const uint16_t* crates, int count);
 
     // The crates frozen on goals with these goals filled (a bit each, by index in the grid's

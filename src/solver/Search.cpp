@@ -22,8 +22,9 @@
 // next goal (see Macros.h): that one may lose solutions, so it cannot prove that there is none.
 //
 // Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
-// CDeadlocks (frozen crates, closed corrals), and crate sets that admit no assignment of crates
-// to distinct goals. Positions are kept once, found again by hashing.
+// CDeadlocks (frozen crates, closed corrals), goals cut off by crates frozen on goals
+// (CFrozenGoals), and crate sets that admit no assignment of crates to distinct goals. Positions
+// are kept once, found again by hashing.
 #include "core/Lurd.h"
 #include "solver/Search.h"
 

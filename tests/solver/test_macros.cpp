@@ -12,85 +12,20 @@
 
 namespace {
 
-// Rows of '#' wall, ' ' floor, '.' goal, '$' crate, '@' keeper beside the crate he pushes; 'E'
-// (floor) or 'G' (goal) marks the square where the crate must come to rest.
-struct TunnelCase {
-    const char* m_pName;
-    std::vector<std::string> m_Rows;
-};
-
-TEST(TunnelMacros, PushACrateOnThroughATunnelOnlyWhileThatLosesNothing)
-{
-    const std::vector<TunnelCase> cases = {
-        {"along a corridor onto the goal at its end", {"##########", "#@$    G##", "##########"}},
-        {"stops on a goal inside the tunnel", {"##########", "#@$ G   .#", "##########"}},
-        {"stops where the tunnel opens into a room",
-         {"########", "#@$ E .#", "#####  #", "#      #", "########"}},
-        {"one push only when the keeper stands outside the tunnel",
-         {"#####", "# @ #", "# $ #", "##E##", "## ##", "##.##", "#####"}},
-        {"one push only when the crate enters a room",
-         {"#######", "##@####", "##$####", "# E . #", "#     #", "#######"}},
-        {"stops behind another crate", {"##########", "#@$ E$..##", "##########"}},
-        {"stops before a dead square", {"#######", "#.@$E #", "#######"}},
-        {"up a vertical tunnel", {"#####", "##G##", "## ##", "## ##", "##$##", "##@##", "#####"}},
-    };
-    for (const TunnelCase& c : cases) {
-        SCOPED_TRACE(c.m_pName);
-        SolverPuzzle p;
-        p.m_nHeight = int(c.m_Rows.size());
-        p.m_nWidth = int(c.m_Rows[0].size());
-        int end = -1;
-        for (int y = 0; y < p.m_nHeight; y++) {
-            for (int x = 0; x < p.m_nWidth; x++) {
-                const char ch = c.m_Rows[y][x];
-                const int cell = y * p.m_nWidth + x;
-                p.m_Cells.push_back(ch == '#'                  ? SOLVER_WALL
-                                    : (ch == '.' || ch == 'G') ? SOLVER_GOAL
-                                                               : SOLVER_FLOOR);
-                if (ch == '$')
-                    p.m_Crates.push_back(cell);
-                if (ch == '@')
-                    p.m_nStart = cell;
-                if (ch == 'E' || ch == 'G')
-                    end = cell;
-            }
-        }
-        ASSERT_GE(end, 0);
-        CSolverBudget budget;
-        budget.Start(0, 0, SIZE_MAX);
-        SolverGrid grid;
-        ASSERT_EQ(BuildGrid(p, &budget, &grid), GRID_MADE);
-        std::vector<unsigned char> blocked(grid.m_Wall);
-        for (uint16_t crate : grid.m_Crates)
-            blocked[crate] = 1;
-        // The crate beside the keeper, and the direction from him to it.
-        int pushed = -1, dir = -1;
-        for (int k = 0; k < 4; k++) {
-            const int next = grid.m_nStart + grid.m_Dirs[k];
-            if (blocked[next] && !grid.m_Wall[next]) {
-                pushed = next;
-                dir = k;
-            }
-        }
-        ASSERT_GE(dir, 0);
-        CTunnelMacros tunnels(grid);
-        EXPECT_EQ(tunnels.End(blocked.data(), pushed, dir), grid.FromPuzzle(end, p.m_nWidth));
-    }
-}
-
-// Goal macros on small boards. Rows as above, and: digits 1 to 9 are goals in their packing order;
-// 'E' (floor) marks a room's entrance; 'G' (a goal) or 'F' (floor) the square where the pushed
-// crate must come to rest.
-struct GoalBoard {
+// Boards drawn as rows of '#' wall, ' ' floor, '.' goal, '$' crate, '@' keeper (beside the crate
+// he pushes, in the tests of a push), and: digits 1 to 9 are goals in their packing order; 'E'
+// (floor) marks a room's entrance; 'G' (a goal) or 'F' (floor) the square where the pushed crate
+// must come to rest.
+struct MacroBoard {
     SolverPuzzle m_Puzzle;
     std::vector<int> m_Order;  // puzzle cells of the digits, in their order
     int m_nEntrance = -1;      // puzzle cell of 'E'
     int m_nEnd = -1;           // puzzle cell of 'G' or 'F'
 };
 
-GoalBoard DrawGoalBoard(const std::vector<std::string>& rows)
+MacroBoard DrawMacroBoard(const std::vector<std::string>& rows)
 {
-    GoalBoard made;
+    MacroBoard made;
     std::vector<std::string> plain(rows);
     std::vector<std::pair<int, int>> ranked;
     int w = 0;
@@ -114,6 +49,72 @@ GoalBoard DrawGoalBoard(const std::vector<std::string>& rows)
         made.m_Order.push_back(r.second);
     made.m_Puzzle = ParseAsciiPuzzle(plain).m_Puzzle;
     return made;
+}
+
+// A board with an end square drawn, its grid, its walls and crates, and the one push its keeper can
+// make: the crate beside him and the direction (of the grid's m_Dirs) from him to it.
+struct PushSetUp {
+    MacroBoard m_Board;
+    CSolverBudget m_Budget;
+    SolverGrid m_Grid;
+    std::vector<unsigned char> m_Blocked;
+    int m_nPushed = -1;
+    int m_nDir = -1;
+};
+
+void SetUpPush(const std::vector<std::string>& rows, PushSetUp* made)
+{
+    made->m_Board = DrawMacroBoard(rows);
+    ASSERT_GE(made->m_Board.m_nEnd, 0);
+    made->m_Budget.Start(0, 0, SIZE_MAX);
+    ASSERT_EQ(BuildGrid(made->m_Board.m_Puzzle, &made->m_Budget, &made->m_Grid), GRID_MADE);
+    const SolverGrid& grid = made->m_Grid;
+    made->m_Blocked = grid.m_Wall;
+    for (uint16_t crate : grid.m_Crates)
+        made->m_Blocked[crate] = 1;
+    for (int k = 0; k < 4; k++) {
+        const int next = grid.m_nStart + grid.m_Dirs[k];
+        if (made->m_Blocked[next] && !grid.m_Wall[next]) {
+            ASSERT_LT(made->m_nPushed, 0) << "two crates beside the keeper";
+            made->m_nPushed = next;
+            made->m_nDir = k;
+        }
+    }
+    ASSERT_GE(made->m_nDir, 0);
+}
+
+struct TunnelCase {
+    const char* m_pName;
+    std::vector<std::string> m_Rows;
+};
+
+TEST(TunnelMacros, PushACrateOnThroughATunnelOnlyWhileThatLosesNothing)
+{
+    const std::vector<TunnelCase> cases = {
+        {"along a corridor onto the goal at its end", {"##########", "#@$    G##", "##########"}},
+        {"stops on a goal inside the tunnel", {"##########", "#@$ G   .#", "##########"}},
+        {"stops where the tunnel opens into a room",
+         {"########", "#@$ F .#", "#####  #", "#      #", "########"}},
+        {"one push only when the keeper stands outside the tunnel",
+         {"#####", "# @ #", "# $ #", "##F##", "## ##", "##.##", "#####"}},
+        {"one push only when the crate enters a room",
+         {"#######", "##@####", "##$####", "# F . #", "#     #", "#######"}},
+        {"stops behind another crate", {"##########", "#@$ F$..##", "##########"}},
+        {"stops before a dead square", {"#######", "#.@$F #", "#######"}},
+        {"up a vertical tunnel", {"#####", "##G##", "## ##", "## ##", "##$##", "##@##", "#####"}},
+    };
+    for (const TunnelCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        PushSetUp push;
+        SetUpPush(c.m_Rows, &push);
+        if (HasFatalFailure())
+            return;
+        const MacroBoard& board = push.m_Board;
+        const SolverGrid& grid = push.m_Grid;
+        CTunnelMacros tunnels(grid);
+        EXPECT_EQ(tunnels.End(push.m_Blocked.data(), push.m_nPushed, push.m_nDir),
+                  grid.FromPuzzle(board.m_nEnd, board.m_Puzzle.m_nWidth));
+    }
 }
 
 struct RoomCase {
@@ -159,7 +160,7 @@ TEST(GoalMacros, FindRoomsBehindOneEntranceAndTheirPackingOrders)
     };
     for (const RoomCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
-        const GoalBoard board = DrawGoalBoard(c.m_Rows);
+        const MacroBoard board = DrawMacroBoard(c.m_Rows);
         CSolverBudget budget;
         budget.Start(0, 0, SIZE_MAX);
         SolverGrid grid;
@@ -232,25 +233,14 @@ TEST(GoalMacros, TakeACrateOnToTheNextGoalOnlyWhenTheRoomHoldsAPrefixOfItsOrder)
     };
     for (const GoalMacroCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
-        const GoalBoard board = DrawGoalBoard(c.m_Rows);
-        ASSERT_GE(board.m_nEnd, 0);
-        CSolverBudget budget;
-        budget.Start(0, 0, SIZE_MAX);
-        SolverGrid grid;
-        ASSERT_EQ(BuildGrid(board.m_Puzzle, &budget, &grid), GRID_MADE);
-        std::vector<unsigned char> blocked(grid.m_Wall);
-        for (uint16_t crate : grid.m_Crates)
-            blocked[crate] = 1;
-        int pushed = -1, dir = -1;
-        for (int k = 0; k < 4; k++) {
-            const int next = grid.m_nStart + grid.m_Dirs[k];
-            if (blocked[next] && !grid.m_Wall[next]) {
-                ASSERT_LT(pushed, 0) << "two crates beside the keeper";
-                pushed = next;
-                dir = k;
-            }
-        }
-        ASSERT_GE(dir, 0);
+        PushSetUp push;
+        SetUpPush(c.m_Rows, &push);
+        if (HasFatalFailure())
+            return;
+        const MacroBoard& board = push.m_Board;
+        const SolverGrid& grid = push.m_Grid;
+        const std::vector<unsigned char>& blocked = push.m_Blocked;
+        const int pushed = push.m_nPushed, dir = push.m_nDir;
         const CTunnelMacros tunnels(grid);
         const CGoalMacros macros(grid);
         ASSERT_TRUE(macros.Any());
