@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// The shipped set is the first of the game's catalogue of sets: it is read with the design's
+// reader, and its record numbers levels by their place in the list.
+const int SHIPPED_SET = 0;
+
 // The settings key of the shipped set's record; every other set has a key of its own.
 const char* const DEFAULT_RECORD_KEY = "Haulix1.00-LevelsCompleted";
 

@@ -1,5 +1,5 @@
 // CBoardPicture, CPanelPicture: ownership of the off-screen board and panel pictures. Drawing
-// them: HaulixDraw.cpp.
+// them: BoardView.cpp.
 #include "haulix/BoardPicture.h"
 
 #include <cstring>

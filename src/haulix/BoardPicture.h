@@ -1,5 +1,5 @@
 // CBoardPicture: the board as last drawn (frame and cells with their shadows) kept off screen, so
-// that a frame copies it in one blit instead of one blit per cell. CHaulix::DrawBoard keeps it up
+// that a frame copies it in one blit instead of one blit per cell. CBoardView::DrawBoard keeps it up
 // to date: made again when what it depends on changes (tile set, board size or place, shadows, the
 // surface's format or clip), and cell by cell where the board changed since it was drawn.
 #pragma once
@@ -43,7 +43,7 @@ public:
 // its left edge and the help text over it) kept off screen, so that a frame copies it instead of
 // blitting about 150 glyphs. Made again when the panel picture, the font, the item's size or the
 // surface's format change (pictures and font are told apart by address: one freed and another made
-// in its place needs Free). Drawing it: HaulixDraw.cpp.
+// in its place needs Free). Drawing it: BoardView.cpp.
 class CPanelPicture {
 public:
     CPanelPicture();

@@ -29,7 +29,6 @@ const int SET_LIST_WIDTH = 208;
 const int LIST_ROWS = 26;
 const int BUTTON_WIDTH = 80;
 const int BUTTON_HEIGHT = 24;
-const int STATUS_BAR = 24;  // the status bar's height with the bold font, and a pixel to spare
 const char* const HINTS[] = {"Enter, or click twice: play", "Tab: sets/levels  L, Esc: close"};
 
 CmzFont* BoldFont() { return g_pDesktop ? g_pDesktop->m_pBoldFont : nullptr; }
@@ -38,13 +37,6 @@ void Text(SDL_Surface* surface, int x, int y, const std::string& text)
 {
     if (CmzFont* font = BoldFont())
         font->DrawText(surface, x, y, text.c_str());
-}
-
-const char* SetRecordKey(const CLevelManager& manager, int set)
-{
-    if (set == 0 || manager.m_Sets[set].m_RecordKey.empty())
-        return DEFAULT_RECORD_KEY;
-    return manager.m_Sets[set].m_RecordKey.c_str();
 }
 
 // Recorded level number -> its first count, as RecordGetMoves reads it, from one pass over the
@@ -57,13 +49,6 @@ std::unordered_map<int, int> ReadBestMoves(const char* key)
     return best;
 }
 
-// The shipped set's record numbers its levels by position in the list, every other set's by
-// position among the boards of its file (CHaulix::GetRecordLevel).
-int RecordNumber(int set, const CLevelList& list, int index)
-{
-    return set == 0 ? index : list.m_Levels[index]->m_nOrdinal;
-}
-
 std::string SetRowText(const CLevelSetInfo& info, int solved, int count, int columns)
 {
     char counts[32];
@@ -73,14 +58,15 @@ std::string SetRowText(const CLevelSetInfo& info, int solved, int count, int col
 
 // Every set's row; the number solved is the count of distinct levels in its record, at most its
 // number of levels (exact for the sets whose levels are listed, see ShowSet).
-std::vector<CmzListRow> MakeSetRows(const CLevelManager& manager, int columns)
+std::vector<CmzListRow> MakeSetRows(const CLevelCatalogue& levels, int columns)
 {
     std::vector<CmzListRow> rows;
+    const CLevelManager& manager = *levels.Manager();
     for (size_t set = 0; set < manager.m_Sets.size(); ++set) {
         const CLevelSetInfo& info = manager.m_Sets[set];
         const int count = info.m_nLevelCount;
         const int solved = static_cast<int>(
-            std::min<size_t>(ReadBestMoves(SetRecordKey(manager, static_cast<int>(set))).size(),
+            std::min<size_t>(ReadBestMoves(levels.GetSetRecordKey(static_cast<int>(set))).size(),
                              static_cast<size_t>(std::max(count, 0))));
         rows.push_back({SetRowText(info, solved, count, columns), -1});
     }
@@ -129,10 +115,10 @@ CHaulixChooser::CHaulixChooser(CHaulix* game)
     m_pPlay->m_OnClick = [this]() { PlaySelected(); };
     m_pClose->m_OnClick = [this]() { m_pGame->CloseChooser(); };
 
-    if (m_pGame->m_pLevelManager) {
-        const CLevelManager& manager = *m_pGame->m_pLevelManager;
-        m_pSets->SetRows(MakeSetRows(manager, m_pSets->GetTextColumns()));
-        const int set = m_pGame->m_nLevelSet;
+    const CLevelCatalogue& levels = m_pGame->Levels();
+    if (levels.Manager()) {
+        m_pSets->SetRows(MakeSetRows(levels, m_pSets->GetTextColumns()));
+        const int set = levels.CurrentSet();
         m_pSets->ScrollTo(set - m_pSets->GetVisibleRows() / 2);
         m_pSets->Select(set);
         ShowSet(set);
@@ -181,25 +167,23 @@ void CHaulixChooser::OnDraw(SDL_Surface* surface, int x, int y)
 
 void CHaulixChooser::ShowSet(int set)
 {
-    if (!m_pGame->m_pLevelManager || set < 0 ||
-        set >= static_cast<int>(m_pGame->m_pLevelManager->m_Sets.size()))
+    const CLevelCatalogue& levels = m_pGame->Levels();
+    if (!levels.Manager() || set < 0 || set >= static_cast<int>(levels.Manager()->m_Sets.size()))
         return;
-    const CLevelManager& manager = *m_pGame->m_pLevelManager;
-    const CLevelSetInfo& info = manager.m_Sets[set];
-    const bool current = set == m_pGame->m_nLevelSet && m_pGame->m_pLevelList;
+    const CLevelSetInfo& info = levels.Manager()->m_Sets[set];
+    const bool current = set == levels.CurrentSet() && levels.List();
     std::unique_ptr<CLevelList> read;
     if (!current)
-        read.reset(set == 0 ? ReadLevelFile(info.m_LevelFile.c_str(), nullptr)
-                            : ReadAnyLevelFile(info.m_LevelFile.c_str(), nullptr, nullptr));
-    const CLevelList* list = current ? m_pGame->m_pLevelList : read.get();
+        read.reset(levels.ReadSet(set));
+    const CLevelList* list = current ? levels.List() : read.get();
     const int count = list ? static_cast<int>(list->m_Levels.size()) : 0;
 
-    const std::unordered_map<int, int> best = ReadBestMoves(SetRecordKey(manager, set));
+    const std::unordered_map<int, int> best = ReadBestMoves(levels.GetSetRecordKey(set));
     std::vector<std::string> bests(static_cast<size_t>(count));
     size_t bestWidth = 0;
     int solved = 0, firstUnsolved = -1;
     for (int i = 0; i < count; ++i) {
-        const auto found = best.find(RecordNumber(set, *list, i));
+        const auto found = best.find(CLevelCatalogue::GetSetRecordLevel(set, *list, i));
         if (found == best.end()) {
             if (firstUnsolved < 0)
                 firstUnsolved = i;
@@ -221,7 +205,7 @@ void CHaulixChooser::ShowSet(int set)
         std::string& tail = bests[i];
         tail.insert(0, bestWidth - tail.size(), ' ');
         rows[i].m_Text = FitChooserRow(number, list->m_Levels[i]->m_Title, tail, columns);
-        rows[i].m_nMark = best.count(RecordNumber(set, *list, i)) ? 1 : 0;
+        rows[i].m_nMark = best.count(CLevelCatalogue::GetSetRecordLevel(set, *list, i)) ? 1 : 0;
     }
     m_pLevels->SetRows(std::move(rows));
     m_nShownSet = set;
@@ -229,7 +213,7 @@ void CHaulixChooser::ShowSet(int set)
     if (set < static_cast<int>(m_pSets->m_Rows.size()) && list)
         m_pSets->m_Rows[set].m_Text = SetRowText(info, solved, count, m_pSets->GetTextColumns());
 
-    const int chosen = current && m_pGame->m_nLevel >= 0 ? m_pGame->m_nLevel
+    const int chosen = current && m_pGame->GetLevel() >= 0 ? m_pGame->GetLevel()
                        : firstUnsolved >= 0              ? firstUnsolved
                                                          : 0;
     m_pLevels->ScrollTo(chosen - m_pLevels->GetVisibleRows() / 2);
@@ -248,13 +232,13 @@ void CHaulixChooser::PlaySelected()
 // enough; the sets not counted since the start are counted first.
 void CHaulix::OpenChooser()
 {
-    if (m_pChooser || !m_pLevelManager || m_pLevelManager->m_Sets.empty())
+    if (m_pChooser || !m_Levels.Manager() || m_Levels.Manager()->m_Sets.empty())
         return;
-    CountLevelSets();
+    m_Levels.CountLevelSets();
     CHaulixChooser* content = new CHaulixChooser(this);
     const int windowHeight = CHOOSER_HEIGHT + 20;
     const int x = std::max(1, (m_nWidth - PANEL_WIDTH - CHOOSER_WIDTH) / 2);
-    const int y = std::max(0, (m_nHeight - STATUS_BAR - windowHeight) / 2) + 19;
+    const int y = std::max(0, (m_nHeight - STATUS_BAR_HEIGHT - windowHeight) / 2) + 19;
     content->SetRect(x, y, CHOOSER_WIDTH, CHOOSER_HEIGHT);
     CmzWindow* window = new CmzWindow;
     window->SetName("Levels");
@@ -274,9 +258,9 @@ bool CHaulix::IsChooserOpen() const { return m_pChooser && !m_bChooserClosing; }
 
 void CHaulix::PlayChosenLevel(int set, int index)
 {
-    if (!m_pLevelManager)
+    if (!m_Levels.Manager())
         return;
-    if ((set != m_nLevelSet || !m_pLevelList) && !OpenLevelSet(set))
+    if ((set != m_Levels.CurrentSet() || !m_Levels.List()) && !OpenLevelSet(set))
         return;
     if (index >= 0 && index < GetLevelCount())
         StartLevel(index);
@@ -298,47 +282,16 @@ bool CHaulix::UpdateLevelChoice()
     if (!held)
         m_bChooserRelease = false;
 
-    if (!m_bLevelFinished) {
+    if (!IsLevelFinished())
         m_nSetSolvedCheck = -1;
-    } else if (m_nSetSolvedCheck < 0) {
-        bool all = IsSolved() && GetLevelCount() > 0;
-        const std::unordered_map<int, int> best = ReadBestMoves(GetRecordKey());
-        for (int n = 0; all && n < GetLevelCount(); ++n)
-            all = best.count(GetRecordLevel(n)) > 0;
-        m_nSetSolvedCheck = all ? 1 : 0;
-    }
+    else if (m_nSetSolvedCheck < 0)
+        m_nSetSolvedCheck = IsSolved() && m_Levels.IsSetSolved() ? 1 : 0;
     return m_pChooser || m_bChooserRelease;
 }
 
-int CHaulix::GetNextLevel()
+bool CHaulix::IsSetSolvedNoteShown() const
 {
-    const int count = GetLevelCount();
-    if (count <= 0)
-        return 0;
-    if (m_nLevel + 1 < count || !IsSolved())
-        return (m_nLevel + 1) % count;
-    const std::unordered_map<int, int> best = ReadBestMoves(GetRecordKey());
-    for (int n = 0; n < count; ++n)
-        if (!best.count(GetRecordLevel(n)))
-            return n;
-    return 0;
-}
-
-void CHaulix::DrawLevelChoiceNotes(SDL_Surface* surface, int x, int y)
-{
-    if (m_nSetSolvedCheck != 1 || !m_bLevelFinished || m_bAdvanceLevel || !m_pLevelManager ||
-        m_nLevelSet < 0 || m_nLevelSet >= static_cast<int>(m_pLevelManager->m_Sets.size()))
-        return;
-    CmzFont* font = BoldFont();
-    const int fh = font ? font->GetHeight() : 13;
-    const int cell = 8;
-    const int columns = (m_nWidth - PANEL_WIDTH - 2 * cell) / cell;
-    char head[48];
-    snprintf(head, sizeof head, "All %d levels of ", GetLevelCount());
-    const std::string tail = " solved";
-    const std::string& name = m_pLevelManager->m_Sets[m_nLevelSet].m_Name;
-    const std::string shown =
-        head + CutText(name, columns - static_cast<int>(strlen(head) + tail.size())) + tail;
-    const int width = cell * static_cast<int>(shown.size());
-    Text(surface, x + (m_nWidth - PANEL_WIDTH) / 2 - width / 2, y + m_nHeight - 2 * fh - 30, shown);
+    return m_nSetSolvedCheck == 1 && IsLevelFinished() && !m_bAdvanceLevel && m_Levels.Manager() &&
+           m_Levels.CurrentSet() >= 0 &&
+           m_Levels.CurrentSet() < static_cast<int>(m_Levels.Manager()->m_Sets.size());
 }

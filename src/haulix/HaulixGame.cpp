@@ -1,5 +1,6 @@
-// CHaulix's life: construction, creation, release, the start of a level with its wall shaping,
-// and the order of work in every frame.
+// CHaulix's life: construction, creation, release, the start of a level, the order of work in
+// every frame, and the rules' face: every move goes to the session through Move, which adds what
+// the game shows around it (the pose, the path, the record).
 #include "haulix/Haulix.h"
 
 #include "base/CommandLine.h"
@@ -7,60 +8,37 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "core/Level.h"
+#include "core/LevelSets.h"
 #include "haulix/TileSet.h"
 #include "toolkit/Desktop.h"
 #include "toolkit/Picture.h"
-
-#include <cstdlib>
-#include <cstring>
 
 static const char* const LEVEL_FILE = "data/haulix/levels/default.txt";
 static const char* const LEVEL_DESC_FILE = "data/haulix/levels/default.desc";
 static const char* const PANEL_IMAGE = "data/haulix/themes/default/haulix.bmp";
 
 CHaulix::CHaulix()
-    : m_nBoardWidth(-1), m_nBoardHeight(-1), m_nPlayerX(-1), m_nPlayerY(-1),
-      m_bLevelFinished(false), m_bAdvanceLevel(false), m_nLevel(-1), m_nMoves(0), m_nPushes(0),
-      m_nPointerX(0), m_nPointerY(0), m_bShadows(true), m_nFacing(0), m_nBestMoves(-1),
-      m_pTileSet(nullptr), m_pPanelImage(nullptr), m_pAboutImage(nullptr), m_fPushPoseTimer(0),
-      m_bAboutShown(false), m_nHoverX(-1), m_nHoverY(-1), m_bWalking(false), m_fWalkTimer(0),
-      m_bGrabArmed(true), m_nGrabX(-1), m_nGrabY(-1), m_bPressPending(false), m_bPressSpent(false),
-      m_pLevelList(nullptr), m_pLevelManager(nullptr), m_nLevelSet(0), m_pChooser(nullptr),
-      m_bChooserClosing(false), m_bChooserRelease(false), m_nSetSolvedCheck(-1)
 {
-    m_bOpaque = true;  // OnDraw paints the whole item (see HaulixDraw.cpp)
-    memset(m_Board, CELL_FLOOR, sizeof(m_Board));
-    g_Settings.SetDefault("Haulix1.00-LevelsCompleted", "");
+    m_bOpaque = true;  // OnDraw paints the whole item (see BoardView.cpp)
+    g_Settings.SetDefault(DEFAULT_RECORD_KEY, "");
     g_Settings.SetDefaultBool("Haulix1.00-Shadows", true);
-    m_bShadows = g_Settings.GetBool("Haulix1.00-Shadows", false);
-    ClearPath();
+    m_View.SetShadows(g_Settings.GetBool("Haulix1.00-Shadows", false));
 }
 
-CHaulix::~CHaulix()
-{
-    ASSERT(!m_pLevelManager);
-    // The about picture is normally gone with Destroy; this covers one opened after it.
-    if (m_pAboutImage) {
-        SDL_FreeSurface(m_pAboutImage);
-        m_pAboutImage = nullptr;
-    }
-}
+CHaulix::~CHaulix() { ASSERT(!m_Levels.Manager()); }
 
 bool CHaulix::OnCreate()
 {
     SDL_EnableKeyRepeat(250, 25);
     LoadTheme("default");
-    if (m_TileSets.empty())
+    if (!m_View.HasTileSets())
         return false;
 
-    m_pPanelImage = LoadDisplayPicture(DataPath(PANEL_IMAGE).c_str(), PICTURE_OPAQUE, false);
-
-    m_pLevelManager = new CLevelManager;
+    m_View.AdoptPanelImage(
+        LoadDisplayPicture(DataPath(PANEL_IMAGE).c_str(), PICTURE_OPAQUE, false));
     const std::string levelFile = DataPath(LEVEL_FILE);
     LoadLevels(levelFile.c_str());
-    m_pLevelManager->AddLevelSet("Default", "-", "-", "-", "-", levelFile.c_str(),
-                                 DataPath(LEVEL_DESC_FILE).c_str());
-    AddLevelSets(GetCommandLineArguments());
+    AddLevelSets(levelFile.c_str(), DataPath(LEVEL_DESC_FILE).c_str(), GetCommandLineArguments());
     SetName("Haulix");
     return true;
 }
@@ -68,31 +46,9 @@ bool CHaulix::OnCreate()
 bool CHaulix::Destroy()
 {
     LogPrintf("CHaulix::Destroy()");
-    if (m_pLevelList) {
-        delete m_pLevelList;
-        m_pLevelList = nullptr;
-    }
-    if (m_pLevelManager) {
-        delete m_pLevelManager;
-        m_pLevelManager = nullptr;
-    }
-    if (m_pPanelImage) {
-        SDL_FreeSurface(m_pPanelImage);
-        m_pPanelImage = nullptr;
-    }
-    // An about screen still open at the end: release its picture too.
-    if (m_pAboutImage) {
-        SDL_FreeSurface(m_pAboutImage);
-        m_pAboutImage = nullptr;
-    }
-    m_bAboutShown = false;
-    FreeTileSets();
+    m_Levels.Release();
+    m_View.Free();
     return true;
-}
-
-int CHaulix::GetLevelCount() const
-{
-    return m_pLevelList ? static_cast<int>(m_pLevelList->m_Levels.size()) : 0;
 }
 
 bool CHaulix::IsCrate(unsigned char code) { return IsCrateCell(code); }
@@ -101,85 +57,207 @@ bool CHaulix::IsWall(unsigned char code) { return IsWallCell(code); }
 
 bool CHaulix::IsWalkable(unsigned char code) { return IsWalkableCell(code); }
 
-void CHaulix::ClearPath()
-{
-    ResetDistances();
-    m_Path.clear();
-    m_bWalking = false;
-    m_fWalkTimer = 0;
-}
-
 int CHaulix::StartLevel(int n)
 {
-    ASSERT(m_pLevelList && n >= 0 && n < GetLevelCount());
+    ASSERT(n >= 0 && n < GetLevelCount());
     m_nBestMoves = GetRecordedMoves(n);
-    m_UndoStack.clear();
-    m_nMoves = 0;
-    m_nPushes = 0;
     m_nLevel = n;
-
-    const CLevel* level = m_pLevelList->m_Levels[n];
-    LayLevel(m_Board, *level, &m_nBoardWidth, &m_nBoardHeight);
-    ShapeWalls(m_Board, m_nBoardWidth, m_nBoardHeight);
-
+    m_Session.Start(*m_Levels.GetLevel(n));
     // A path and a hovered cell of the board before are stale: the next update searches again.
-    ForgetPointerCell();
-    m_bGrabArmed = true;
-    m_nGrabX = -1;
-    m_nGrabY = -1;
-    m_nPlayerX = level->m_nStartX;
-    m_nPlayerY = level->m_nStartY;
-    m_nFacing = 0;
+    m_Pointer.Reset();
     m_fPushPoseTimer = 0;
-    m_bLevelFinished = false;
     m_bAdvanceLevel = false;
     ChooseTileSet();
-    ResetHelp();
+    m_Help.Reset(m_Session);
     return 0;
 }
 
 bool CHaulix::OnUpdate(float seconds)
 {
-    const bool pressed = m_bPressPending;
-    m_bPressPending = false;
+    const bool pressed = m_Pointer.TakePress();
 
-    if (m_bLevelFinished) {
-        ClearPath();
+    if (IsLevelFinished()) {
+        m_Pointer.ClearPath();
         // With no level list there is nothing to advance to.
         if (m_bAdvanceLevel && GetLevelCount() > 0)
-            StartLevel(GetNextLevel());
+            StartLevel(m_Levels.GetNextLevel(m_nLevel, IsSolved()));
     }
     if (UpdateLevelChoice())
         return true;
 
     // While the about screen is shown, walking and the timers stand still.
-    if (m_bAboutShown) {
-        if (!m_pAboutImage)
-            m_bAboutShown = false;
+    if (m_View.IsAboutShown())
         return true;
-    }
-
-    if (!m_pTileSet)
+    if (!m_View.GetTileSet())
         return false;
 
-    const int tile = m_pTileSet->m_nTileWidth;
-    bool held = g_pDesktop && (g_pDesktop->m_nMouseButtons & 1);
-    if (!held)
-        m_bPressSpent = false;
-    if (m_bPressSpent)
-        held = false;
-    if (!m_bWalking)
-        m_bGrabArmed = true;
-    if (!held) {
-        m_nGrabX = -1;
-        m_nGrabY = -1;
-    }
-
-    // Start of a walk, walk steps, the pointer over the board.
-    UpdatePointer(seconds, tile, held, pressed);
-    UpdateHelp();
+    const bool held = g_pDesktop && (g_pDesktop->m_nMouseButtons & 1);
+    const bool levelOn = GetLevelCount() > 0 && m_nLevel >= 0;
+    m_Pointer.Update(seconds, m_Session, GetBoardPlace(), m_bMouseInside, held, pressed, levelOn,
+                     *this);
+    if (!m_Pointer.InGesture())
+        m_Session.EndGroup();
+    m_Help.Update(m_Session);
 
     if (m_fPushPoseTimer > 0)
         m_fPushPoseTimer -= seconds;
     return true;
+}
+
+BoardPlace CHaulix::GetBoardPlace() const
+{
+    return CBoardView::PlaceBoard(m_View.GetTile(), m_Session.Width(), m_Session.Height(), m_nWidth,
+                                  m_nHeight);
+}
+
+void CHaulix::Move(int dx, int dy)
+{
+    AfterMove(m_Session.Move(dx, dy, m_Pointer.InGesture() || m_bMakingHint));
+}
+
+// A push or a refused move shows the pushing pose; a move over the board's edge changes only the
+// facing and is not followed by the solved test.
+void CHaulix::AfterMove(EMoveResult result)
+{
+    if (result == MOVE_OFF_BOARD)
+        return;
+    if (result == MOVE_PUSH || result == MOVE_BLOCKED)
+        m_fPushPoseTimer = PUSH_POSE_SECONDS;
+    // Outside a walk the shown path no longer starts at the keeper: search again next update.
+    if (result != MOVE_BLOCKED && !m_Pointer.IsWalking())
+        ForgetPointerCell();
+    if (IsSolved()) {
+        m_bAdvanceLevel = false;
+        m_Session.SetClosed(false);
+        RecordCompletion(m_nLevel);
+    }
+}
+
+// A solved level whose board is unsolved again is in play again, unless the advance to the next
+// level was already asked for (the session then holds it finished); the record keeps what it holds.
+void CHaulix::Undo()
+{
+    UndoRecord record;
+    if (!m_Session.Undo(&record))
+        return;
+    // Taking back a push ends the pushing pose.
+    if (record.m_bPush)
+        m_fPushPoseTimer = 0;
+    ForgetPointerCell();
+}
+
+void CHaulix::Redo()
+{
+    EMoveResult result = MOVE_OFF_BOARD;  // stays so when nothing fits to redo
+    m_Session.Redo(&result);
+    AfterMove(result);
+}
+
+void CHaulix::UndoWalk()
+{
+    if (m_Session.Moves() == 0)
+        return;
+    if (m_Pointer.IsWalking())
+        m_Pointer.ClearPath();
+    const std::vector<UndoRecord>& records = m_Session.Records();
+    const std::vector<int>& groups = m_Session.Groups();
+    const int group = groups.back();
+    do {
+        Undo();
+    } while (!records.empty() && groups.back() == group);
+}
+
+void CHaulix::SkipLevel()
+{
+    // A skipped level is finished but not solved, so it is not recorded.
+    if (GetLevelCount() <= 0)
+        return;
+    m_Session.Finish();
+    m_bAdvanceLevel = true;
+}
+
+void CHaulix::AdvanceLevel()
+{
+    if (GetLevelCount() <= 0 || !IsLevelFinished() || m_bAdvanceLevel)
+        return;
+    m_Session.SetClosed(true);
+    m_bAdvanceLevel = true;
+}
+
+void CHaulix::RecordCompletion(int level)
+{
+    m_nBestMoves = m_Levels.RecordCompletion(level, m_Session.Moves(), m_nBestMoves);
+}
+
+bool CHaulix::LoadLevels(const char* path)
+{
+    m_nLevel = -1;
+    if (!m_Levels.LoadLevels(path))
+        return false;
+    StartFirstUnsolvedLevel();
+    return true;
+}
+
+void CHaulix::AdoptLevelList(CLevelList* list)
+{
+    m_Levels.AdoptLevelList(list);
+    m_nLevel = -1;
+}
+
+void CHaulix::ChooseTileSet()
+{
+    m_View.ChooseTileSet(m_Session.Width(), m_Session.Height(), m_nWidth, m_nHeight);
+}
+
+void CHaulix::AddLevelSets(const char* shippedFile, const char* shippedDesc,
+                           const std::vector<std::string>& commandLineFiles)
+{
+    m_Levels.AddLevelSets(shippedFile, shippedDesc, commandLineFiles);
+    if (m_Levels.CurrentSet() != SHIPPED_SET)
+        StartFirstUnsolvedLevel();
+}
+
+bool CHaulix::OpenLevelSet(int set)
+{
+    if (!m_Levels.OpenLevelSet(set))
+        return false;
+    m_nLevel = -1;
+    StartFirstUnsolvedLevel();
+    return true;
+}
+
+void CHaulix::StartFirstUnsolvedLevel()
+{
+    const int n = m_Levels.GetFirstUnsolvedLevel();
+    if (n >= 0)
+        StartLevel(n);
+}
+
+void CHaulix::Hint()
+{
+    if (GetLevelCount() <= 0 || m_nLevel < 0 || IsLevelFinished() || m_Pointer.IsWalking())
+        return;
+    if (m_Help.Ask(m_Session)) {
+        MakeHintPush();
+        LogPrintf("Hint: made, %d moves and %d pushes", m_Session.Moves(), m_Session.Pushes());
+    }
+}
+
+// The walk and the push shown, as ordinary moves of one group.
+void CHaulix::MakeHintPush()
+{
+    const int before = m_Session.Moves();
+    const int steps = static_cast<int>(m_Help.HintWalk().size()) + 1;
+    const std::vector<PathStep> walk = m_Help.HintWalk();
+    const PathStep push = m_Help.HintPush();
+    m_Session.EndGroup();
+    m_bMakingHint = true;
+    for (const PathStep& step : walk)
+        Move(step.m_nDX, step.m_nDY);
+    Move(push.m_nDX, push.m_nDY);
+    m_bMakingHint = false;
+    m_Session.EndGroup();
+    const bool asPlanned =
+        m_Session.Moves() == before + steps && m_Session.Records().back().m_bPush;
+    m_Help.AfterHintPush(m_Session, asPlanned);
 }

@@ -20,7 +20,7 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
     if (IsChooserOpen())
         return false;
 
-    if (m_bAboutShown) {
+    if (m_View.IsAboutShown()) {
         if (key == SDLK_SPACE || key == SDLK_a) {
             ShowAbout(false);
             return true;
@@ -33,30 +33,25 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         return true;
     const bool shift = ((modifiers | event->key.keysym.mod) & KMOD_SHIFT) != 0;
     const bool haveLevels = GetLevelCount() > 0;
+    const bool walking = m_Pointer.IsWalking();
     switch (key) {
     case SDLK_UP:
-        if (!m_bWalking)
+        if (!walking)
             Move(0, -1);
         return true;
     case SDLK_DOWN:
-        if (!m_bWalking)
+        if (!walking)
             Move(0, 1);
         return true;
     case SDLK_RIGHT:
-        if (!m_bWalking)
+        if (!walking)
             Move(1, 0);
         return true;
     case SDLK_LEFT:
-        if (!m_bWalking)
+        if (!walking)
             Move(-1, 0);
         return true;
-    case SDLK_m:
-        // A skipped level is finished but not solved, so it is not recorded.
-        if (haveLevels) {
-            m_bLevelFinished = true;
-            m_bAdvanceLevel = true;
-        }
-        return true;
+    case SDLK_m: SkipLevel(); return true;
     case SDLK_n:
         if (haveLevels && m_nLevel > 0)
             StartLevel(m_nLevel - 1);
@@ -73,20 +68,17 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         return true;
     case SDLK_BACKSPACE: UndoWalk(); return true;
     case SDLK_y:
-        if (!m_bWalking)
+        if (!walking)
             Redo();
         return true;
     case SDLK_h: Hint(); return true;
     case SDLK_s:
-        m_bShadows = !m_bShadows;
-        g_Settings.SetBool("Haulix1.00-Shadows", m_bShadows);
+        m_View.SetShadows(!m_View.Shadows());
+        g_Settings.SetBool("Haulix1.00-Shadows", m_View.Shadows());
         return true;
     case SDLK_a: ShowAbout(true); return true;
     case SDLK_l: OpenChooser(); return true;
-    case SDLK_SPACE:
-        if (haveLevels && m_bLevelFinished && !m_bAdvanceLevel)
-            m_bAdvanceLevel = true;
-        return true;
+    case SDLK_SPACE: AdvanceLevel(); return true;
     default: return false;
     }
 }
@@ -101,14 +93,14 @@ bool CHaulix::OnMouseDown(int button)
         return true;
     if (button != SDL_BUTTON_LEFT)
         return true;
-    if (m_bAboutShown) {
+    if (m_View.IsAboutShown()) {
         ShowAbout(false);
-        m_bPressSpent = true;
-    } else if (m_bLevelFinished && !m_bAdvanceLevel) {
-        m_bAdvanceLevel = true;
-        m_bPressSpent = true;
+        m_Pointer.SpendPress();
+    } else if (IsLevelFinished() && !m_bAdvanceLevel) {
+        AdvanceLevel();
+        m_Pointer.SpendPress();
     } else {
-        m_bPressPending = true;
+        m_Pointer.Press();
     }
     return true;
 }
@@ -117,18 +109,20 @@ bool CHaulix::OnMouseDown(int button)
 void CHaulix::ShowAbout(bool show)
 {
     if (!show) {
-        m_bAboutShown = false;
-        if (m_pAboutImage) {
-            SDL_FreeSurface(m_pAboutImage);
-            m_pAboutImage = nullptr;
-        }
+        m_View.AdoptAboutImage(nullptr);
         return;
     }
-    SDL_Surface* picture = LoadDisplayPicture(DataPath(ABOUT_IMAGE).c_str(), PICTURE_OPAQUE, false);
-    if (!picture)
-        return;
-    if (m_pAboutImage)
-        SDL_FreeSurface(m_pAboutImage);
-    m_pAboutImage = picture;
-    m_bAboutShown = true;
+    if (SDL_Surface* picture =
+            LoadDisplayPicture(DataPath(ABOUT_IMAGE).c_str(), PICTURE_OPAQUE, false))
+        m_View.AdoptAboutImage(picture);
 }
+
+bool CHaulix::OnMouseMove(int x, int y, int dx, int dy)
+{
+    (void)dx;
+    (void)dy;
+    m_Pointer.MoveTo(x, y);
+    return true;
+}
+
+void CHaulix::OnDraw(SDL_Surface* surface, int x, int y) { m_View.Draw(*this, surface, x, y); }

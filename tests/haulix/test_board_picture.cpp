@@ -1,5 +1,5 @@
-// The board drawn from its off-screen picture (CHaulix::DrawBoard) against the board drawn cell by
-// cell (DrawBoardDirectly): the same pixels on the shipped levels with the shipped theme, and on
+// The board drawn from its off-screen picture (CBoardView::DrawBoard) against the board drawn cell
+// by cell (DrawBoardDirectly): the same pixels on the shipped levels with the shipped theme, and on
 // generated boards at every tile size from 4 to 96, with shadows on and off, after moves, pushes
 // and undos, after a display-mode change and with the item moved.
 #include "support/BoardFixture.h"
@@ -11,6 +11,7 @@
 #include "toolkit/Picture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -62,6 +63,25 @@ std::unique_ptr<CTileSet> GeneratedTileSet(int tile)
     return set;
 }
 
+// The one level of rows (level-file rows) read as the game reads a level file; owned by the caller.
+CLevelList* ReadOneLevel(const std::string& rows)
+{
+    std::string text = "1\n" + rows + "~\n";
+    FILE* stream = fmemopen(&text[0], text.size(), "r");
+    CLevelList* list = ReadLevelStream(stream, nullptr);
+    fclose(stream);
+    return list;
+}
+
+// The same level with every crate on a goal, and goals only under crates: the first move attempt
+// solves it.
+std::string WithCratesOnGoals(std::string rows)
+{
+    for (char& c : rows)
+        c = c == '$' ? '*' : (c == '.' ? ' ' : c);
+    return rows;
+}
+
 // A level of width by height cells in the level-file format: walls around, walls and crates
 // scattered inside, as many goals as crates, the keeper somewhere free.
 std::string GeneratedLevel(std::mt19937& rng, int width, int height)
@@ -102,10 +122,10 @@ protected:
     {
         EXPECT_EQ(m_pScreen->format->BytesPerPixel, 4);
         SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
-        game.DrawBoard(m_pScreen, x, y);
+        game.View().DrawBoard(game, m_pScreen, x, y);
         std::vector<Uint32> picture = Pixels();
         SDL_FillRect(m_pScreen, nullptr, Rgb(0, 0, 0));
-        game.DrawBoardDirectly(m_pScreen, x, y);
+        game.View().DrawBoardDirectly(game, m_pScreen, x, y);
         std::vector<Uint32> direct = Pixels();
         if (picture == direct)
             return true;
@@ -138,7 +158,7 @@ protected:
     bool PlayAndCompare(CHaulix& game, std::mt19937& rng, int moves, const std::string& what)
     {
         static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        for (int i = 0; i < moves && !game.m_bLevelFinished; ++i) {
+        for (int i = 0; i < moves && !game.IsLevelFinished(); ++i) {
             if (rng() % 6 == 0) {
                 game.Undo();
             } else {
@@ -171,18 +191,16 @@ TEST_F(BoardPictureTest, GeneratedBoardsAtEveryTileSizeDrawAsCellByCell)
         const int rows = large ? std::min(BOARD_SIZE, fitRows + 2 + static_cast<int>(rng() % 20))
                                : 4 + static_cast<int>(rng() % (fitRows - 3));
         TestGame game(GeneratedLevel(rng, columns, rows));
-        game->m_pTileSet = set.get();
+        game->View().UseTileSet(set.get());
         const std::string what = "tile " + std::to_string(tile) + ", " + std::to_string(columns) +
                                  " by " + std::to_string(rows);
         bool same = SameBoth(*game, what + ", at the start");
         same = same && PlayAndCompare(*game, rng, 18, what + ", shadows on");
-        game->m_bShadows = false;
+        game->View().SetShadows(false);
         same = same && PlayAndCompare(*game, rng, 9, what + ", shadows off");
-        game->m_bShadows = true;
+        game->View().SetShadows(true);
         same = same && SameBoth(*game, what + ", shadows on again");
-        pushes += game->m_nPushes;
-        game->m_pTileSet = nullptr;
-        game->m_BoardPicture.Free();
+        pushes += game->Session().Pushes();
         if (!same)
             break;
     }
@@ -198,17 +216,17 @@ TEST_F(BoardPictureTest, ShippedLevelsWithTheShippedThemeDrawAsCellByCell)
     ASSERT_EQ(symlink((DATA + "/haulix/themes/default").c_str(), "data/haulix/themes/default"), 0);
     TestGame game(LevelFileText{ReadFile(DATA + "/haulix/levels/default.txt")});
     game->LoadTheme("default");
-    ASSERT_FALSE(game->m_TileSets.empty());
+    ASSERT_TRUE(game->View().HasTileSets());
     ASSERT_GT(game->GetLevelCount(), 0);
     std::mt19937 rng(5);
     std::vector<int> sizes;
     for (int n = 0; n < game->GetLevelCount(); ++n) {
         game->StartLevel(n);
-        ASSERT_NE(game->m_pTileSet, nullptr);
-        sizes.push_back(game->m_pTileSet->m_nTileWidth);
+        ASSERT_NE(game->View().GetTileSet(), nullptr);
+        sizes.push_back(game->View().GetTileSet()->m_nTileWidth);
         const std::string what = "level " + std::to_string(n + 1) + " at tile " +
-                                 std::to_string(game->m_pTileSet->m_nTileWidth);
-        game->m_bShadows = n % 2 == 0;
+                                 std::to_string(game->View().GetTileSet()->m_nTileWidth);
+        game->View().SetShadows(n % 2 == 0);
         if (!SameBoth(*game, what) || !PlayAndCompare(*game, rng, 15, what))
             break;
     }
@@ -226,9 +244,9 @@ TEST_F(BoardPictureTest, PictureFollowsTheDisplayThePlaceTheTileSetAndARestart)
     std::mt19937 rng(3);
     TestGame game(GeneratedLevel(rng, 12, 9));
     std::unique_ptr<CTileSet> small = GeneratedTileSet(16), large = GeneratedTileSet(32);
-    game->m_pTileSet = small.get();
+    game->View().UseTileSet(small.get());
     ASSERT_TRUE(SameBoth(*game, "first drawing"));
-    const SDL_Surface* made = game->m_BoardPicture.m_pPicture;
+    const SDL_Surface* made = game->View().GetBoardPicture().m_pPicture;
     ASSERT_NE(made, nullptr);
 
     m_pScreen = SDL_SetVideoMode(800, 600, 32, 0);
@@ -236,25 +254,23 @@ TEST_F(BoardPictureTest, PictureFollowsTheDisplayThePlaceTheTileSetAndARestart)
     game->Move(1, 0);
     game->Move(0, 1);
     EXPECT_TRUE(SameBoth(*game, "after a display-mode change"));
-    EXPECT_EQ(game->m_BoardPicture.m_pPicture, made) << "kept across the mode change";
+    EXPECT_EQ(game->View().GetBoardPicture().m_pPicture, made) << "kept across the mode change";
 
     EXPECT_TRUE(SameBoth(*game, "the item moved", 23, 11));
-    game->m_pTileSet = large.get();
+    game->View().UseTileSet(large.get());
     EXPECT_TRUE(SameBoth(*game, "another tile set", 23, 11));
     game->Move(-1, 0);
     game->StartLevel(0);
-    game->m_pTileSet = small.get();
+    game->View().UseTileSet(small.get());
     EXPECT_TRUE(SameBoth(*game, "the level restarted"));
-    game->m_pTileSet = nullptr;
-    game->m_BoardPicture.Free();
+    game->View().UseTileSet(nullptr);  // the sets go before the game
 }
 
 // The game is opaque: the desktop leaves the screen uncleared under it, and the game paints every
 // pixel itself. A frame drawn over whatever the last frame and the cursor left equals the frame
 // drawn over the desktop's clearing, in every state the game draws: boards of every size (some
 // too large for the screen), shadows off, a finished level with its prompt, no level, the about
-// screen with and without its picture, no tile set, and panel pictures that do not cover their
-// column.
+// screen, no tile set, and panel pictures that do not cover their column.
 TEST_F(BoardPictureTest, OpaqueGameFrameEqualsTheFrameOverAClearedScreen)
 {
     TempDir dir;
@@ -275,7 +291,10 @@ TEST_F(BoardPictureTest, OpaqueGameFrameEqualsTheFrameOverAClearedScreen)
         SDL_CreateRGBSurface(SDL_SWSURFACE, PANEL_WIDTH - 20, 300, 32, m_pScreen->format->Rmask,
                              m_pScreen->format->Gmask, m_pScreen->format->Bmask, 0);
     SDL_FillRect(shortPanel, nullptr, Rgb(200, 30, 90));
-    SDL_Surface* about = KeyedSheet(1, 1, 320, 240, 7);
+    // The game owns the panel picture it is given: each game gets a copy.
+    auto copy = [](SDL_Surface* picture) {
+        return SDL_ConvertSurface(picture, picture->format, picture->flags);
+    };
 
     std::mt19937 rng(29);
     // The screen as a frame leaves it drawn over noise (the game opaque) and over the desktop's
@@ -319,7 +338,7 @@ TEST_F(BoardPictureTest, OpaqueGameFrameEqualsTheFrameOverAClearedScreen)
             frames[direct] = Pixels();
         }
         SDL_SetClipRect(m_pScreen, nullptr);
-        EXPECT_NE(game.m_PanelPicture.m_pPicture, nullptr) << what;
+        EXPECT_NE(game.View().GetPanelPicture().m_pPicture, nullptr) << what;
         for (size_t i = 0; i < frames[0].size(); ++i)
             if (static_cast<int>(i % m_pScreen->w) != m_pScreen->w - 1 &&
                 frames[0][i] != frames[1][i]) {
@@ -337,10 +356,11 @@ TEST_F(BoardPictureTest, OpaqueGameFrameEqualsTheFrameOverAClearedScreen)
         const bool large = tile % 3 == 0;
         const int columns = large ? std::min(BOARD_SIZE, fitColumns + 4) : fitColumns / 2 + 2;
         const int rows = large ? std::min(BOARD_SIZE, fitRows + 3) : fitRows / 2 + 2;
-        TestGame game(GeneratedLevel(rng, columns, rows));
+        const std::string level = GeneratedLevel(rng, columns, rows);
+        TestGame game(level);
         ASSERT_TRUE(game->m_bOpaque);
-        game->m_pTileSet = set.get();
-        game->m_pPanelImage = panel;
+        game->View().UseTileSet(set.get());
+        game->View().AdoptPanelImage(copy(panel));
         g_pDesktop->AddChild(game.Get());
         const std::string what = "tile " + std::to_string(tile) + ", " + std::to_string(columns) +
                                  " by " + std::to_string(rows);
@@ -348,39 +368,38 @@ TEST_F(BoardPictureTest, OpaqueGameFrameEqualsTheFrameOverAClearedScreen)
         game->Move(0, 1);
         sameAsCleared(*game, what);
         samePanel(*game, what);
-        game->m_bShadows = false;
+        game->View().SetShadows(false);
         sameAsCleared(*game, what + ", shadows off");
-        game->m_bShadows = true;
+        game->View().SetShadows(true);
         if (tile == 4 || tile == 53) {
-            game->m_pPanelImage = keyedPanel;
+            game->View().AdoptPanelImage(copy(keyedPanel));
             sameAsCleared(*game, what + ", a keyed panel picture");
-            game->m_pPanelImage = shortPanel;
+            game->View().AdoptPanelImage(copy(shortPanel));
             sameAsCleared(*game, what + ", a short panel picture");
-            game->m_pPanelImage = nullptr;
+            game->View().AdoptPanelImage(nullptr);
             sameAsCleared(*game, what + ", no panel picture");
-            game->m_pPanelImage = panel;
-            game->m_bLevelFinished = true;
-            sameAsCleared(*game, what + ", finished");
-            game->m_bLevelFinished = false;
-            game->m_pAboutImage = about;
-            game->m_bAboutShown = true;
-            sameAsCleared(*game, what + ", about");
-            game->m_pAboutImage = nullptr;
-            sameAsCleared(*game, what + ", about without its picture");
-            game->m_bAboutShown = false;
-            game->m_nLevel = -1;
+            game->View().AdoptPanelImage(copy(panel));
+            // A level list given, no level started yet.
+            game->AdoptLevelList(ReadOneLevel(level));
+            ASSERT_EQ(game->GetLevel(), -1);
             sameAsCleared(*game, what + ", no level");
+            // The same walls with the crates on their goals, solved by a move; waiting for SPACE.
+            game->AdoptLevelList(ReadOneLevel(WithCratesOnGoals(level)));
             game->StartLevel(0);
-            game->m_pTileSet = nullptr;
+            game->View().UseTileSet(set.get());
+            game->Move(1, 0);
+            ASSERT_TRUE(game->IsLevelFinished() && !game->IsAdvancing()) << what;
+            sameAsCleared(*game, what + ", finished");
+            game->View().AdoptAboutImage(KeyedSheet(1, 1, 320, 240, 7));
+            sameAsCleared(*game, what + ", about");
+            game->ShowAbout(false);
+            game->StartLevel(0);
+            game->View().UseTileSet(nullptr);
             sameAsCleared(*game, what + ", no tile set");
         }
         g_pDesktop->m_Children.clear();
-        game->m_pPanelImage = nullptr;
-        game->m_pTileSet = nullptr;
-        game->m_BoardPicture.Free();
     }
 
-    SDL_FreeSurface(about);
     SDL_FreeSurface(shortPanel);
     SDL_FreeSurface(keyedPanel);
     SDL_FreeSurface(panel);

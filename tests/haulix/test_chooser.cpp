@@ -47,14 +47,14 @@ protected:
         manager->AddLevelSet("Other", "-", "-", "-", "-", "other.xsb", "");
         manager->m_Sets[1].m_RecordKey = OTHER_KEY;
         manager->m_Sets[1].m_nLevelCount = 2;
-        game->m_pLevelManager = manager;
+        game->Levels().AdoptLevelManager(manager);
     }
 
     static CHaulixChooser* Chooser(TestGame& game)
     {
-        if (!game->m_pChooser || game->m_pChooser->GetChildCount() != 1)
+        if (!game->GetChooserWindow() || game->GetChooserWindow()->GetChildCount() != 1)
             return nullptr;
-        return dynamic_cast<CHaulixChooser*>(game->m_pChooser->GetChild(0));
+        return dynamic_cast<CHaulixChooser*>(game->GetChooserWindow()->GetChild(0));
     }
 
     // A key press through the item tree, as the desktop offers it: the chooser sees it first.
@@ -115,7 +115,7 @@ TEST_F(ChooserTest, ListsEverySetAndTheLevelsOfOneWithTheirOwnRecord)
     EXPECT_EQ(levels.m_Rows[1].m_nMark, 1);
     EXPECT_EQ(Ends(levels.m_Rows[1].m_Text, 8), " 4 moves");
     EXPECT_EQ(levels.m_nSelected, 0) << "another set opens at its first unsolved level";
-    EXPECT_EQ(game->m_nLevelSet, 0) << "looking at a set does not open it";
+    EXPECT_EQ(game->Levels().CurrentSet(), 0) << "looking at a set does not open it";
 }
 
 TEST_F(ChooserTest, KeysStayInTheChooserTheGameStandsStillAndEscClosesIt)
@@ -124,9 +124,7 @@ TEST_F(ChooserTest, KeysStayInTheChooserTheGameStandsStillAndEscClosesIt)
     MakeCatalogue(game);
     game.UseTileSize(16);
     // A walk of one step under way when the chooser opens.
-    game->m_Path = {{1, 0}};
-    game->m_bWalking = true;
-    game->m_fWalkTimer = WALK_STEP_SECONDS;
+    game->Pointer().WalkAlong({{1, 0}});
 
     EXPECT_TRUE(Key(game, SDLK_l));
     ASSERT_TRUE(game->IsChooserOpen());
@@ -136,18 +134,18 @@ TEST_F(ChooserTest, KeysStayInTheChooserTheGameStandsStillAndEscClosesIt)
     EXPECT_FALSE(Key(game, SDLK_a)) << "no about screen over the chooser";
     EXPECT_FALSE(Key(game, SDLK_TAB, KMOD_LCTRL)) << "Ctrl+Tab stays the desktop's";
     game->OnUpdate(1.0f);
-    EXPECT_EQ(game->m_nPlayerX, 1) << "the walk waits";
-    EXPECT_EQ(game->m_nMoves, 0);
-    EXPECT_EQ(game->m_nLevel, 0);
-    EXPECT_FALSE(game->m_bAboutShown);
+    EXPECT_EQ(game->Session().PlayerX(), 1) << "the walk waits";
+    EXPECT_EQ(game->Session().Moves(), 0);
+    EXPECT_EQ(game->GetLevel(), 0);
+    EXPECT_FALSE(game->View().IsAboutShown());
 
     EXPECT_TRUE(Key(game, SDLK_ESCAPE)) << "taken, so the desktop does not end the program";
     EXPECT_FALSE(game->IsChooserOpen());
     game->OnUpdate(0.0f);
-    EXPECT_EQ(game->m_pChooser, nullptr);
+    EXPECT_EQ(game->GetChooserWindow(), nullptr);
     EXPECT_EQ(game->GetChildCount(), 0u);
     game->OnUpdate(1.0f);
-    EXPECT_EQ(game->m_nPlayerX, 2) << "the walk goes on";
+    EXPECT_EQ(game->Session().PlayerX(), 2) << "the walk goes on";
 
     EXPECT_TRUE(game.PressKey(SDLK_l));
     EXPECT_TRUE(Key(game, SDLK_l)) << "L closes it too";
@@ -168,10 +166,10 @@ TEST_F(ChooserTest, EnterOnALevelOfAnotherSetOpensTheSetAndStartsTheLevel)
     Key(game, SDLK_DOWN);
     Key(game, SDLK_RETURN);
 
-    EXPECT_EQ(game->m_nLevelSet, 1);
-    EXPECT_EQ(game->m_nLevel, 1);
-    EXPECT_EQ(game->m_pLevelList->m_Levels[1]->m_Title, "Third");
-    EXPECT_EQ(game->m_nBestMoves, 4) << "the set's own record";
+    EXPECT_EQ(game->Levels().CurrentSet(), 1);
+    EXPECT_EQ(game->GetLevel(), 1);
+    EXPECT_EQ(game->Levels().List()->m_Levels[1]->m_Title, "Third");
+    EXPECT_EQ(game->GetBestMoves(), 4) << "the set's own record";
     EXPECT_FALSE(game->IsChooserOpen());
     EXPECT_EQ(std::string(g_Settings.GetString(DEFAULT_RECORD_KEY)), "0.1.");
 }
@@ -203,16 +201,16 @@ TEST_F(ChooserTest, PlayButtonClickedThroughTheDesktopStartsTheSelectedLevel)
     event.button.button = SDL_BUTTON_LEFT;
     g_pDesktop->DispatchEvent(&event, 0);
     event.type = SDL_MOUSEBUTTONUP;
-    EXPECT_EQ(game->m_nLevel, 0);
+    EXPECT_EQ(game->GetLevel(), 0);
     g_pDesktop->DispatchEvent(&event, 0);
-    EXPECT_EQ(game->m_nLevel, 2);
+    EXPECT_EQ(game->GetLevel(), 2);
     EXPECT_FALSE(game->IsChooserOpen());
 
     // Held again before the chooser goes: the game waits for the release, so no walk starts.
     event.type = SDL_MOUSEBUTTONDOWN;
     g_pDesktop->DispatchEvent(&event, 0);
     EXPECT_TRUE(game->UpdateLevelChoice());
-    EXPECT_EQ(game->m_pChooser, nullptr);
+    EXPECT_EQ(game->GetChooserWindow(), nullptr);
     event.type = SDL_MOUSEBUTTONUP;
     g_pDesktop->DispatchEvent(&event, 0);
     EXPECT_FALSE(game->UpdateLevelChoice());
@@ -230,7 +228,7 @@ TEST_F(ChooserTest, AfterASolvedLastLevelComesTheFirstUnsolvedAndASolvedSetSaysS
         int level;
         bool solve;  // else skipped with M
         int next;
-        int note;
+        int note;  // 1: "All N levels of SET solved" shows
     } cases[] = {
         {"last solved, none before", "", 2, true, 0, 0},
         {"last solved, the first solved before", "0.1.", 2, true, 1, 0},
@@ -247,14 +245,14 @@ TEST_F(ChooserTest, AfterASolvedLastLevelComesTheFirstUnsolvedAndASolvedSetSaysS
         if (c.solve) {
             game->Move(1, 0);
             game->OnUpdate(0.0f);
-            EXPECT_EQ(game->m_nSetSolvedCheck, c.note);
+            EXPECT_EQ(game->IsSetSolvedNoteShown(), c.note == 1);
             game.PressKey(SDLK_SPACE);
         } else {
             game.PressKey(SDLK_m);
         }
         game->OnUpdate(0.0f);
-        EXPECT_EQ(game->m_nLevel, c.next);
-        EXPECT_EQ(game->m_nSetSolvedCheck, -1) << "the note goes with the next level";
+        EXPECT_EQ(game->GetLevel(), c.next);
+        EXPECT_FALSE(game->IsSetSolvedNoteShown()) << "the note goes with the next level";
     }
 }
 

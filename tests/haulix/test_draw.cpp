@@ -8,6 +8,8 @@
 #include "support/SdlFixture.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,15 @@ SDL_Surface* SolidPicture(int width, int height, Uint8 r, Uint8 g, Uint8 b)
     SDL_Surface* picture = SDL_DisplayFormat(raw);
     SDL_FreeSurface(raw);
     return picture;
+}
+
+// A path as the letters of its steps, "lrud".
+std::string Letters(const std::vector<PathStep>& path)
+{
+    std::string letters;
+    for (const PathStep& step : path)
+        letters += step.m_nDX < 0 ? 'l' : step.m_nDX > 0 ? 'r' : step.m_nDY < 0 ? 'u' : 'd';
+    return letters;
 }
 
 class BoardDrawTest : public SdlFixture {
@@ -53,7 +64,7 @@ protected:
     void Equip(TestGame& game, int tile)
     {
         game.UseTileSize(tile);
-        CTileSet* set = game->m_pTileSet;
+        CTileSet* set = game->View().GetTileSet();
         SDL_Surface* sprites = MakeCellSheet(8, 6, tile, tile, SPRITE_TINT);
         set->m_pSprites = SDL_DisplayFormat(sprites);
         SDL_FreeSurface(sprites);
@@ -73,32 +84,47 @@ protected:
     // The board's top-left on the screen (the item lies at (0, 0)).
     void Origin(TestGame& game, int* left, int* top) const
     {
-        game->GetBoardOrigin(m_nTile, left, top);
+        const BoardPlace place = game->GetBoardPlace();
+        EXPECT_EQ(place.m_nTile, m_nTile);
+        *left = place.m_nLeft;
+        *top = place.m_nTop;
     }
 
     // The sprite cell drawn with its top-left at (x, y): -1 unless all T by T pixels equal that
-    // cell of the sprite sheet.
-    int DrawnCell(int x, int y) const
+    // cell of the sprite sheet; the outer margin pixels of each side are left out.
+    int DrawnCell(int x, int y, int margin = 0) const
     {
         Uint8 r, g, b;
-        SDL_GetRGB(Pixel(x, y), m_pScreen->format, &r, &g, &b);
+        SDL_GetRGB(Pixel(x + margin, y + margin), m_pScreen->format, &r, &g, &b);
         const int n = r;
         if (g != 255 - n || b != SPRITE_TINT)
             return -1;
         const int columns = m_pSprites->w / m_nTile;
         const int sx = (n % columns) * m_nTile, sy = (n / columns) * m_nTile;
-        for (int py = 0; py < m_nTile; ++py)
-            for (int px = 0; px < m_nTile; ++px)
+        for (int py = margin; py < m_nTile - margin; ++py)
+            for (int px = margin; px < m_nTile - margin; ++px)
                 if (Pixel(x + px, y + py) != ReadPixel(m_pSprites, sx + px, sy + py))
                     return -1;
         return n;
     }
 
+    // The sprite cell drawn at board cell (c, r). A dead crate carries the help's red frame, two
+    // pixels thick (test_help.cpp), which is no concern of these tests: there only the cell inside
+    // the frame is compared.
     int BoardCell(TestGame& game, int c, int r) const
     {
         int left, top;
         Origin(game, &left, &top);
-        return DrawnCell(left + c * m_nTile, top + r * m_nTile);
+        const std::vector<int>& dead = game->Help().DeadCrates();
+        const bool framed = std::find(dead.begin(), dead.end(), c * BOARD_SIZE + r) != dead.end();
+        return DrawnCell(left + c * m_nTile, top + r * m_nTile, framed ? 2 : 0);
+    }
+
+    // A frame of the loop as far as the pointer goes: the desktop's button, then the update.
+    static void Frame(TestGame& game, float seconds, bool held)
+    {
+        g_pDesktop->m_nMouseButtons = held ? 1 : 0;
+        game->OnUpdate(seconds);
     }
 
     // The characters of the bold font drawn in count cells from (x, y), read from the glyph cells'
@@ -197,9 +223,7 @@ TEST_F(BoardDrawTest, ShadowMasksChooseTheFloorAndGoalCells)
                   "# @  $.#\n"
                   "########\n");
     Equip(game, 16);
-    game->m_Help.m_DeadCrates.clear();  // the crate in the corner is dead: its red frame is not
-                                        // this test's (test_help.cpp)
-    game->m_bShadows = true;
+    game->View().SetShadows(true);
     Draw(game);
     struct Row {
         const char* name;
@@ -220,10 +244,10 @@ TEST_F(BoardDrawTest, ShadowMasksChooseTheFloorAndGoalCells)
     for (const Row& row : rows)
         EXPECT_EQ(BoardCell(game, row.c, row.r), row.cell) << row.name;
 
-    game->m_bShadows = false;
+    game->View().SetShadows(false);
     Draw(game);
-    for (int r = 0; r < game->m_nBoardHeight; ++r)
-        for (int c = 0; c < game->m_nBoardWidth; ++c) {
+    for (int r = 0; r < game->Session().Height(); ++r)
+        for (int c = 0; c < game->Session().Width(); ++c) {
             const unsigned char code = game.Cell(c, r);
             if ((code != CELL_FLOOR && code != CELL_GOAL) || (c == 2 && r == 3))
                 continue;
@@ -259,28 +283,39 @@ TEST_F(BoardDrawTest, KeeperCellFollowsFacingPushPoseAndFinish)
                   "#@$ .#\n"
                   "######\n");
     Equip(game, 16);
+    // One game played on, row by row: the row's move (none when dx and dy are 0), then a frame of
+    // its seconds (none when 0), which the pushing pose's timer counts down; then the state
+    // reached, and the cell drawn where the keeper stands.
     struct Row {
         const char* name;
-        bool finished;
-        float pose;
+        int dx, dy;
+        float seconds;
+        bool finished, pose;
         int facing;
         int cell;
     } rows[] = {
-        {"standing, no facing", false, 0, 0, 32},
-        {"standing, facing down", false, 0, 3, 35},
-        {"standing, facing left", false, 0, 4, 36},
-        {"pushing right", false, 0.1f, 2, 42},
-        {"pushing up", false, 0.25f, 1, 41},
-        {"pose timer run out below zero", false, -0.01f, 2, 34},
-        {"finished, facing left", true, 0, 4, 40},
-        {"finished while the pose runs", true, 0.2f, 1, 40},
+        {"standing, no facing", 0, 0, 0, false, false, FACING_NONE, 32},
+        {"standing, facing down: the refused move's pose run out", 0, 1, PUSH_POSE_SECONDS, false,
+         false, FACING_DOWN, 35},
+        {"standing, facing left", -1, 0, PUSH_POSE_SECONDS, false, false, FACING_LEFT, 36},
+        {"pushing up: a refused move", 0, -1, 0, false, true, FACING_UP, 41},
+        {"pushing right", 1, 0, 0, false, true, FACING_RIGHT, 42},
+        {"pose timer run out below zero", 0, 0, PUSH_POSE_SECONDS + 0.01f, false, false,
+         FACING_RIGHT, 34},
+        {"finished while the pose runs: the solving push", 1, 0, 0, true, true, FACING_RIGHT, 40},
+        {"finished, facing left", -1, 0, PUSH_POSE_SECONDS, true, false, FACING_LEFT, 40},
     };
     for (const Row& row : rows) {
-        game->m_bLevelFinished = row.finished;
-        game->m_fPushPoseTimer = row.pose;
-        game->m_nFacing = row.facing;
+        SCOPED_TRACE(row.name);
+        if (row.dx != 0 || row.dy != 0)
+            game->Move(row.dx, row.dy);
+        if (row.seconds > 0)
+            game->OnUpdate(row.seconds);
+        ASSERT_EQ(game->IsLevelFinished(), row.finished);
+        ASSERT_EQ(game->IsPushPoseShown(), row.pose);
+        ASSERT_EQ(game->Session().Facing(), row.facing);
         Draw(game);
-        EXPECT_EQ(BoardCell(game, 1, 1), row.cell) << row.name;
+        EXPECT_EQ(BoardCell(game, game->Session().PlayerX(), game->Session().PlayerY()), row.cell);
     }
 }
 
@@ -291,41 +326,86 @@ TEST_F(BoardDrawTest, PointerHighlightsAHeldOrGrabbableCrate)
                   "#     .#\n"
                   "########\n");
     Equip(game, 32);
-    game->m_Help.m_DeadCrates.clear();  // the crate in the corner is dead: its red frame is not
-                                        // this test's (test_help.cpp)
     int left, top;
     Origin(game, &left, &top);
     const Uint32 held = Rgb(120, 120, 255), grabbable = Rgb(70, 70, 200);
     auto centre = [&](int c, int r) {
         return std::make_pair(left + c * 32 + 16, top + r * 32 + 16);
     };
+    auto point = [&](std::pair<int, int> at) { game->OnMouseMove(at.first, at.second, 0, 0); };
+    // One game played on, row by row: the row's steps with the pointer and the game, then the
+    // state they reached, and the frame drawn.
     struct Row {
         const char* name;
+        std::function<void()> steps;
         std::pair<int, int> pointer;
         bool inside, armed, finished;
         int grabX, grabY;
         int frameX, frameY;  // the framed cell, or -1
         Uint32 colour;
     } rows[] = {
-        {"crate next to the keeper", centre(4, 1), true, true, false, -1, -1, 4, 1, grabbable},
-        {"crate away from the keeper", centre(1, 1), true, true, false, -1, -1, -1, -1, 0},
-        {"floor under the pointer", centre(5, 2), true, true, false, -1, -1, -1, -1, 0},
-        {"grabbing not armed", centre(4, 1), true, false, false, -1, -1, -1, -1, 0},
-        {"held crate, pointer elsewhere on the board", centre(5, 2), true, true, false, 4, 1, 4, 1,
-         held},
-        {"held crate, pointer off the board", {5, 5}, true, true, false, 4, 1, -1, -1, 0},
-        {"pointer outside the item", centre(4, 1), false, true, false, -1, -1, -1, -1, 0},
-        {"finished level", centre(4, 1), true, true, true, 4, 1, -1, -1, 0},
+        {"crate next to the keeper",
+         [&] {
+             game.SetPointerInside(true);
+             point(centre(4, 1));
+         },
+         centre(4, 1), true, true, false, -1, -1, 4, 1, grabbable},
+        {"crate away from the keeper", [&] { point(centre(1, 1)); }, centre(1, 1), true, true,
+         false, -1, -1, -1, -1, 0},
+        {"floor under the pointer", [&] { point(centre(5, 2)); }, centre(5, 2), true, true, false,
+         -1, -1, -1, -1, 0},
+        {"pointer outside the item: it left from over the crate",
+         [&] {
+             point(centre(4, 1));
+             game.SetPointerInside(false);
+         },
+         centre(4, 1), false, true, false, -1, -1, -1, -1, 0},
+        {"held crate, pointer elsewhere on the board before the next frame",
+         [&] {
+             game.SetPointerInside(true);
+             point(centre(4, 1));
+             Frame(game, 0, true);
+             point(centre(5, 2));
+         },
+         centre(5, 2), true, true, false, 4, 1, 4, 1, held},
+        {"held crate, pointer off the board",
+         [&] {
+             point({5, 5});
+             Frame(game, 0, true);
+         },
+         std::make_pair(5, 5), true, true, false, 4, 1, -1, -1, 0},
+        {"grabbing not armed: a walk of one step down has started",
+         [&] {
+             Frame(game, 0, false);
+             point(centre(3, 2));
+             Frame(game, 0, false);
+             Frame(game, 0, true);
+             ASSERT_TRUE(game->Pointer().IsWalking());
+             point(centre(4, 1));
+         },
+         centre(4, 1), true, false, false, -1, -1, -1, -1, 0},
+        {"finished level: the walk done, the keeper back, the crate held and the level skipped",
+         [&] {
+             Frame(game, 2 * WALK_STEP_SECONDS, false);
+             ASSERT_FALSE(game->Pointer().IsWalking());
+             game->Move(0, -1);
+             Frame(game, 0, true);
+             game->SkipLevel();
+         },
+         centre(4, 1), true, true, true, 4, 1, -1, -1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        game->m_nPointerX = row.pointer.first;
-        game->m_nPointerY = row.pointer.second;
-        game->m_bMouseInside = row.inside;
-        game->m_bGrabArmed = row.armed;
-        game->m_bLevelFinished = row.finished;
-        game->m_nGrabX = row.grabX;
-        game->m_nGrabY = row.grabY;
+        row.steps();
+        ASSERT_EQ(game->Pointer().PointerX(), row.pointer.first);
+        ASSERT_EQ(game->Pointer().PointerY(), row.pointer.second);
+        ASSERT_EQ(game->m_bMouseInside, row.inside);
+        ASSERT_EQ(game->Pointer().IsGrabArmed(), row.armed);
+        ASSERT_EQ(game->IsLevelFinished(), row.finished);
+        ASSERT_EQ(game->Pointer().GrabX(), row.grabX);
+        ASSERT_EQ(game->Pointer().GrabY(), row.grabY);
+        ASSERT_EQ(game->Session().PlayerX(), 3);
+        ASSERT_EQ(game->Session().PlayerY(), 1);
         Draw(game);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 8; ++c) {
@@ -337,7 +417,7 @@ TEST_F(BoardDrawTest, PointerHighlightsAHeldOrGrabbableCrate)
                     EXPECT_EQ(Pixel(x + 31, y + 31), row.colour);
                     EXPECT_EQ(Pixel(x + 1, y + 1), Cell(39, SPRITE_TINT));  // a one-pixel outline
                 } else {
-                    EXPECT_NE(DrawnCell(x, y), -1) << "cell " << c << "," << r;
+                    EXPECT_NE(BoardCell(game, c, r), -1) << "cell " << c << "," << r;
                 }
             }
     }
@@ -351,11 +431,11 @@ TEST_F(BoardDrawTest, WalkingPathIsALineFromCentreToCentreFadingTowardsWhite)
     Equip(game, 16);
     int left, top;
     Origin(game, &left, &top);
-    // 22 steps right, then two down.
-    game->m_Path.assign(22, PathStep{1, 0});
-    game->m_Path.push_back(PathStep{0, 1});
-    game->m_Path.push_back(PathStep{0, 1});
-    game->m_bWalking = true;
+    // 22 steps right, then two down; no frame has made a step yet.
+    std::vector<PathStep> path(22, PathStep{1, 0});
+    path.push_back(PathStep{0, 1});
+    path.push_back(PathStep{0, 1});
+    game->Pointer().WalkAlong(path);
     Draw(game);
     auto colour = [&](int i) {
         return Rgb(std::min(100 + 25 * i, 255), 255, std::min(60 + 10 * i, 255));
@@ -388,7 +468,8 @@ TEST_F(BoardDrawTest, WalkingPathIsALineFromCentreToCentreFadingTowardsWhite)
     EXPECT_EQ(BoardCell(game, 1, 1), 32);
 
     // Three steps or fewer left: no line, and no hover frame either while walking.
-    game->m_Path.resize(3);
+    path.resize(3);
+    game->Pointer().WalkAlong(path);
     Draw(game);
     EXPECT_EQ(BoardCell(game, 2, 1), 1 + 3);  // wall above and diagonally: whole cells, no line
     EXPECT_EQ(BoardCell(game, 3, 1), 1 + 3);
@@ -403,16 +484,21 @@ TEST_F(BoardDrawTest, FoundPathFramesTheHoveredCellUntilTheWalkStarts)
     Equip(game, 32);
     int left, top;
     Origin(game, &left, &top);
-    game->m_nHoverX = 4;
-    game->m_nHoverY = 2;
-    game->m_Path = {PathStep{1, 0}, PathStep{1, 0}, PathStep{1, 0}, PathStep{0, 1}};
+    // A frame with the pointer over (4, 2) finds the path there.
+    game.SetPointerInside(true);
+    game->OnMouseMove(left + 4 * 32 + 16, top + 2 * 32 + 16, 0, 0);
+    Frame(game, 0, false);
+    ASSERT_EQ(Letters(game->Pointer().Path()), "rrrd");
     Draw(game);
     const int x = left + 4 * 32, y = top + 2 * 32;
     EXPECT_EQ(Pixel(x, y), Rgb(80, 255, 80));
     EXPECT_EQ(Pixel(x + 31, y + 31), Rgb(80, 255, 80));
     EXPECT_EQ(Pixel(x + 1, y + 1), Cell(1, SPRITE_TINT));
 
-    game->m_Path.clear();
+    // Over a wall there is no path: no frame.
+    game->OnMouseMove(left + 6 * 32 + 16, top + 2 * 32 + 16, 0, 0);
+    Frame(game, 0, false);
+    ASSERT_TRUE(game->Pointer().Path().empty());
     Draw(game);
     EXPECT_EQ(BoardCell(game, 4, 2), 1);
 }
@@ -421,13 +507,16 @@ TEST_F(BoardDrawTest, StatusTextIsRightAlignedAndCompletionTextCountsMoves)
 {
     std::string file;
     for (int n = 1; n <= 50; ++n)
-        file += std::to_string(n) + "\n#####\n#@$.#\n#####\n~\n";
+        file += std::to_string(n) + "\n#########\n#@$    .#\n#########\n~\n";
     TestGame game(LevelFileText{file});
     Equip(game, 32);
     game->StartLevel(2);
-    game->m_nMoves = 12;
-    game->m_nPushes = 4;
-    game->m_nBestMoves = -1;
+    // Four pushes, four steps back and four on: 12 moves, the crate one short of its goal.
+    for (int dx : {1, -1, 1})
+        for (int i = 0; i < 4; ++i)
+            game->Move(dx, 0);
+    ASSERT_FALSE(game->IsLevelFinished());
+    ASSERT_EQ(game->GetBestMoves(), -1);
     Draw(game);
     // 33 characters, 8 pixels each, ending 8 pixels from the right edge: x = 800 - 264 - 8.
     EXPECT_EQ(ReadText(520, 583, 35),
@@ -442,7 +531,11 @@ TEST_F(BoardDrawTest, StatusTextIsRightAlignedAndCompletionTextCountsMoves)
                 {0, "Completed (0 moves)"},
                 {25, "Completed (25 moves)"}};
     for (const Row& row : rows) {
-        game->m_nBestMoves = row.best;
+        // The record as the level's start reads it.
+        g_Settings.SetString("Haulix1.00-LevelsCompleted",
+                             ("2." + std::to_string(row.best) + ".").c_str());
+        game->StartLevel(2);
+        ASSERT_EQ(game->GetBestMoves(), row.best);
         Draw(game);
         const std::string text = row.text;
         EXPECT_EQ(ReadText(8, 583, static_cast<int>(text.size()) + 1), text + NO_GLYPH);
@@ -456,17 +549,21 @@ TEST_F(BoardDrawTest, ContinuePromptOnlyForAFinishedLevelNotYetAdvancing)
                   "#####\n");
     Equip(game, 32);
     const std::string prompt = "SPACE or mouse click to continue";
+    // One game played on, row by row: the row's step, then the state it reached.
     struct Row {
         const char* name;
+        std::function<void()> step;
         bool finished, advance, shown;
     } rows[] = {
-        {"solved, waiting", true, false, true},
-        {"advancing (SPACE, click or key M)", true, true, false},
-        {"in play", false, false, false},
+        {"solved, waiting", [&] { game->Move(1, 0); }, true, false, true},
+        {"advancing (SPACE, click or key M)", [&] { game->AdvanceLevel(); }, true, true, false},
+        {"in play: the next frame started the next level", [&] { game->OnUpdate(0); }, false, false,
+         false},
     };
     for (const Row& row : rows) {
-        game->m_bLevelFinished = row.finished;
-        game->m_bAdvanceLevel = row.advance;
+        row.step();
+        ASSERT_EQ(game->IsLevelFinished(), row.finished) << row.name;
+        ASSERT_EQ(game->IsAdvancing(), row.advance) << row.name;
         Draw(game);
         // Centred over the board area: 660 / 2 - 256 / 2 = 202, 600 - 13 - 24 = 563.
         EXPECT_EQ(ReadText(194, 563, 34),
@@ -481,7 +578,7 @@ TEST_F(BoardDrawTest, PanelHelpAndStatusBar)
                   "#@$.#\n"
                   "#####\n");
     Equip(game, 32);
-    game->m_pPanelImage = SolidPicture(140, 600, 200, 30, 30);  // released by the game's Destroy
+    game->View().AdoptPanelImage(SolidPicture(140, 600, 200, 30, 30));
     Draw(game);
     EXPECT_EQ(Pixel(659, 10), Rgb(0, 0, 0));
     EXPECT_EQ(Pixel(660, 10), Rgb(60, 60, 60));  // the separator over the picture's first column
@@ -532,7 +629,7 @@ TEST_F(BoardDrawTest, WithoutLevelsPanelBarAndTheLineThatSaysWhy)
         }
         TestGame game(LevelFileText{""});
         Equip(game, 32);
-        game->m_pTileSet = nullptr;  // as after creation: no level, so no size chosen
+        game->View().UseTileSet(nullptr);  // as after creation: no level, so no size chosen
         EXPECT_FALSE(game->LoadLevels("data/haulix/levels/default.txt"));
         Draw(game);
         const int left = (660 - 8 * static_cast<int>(c.line.size())) / 2;
@@ -555,7 +652,7 @@ TEST_F(BoardDrawTest, LevelWithoutStartSquareDrawsNoKeeper)
                   "# $ .#\n"
                   "######\n");
     Equip(game, 16);
-    ASSERT_EQ(game->m_nPlayerX, -1);
+    ASSERT_EQ(game->Session().PlayerX(), -1);
     Draw(game);
     // A keeper at (-1, -1) would cover the tile above and left of the board: the frame's corner
     // piece and the black beyond it.
@@ -564,40 +661,37 @@ TEST_F(BoardDrawTest, LevelWithoutStartSquareDrawsNoKeeper)
     EXPECT_EQ(CountLit(left - 16, top - 16, 16, 8), 0);
     EXPECT_EQ(CountLit(left - 16, top - 8, 8, 8), 0);
     EXPECT_EQ(Pixel(left - 8, top - 8), Cell(0, BORDER_TINT));
-    EXPECT_EQ(BoardCell(game, 1, 1), game->m_bShadows ? 1 + 1 + 4 : 1) << "floor, no keeper";
+    EXPECT_EQ(BoardCell(game, 1, 1), game->View().Shadows() ? 1 + 1 + 4 : 1) << "floor, no keeper";
 }
 
 TEST_F(BoardDrawTest, AboutScreenDrawsOnlyItsPictureCentred)
 {
     TestGame game(ROOM_10_BY_8);
     Equip(game, 32);
-    game->m_pAboutImage = SolidPicture(320, 240, 20, 200, 40);
-    game->m_bAboutShown = true;
+    game->View().AdoptAboutImage(SolidPicture(320, 240, 20, 200, 40));
     Draw(game);
     EXPECT_EQ(Pixel(240, 180), Rgb(20, 200, 40));
     EXPECT_EQ(Pixel(559, 419), Rgb(20, 200, 40));
     EXPECT_EQ(CountLit(0, 0, 800, 600), 320 * 240);
 
     // A larger picture keeps its corner at (240, 180).
-    SDL_FreeSurface(game->m_pAboutImage);
-    game->m_pAboutImage = SolidPicture(400, 300, 20, 200, 40);
+    game->View().AdoptAboutImage(SolidPicture(400, 300, 20, 200, 40));
     Draw(game);
     EXPECT_EQ(Pixel(240, 180), Rgb(20, 200, 40));
     EXPECT_EQ(Pixel(639, 479), Rgb(20, 200, 40));
     EXPECT_EQ(Pixel(239, 180), Rgb(0, 0, 0));
 
-    // Shown without a picture: nothing at all.
+    // Closed: the board again.
     game->ShowAbout(false);
-    game->m_bAboutShown = true;
+    EXPECT_FALSE(game->View().IsAboutShown());
     Draw(game);
-    EXPECT_EQ(CountLit(0, 0, 800, 600), 0);
-    game->m_bAboutShown = false;
+    EXPECT_EQ(BoardCell(game, 0, 0), game.Cell(0, 0));
 }
 
 TEST_F(BoardDrawTest, WithoutTileSetOnlyTheErrorMessageIsDrawn)
 {
     TestGame game(ROOM_10_BY_8);
-    ASSERT_EQ(game->m_pTileSet, nullptr);
+    ASSERT_EQ(game->View().GetTileSet(), nullptr);
     Draw(game);
     EXPECT_EQ(ReadText(0, 0, 18), "ERROR: NO TILESET" + std::string(1, NO_GLYPH));
     // Every glyph cell but its transparent corner pixel, and nothing else.

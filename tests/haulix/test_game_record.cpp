@@ -52,10 +52,9 @@ TEST(Record, ValuesBeforeAndAfter)
         SCOPED_TRACE(c.name);
         TestGame game(LevelFileText{OnePushLevels(6)}, c.before);
         game->StartLevel(c.level);
-        game->m_nMoves = c.moves;
-        game->RecordCompletion(c.level);
+        const int best = game->Levels().RecordCompletion(c.level, c.moves, game->GetBestMoves());
         EXPECT_EQ(Record(), c.after);
-        EXPECT_EQ(game->m_nBestMoves, c.bestMovesAfter);
+        EXPECT_EQ(best, c.bestMovesAfter);
     }
 }
 
@@ -63,34 +62,34 @@ TEST(Record, StartLevelReadsTheRecordedCount)
 {
     TestGame game(LevelFileText{OnePushLevels(6)}, "5.40");
     game->StartLevel(5);
-    EXPECT_EQ(game->m_nBestMoves, 40);
+    EXPECT_EQ(game->GetBestMoves(), 40);
     EXPECT_EQ(Record(), "5.40");
     game->StartLevel(4);
-    EXPECT_EQ(game->m_nBestMoves, -1);
+    EXPECT_EQ(game->GetBestMoves(), -1);
 }
 
 TEST(Record, SolvingRecordsAndShowsTheCountFromTheNextStart)
 {
     TestGame game(LevelFileText{"1\n#@ $.#\n~\n"});
-    game->Move(1, 0);
-    game->Move(1, 0);
-    ASSERT_TRUE(game->m_bLevelFinished);
-    EXPECT_EQ(Record(), "0.2.");
-    EXPECT_EQ(game->m_nBestMoves, -1);
+    // A roundabout first solution: a step back and forth before the push.
+    for (int dx : {1, -1, 1, 1})
+        game->Move(dx, 0);
+    ASSERT_TRUE(game->IsLevelFinished());
+    EXPECT_EQ(Record(), "0.4.");
+    EXPECT_EQ(game->GetBestMoves(), -1);
 
     // Walking on runs the solved test again; the record stays.
     game->Move(-1, 0);
     game->Move(1, 0);
-    EXPECT_EQ(Record(), "0.2.");
+    EXPECT_EQ(Record(), "0.4.");
 
     game->StartLevel(0);
-    EXPECT_EQ(game->m_nBestMoves, 2);
-    // The crate can only be solved in two moves here, so force a better count by starting nearer.
-    game->m_nPlayerX = 2;
+    EXPECT_EQ(game->GetBestMoves(), 4);
     game->Move(1, 0);
-    ASSERT_TRUE(game->m_bLevelFinished);
-    EXPECT_EQ(Record(), "0.1.");
-    EXPECT_EQ(game->m_nBestMoves, 1);
+    game->Move(1, 0);
+    ASSERT_TRUE(game->IsLevelFinished());
+    EXPECT_EQ(Record(), "0.2.");
+    EXPECT_EQ(game->GetBestMoves(), 2);
 }
 
 TEST(Record, EveryChangeOfTheRecordIsInTheSettingsFileAtOnce)
@@ -106,22 +105,22 @@ TEST(Record, EveryChangeOfTheRecordIsInTheSettingsFileAtOnce)
             return std::string(value ? value : "(no file or key)");
         };
         EXPECT_EQ(fileRecord(), "(no file or key)");
-        game->Move(1, 0);
-        game->Move(1, 0);
-        ASSERT_TRUE(game->m_bLevelFinished);
-        EXPECT_EQ(fileRecord(), "0.2.") << "a first solution";
+        for (int dx : {1, -1, 1, 1})
+            game->Move(dx, 0);
+        ASSERT_TRUE(game->IsLevelFinished());
+        EXPECT_EQ(fileRecord(), "0.4.") << "a first solution";
 
         // A solution no better changes nothing and writes nothing.
         ASSERT_EQ(unlink("settings"), 0);
         game->StartLevel(0);
-        game->Move(1, 0);
-        game->Move(1, 0);
+        for (int dx : {1, -1, 1, 1})
+            game->Move(dx, 0);
         EXPECT_EQ(fileRecord(), "(no file or key)");
 
         game->StartLevel(0);
-        game->m_nPlayerX = 2;
         game->Move(1, 0);
-        EXPECT_EQ(fileRecord(), "0.1.") << "a better solution";
+        game->Move(1, 0);
+        EXPECT_EQ(fileRecord(), "0.2.") << "a better solution";
     }
     g_Settings.SetPath("");
 }
@@ -131,7 +130,7 @@ TEST(Record, SkippedLevelIsNotRecorded)
     TestGame game(LevelFileText{OnePushLevels(2)});
     EXPECT_TRUE(game.PressKey(SDLK_m));
     game->OnUpdate(0.01f);
-    EXPECT_EQ(game->m_nLevel, 1);
+    EXPECT_EQ(game->GetLevel(), 1);
     EXPECT_EQ(Record(), "");
 }
 
@@ -157,7 +156,7 @@ TEST(Record, LoadStartsTheFirstLevelNotSolved)
         SCOPED_TRACE(c.name);
         TestGame game(LevelFileText{""}, c.record);
         ASSERT_TRUE(game->LoadLevels("levels.txt"));
-        EXPECT_EQ(game->m_nLevel, c.level);
-        EXPECT_EQ(game->m_nBestMoves, c.bestMoves);
+        EXPECT_EQ(game->GetLevel(), c.level);
+        EXPECT_EQ(game->GetBestMoves(), c.bestMoves);
     }
 }

@@ -23,7 +23,7 @@ std::string Status(TestGame& game)
 // Runs the hint search a frame's slice at a time until it ends.
 void Think(TestGame& game)
 {
-    for (int frame = 0; frame < 10000 && game->m_Help.m_eHint == HINT_THINKING; ++frame)
+    for (int frame = 0; frame < 10000 && game->Help().State() == HINT_THINKING; ++frame)
         game->UpdateHelp();
 }
 
@@ -35,11 +35,11 @@ protected:
         game->OnMouseMove(0, 0, 0, 0);  // off the board first, so that the cell is new
         Frame(game, 0, false);
         ClickAt(game, x, y);
-        for (int i = 0; i < 100 && game->m_bWalking; ++i)
+        for (int i = 0; i < 100 && game->Pointer().IsWalking(); ++i)
             Frame(game, WALK_STEP_SECONDS, false);
-        ASSERT_FALSE(game->m_bWalking);
-        ASSERT_EQ(game->m_nPlayerX, x);
-        ASSERT_EQ(game->m_nPlayerY, y);
+        ASSERT_FALSE(game->Pointer().IsWalking());
+        ASSERT_EQ(game->Session().PlayerX(), x);
+        ASSERT_EQ(game->Session().PlayerY(), y);
     }
 };
 
@@ -62,7 +62,7 @@ TEST(HelpDead, ShippedSolutionsNeverPassADeadPosition)
         ASSERT_TRUE(fields >> index >> moves >> pushes >> solution) << line;
         SCOPED_TRACE("level index " + std::to_string(index));
         game->StartLevel(index);
-        ASSERT_TRUE(game->m_Help.m_DeadPositions.IsPrepared());
+        ASSERT_TRUE(game->Help().IsPrepared());
         for (size_t k = 0; k < solution.size(); ++k) {
             LurdStep step;
             ASSERT_TRUE(ReadLurdLetter(solution[k], &step));
@@ -70,7 +70,7 @@ TEST(HelpDead, ShippedSolutionsNeverPassADeadPosition)
             game->RefreshDeadCrates();
             ASSERT_FALSE(game->IsDeadPosition()) << "after letter " << k;
         }
-        EXPECT_TRUE(game->m_bLevelFinished);
+        EXPECT_TRUE(game->IsLevelFinished());
         ++played;
     }
     EXPECT_EQ(played, game->GetLevelCount());
@@ -106,7 +106,7 @@ TEST(HelpDead, APushOntoADeadSquareOrIntoAFreezeIsPointedOutAndUndoClearsIt)
         std::vector<int> expected = {c.deadX * BOARD_SIZE + c.deadY};
         if (c.alsoX >= 0)
             expected.push_back(c.alsoX * BOARD_SIZE + c.alsoY);
-        std::vector<int> found = game->m_Help.m_DeadCrates;
+        std::vector<int> found = game->Help().DeadCrates();
         std::sort(found.begin(), found.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(found, expected);
@@ -126,24 +126,23 @@ TEST(HelpRedo, RedoAfterThreeUndosRestoresPositionAndCountersAndANewMoveDropsIt)
     for (int i = 0; i < 5; ++i)
         game->Move(1, 0);  // two steps, three pushes
     const std::string board = game.Board();
-    ASSERT_EQ(game->m_nMoves, 5);
-    ASSERT_EQ(game->m_nPushes, 3);
+    ASSERT_EQ(game->Session().Moves(), 5);
+    ASSERT_EQ(game->Session().Pushes(), 3);
     game.PressKey(SDLK_u);
     game.PressKey(SDLK_u);
     game.PressKey(SDLK_u);
-    EXPECT_EQ(game->m_nMoves, 2);
-    EXPECT_EQ(game->m_nPushes, 0);
-    game->m_nFacing = 0;
+    EXPECT_EQ(game->Session().Moves(), 2);
+    EXPECT_EQ(game->Session().Pushes(), 0);
     EXPECT_TRUE(game.PressKey(SDLK_y));
     EXPECT_TRUE(game.PressKey(SDLK_y, KMOD_LCTRL));
     EXPECT_TRUE(game.PressKey(SDLK_y));
     EXPECT_EQ(game.Board(), board);
-    EXPECT_EQ(game->m_nMoves, 5);
-    EXPECT_EQ(game->m_nPushes, 3);
-    EXPECT_EQ(game->m_nFacing, FACING_RIGHT);
-    EXPECT_EQ(game->m_UndoStack.size(), 5u);
+    EXPECT_EQ(game->Session().Moves(), 5);
+    EXPECT_EQ(game->Session().Pushes(), 3);
+    EXPECT_EQ(game->Session().Facing(), FACING_RIGHT);
+    EXPECT_EQ(game->Session().Records().size(), 5u);
     game.PressKey(SDLK_y);  // nothing left to redo
-    EXPECT_EQ(game->m_nMoves, 5);
+    EXPECT_EQ(game->Session().Moves(), 5);
 
     // A new move after undo drops what was taken back.
     game.PressKey(SDLK_u);
@@ -152,13 +151,13 @@ TEST(HelpRedo, RedoAfterThreeUndosRestoresPositionAndCountersAndANewMoveDropsIt)
     const std::string moved = game.Board();
     game.PressKey(SDLK_y);
     EXPECT_EQ(game.Board(), moved);
-    EXPECT_EQ(game->m_nMoves, 4);
+    EXPECT_EQ(game->Session().Moves(), 4);
 
     // A level start drops it too.
     game.PressKey(SDLK_u);
     game.PressKey(SDLK_r);
     game.PressKey(SDLK_y);
-    EXPECT_EQ(game->m_nMoves, 0);
+    EXPECT_EQ(game->Session().Moves(), 0);
 }
 
 TEST(HelpRedo, TheLastRedoSolvesAndRecordsTheLevel)
@@ -173,7 +172,7 @@ TEST(HelpRedo, TheLastRedoSolvesAndRecordsTheLevel)
     game.PressKey(SDLK_y);
     game.PressKey(SDLK_y);
     game->Move(1, 0);
-    EXPECT_TRUE(game->m_bLevelFinished);
+    EXPECT_TRUE(game->IsLevelFinished());
     EXPECT_EQ(game->GetRecordedMoves(0), 3);
 }
 
@@ -187,42 +186,42 @@ TEST_F(HelpTest, BackspaceOrShiftUTakesBackAWholeWalkOrDragAndUOneStep)
     WalkTo(game, 4, 1);  // three steps
     game->Move(0, 1);    // one key step
     game->Move(0, -1);   // and back
-    ASSERT_EQ(game->m_nMoves, 5);
+    ASSERT_EQ(game->Session().Moves(), 5);
     EXPECT_TRUE(game.PressKey(SDLK_BACKSPACE));
-    EXPECT_EQ(game->m_nMoves, 4) << "a key move is a group of its own";
+    EXPECT_EQ(game->Session().Moves(), 4) << "a key move is a group of its own";
     game->Move(0, 1);  // refused: a wall; nothing to group
     EXPECT_TRUE(game.PressKey(SDLK_u, KMOD_LSHIFT));
-    EXPECT_EQ(game->m_nMoves, 3);
+    EXPECT_EQ(game->Session().Moves(), 3);
     game.PressKey(SDLK_BACKSPACE);
-    EXPECT_EQ(game->m_nMoves, 0);
-    EXPECT_EQ(game->m_nPlayerX, 1);
+    EXPECT_EQ(game->Session().Moves(), 0);
+    EXPECT_EQ(game->Session().PlayerX(), 1);
 
     // Two walks one after the other stay two groups; U takes back one step.
     WalkTo(game, 2, 1);
     WalkTo(game, 4, 1);
     game.PressKey(SDLK_u);
-    EXPECT_EQ(game->m_nMoves, 2);
+    EXPECT_EQ(game->Session().Moves(), 2);
     game.PressKey(SDLK_BACKSPACE);
-    EXPECT_EQ(game->m_nMoves, 1);
-    EXPECT_EQ(game->m_nPlayerX, 2);
+    EXPECT_EQ(game->Session().Moves(), 1);
+    EXPECT_EQ(game->Session().PlayerX(), 2);
     game.PressKey(SDLK_BACKSPACE);
-    EXPECT_EQ(game->m_nMoves, 0);
+    EXPECT_EQ(game->Session().Moves(), 0);
 
     // A drag of two pushes is one group; Y then redoes it step by step.
     WalkTo(game, 4, 1);
     PointAt(game, 5, 1);
     Frame(game, 0, false);
     Frame(game, 0, true);
-    ASSERT_EQ(game->m_nGrabX, 5);
+    ASSERT_EQ(game->Pointer().GrabX(), 5);
     PointAt(game, 7, 1);
     Frame(game, 0, true);
     Frame(game, 0, false);
-    ASSERT_EQ(game->m_nPushes, 2);
-    ASSERT_TRUE(game->m_bLevelFinished);
+    ASSERT_EQ(game->Session().Pushes(), 2);
+    ASSERT_TRUE(game->IsLevelFinished());
     game.PressKey(SDLK_BACKSPACE);
-    EXPECT_EQ(game->m_nPushes, 0);
-    EXPECT_EQ(game->m_nMoves, 3);
-    EXPECT_EQ(game->m_nPlayerX, 4);
+    EXPECT_EQ(game->Session().Pushes(), 0);
+    EXPECT_EQ(game->Session().Moves(), 3);
+    EXPECT_EQ(game->Session().PlayerX(), 4);
 }
 
 TEST(HelpHint, FollowingHintsAloneSolvesALevel)
@@ -233,30 +232,29 @@ TEST(HelpHint, FollowingHintsAloneSolvesALevel)
                   "#  @ . #\n"
                   "########\n");
     int presses = 0;
-    while (!game->m_bLevelFinished && presses < 40) {
+    while (!game->IsLevelFinished() && presses < 40) {
         EXPECT_TRUE(game.PressKey(SDLK_h));
         ++presses;
-        if (game->m_Help.m_eHint == HINT_THINKING) {
+        if (game->Help().State() == HINT_THINKING) {
             EXPECT_EQ(Status(game), "Thinking... any key cancels");
             Think(game);
         }
-        if (game->m_bLevelFinished)
+        if (game->IsLevelFinished())
             break;
-        ASSERT_EQ(game->m_Help.m_eHint, HINT_SHOWN);
+        ASSERT_EQ(game->Help().State(), HINT_SHOWN);
         EXPECT_EQ(Status(game), "Hint: H makes the push");
-        const int cx = game->m_Help.m_nHintCrateX, cy = game->m_Help.m_nHintCrateY;
-        EXPECT_TRUE(CHaulix::IsCrate(game->m_Board[cx][cy]));
+        const int cx = game->Help().HintCrateX(), cy = game->Help().HintCrateY();
+        EXPECT_TRUE(CHaulix::IsCrate(game->Session().Cell(cx, cy)));
         // A frame changes nothing: the hint stays for H to make.
         game->UpdateHelp();
-        ASSERT_EQ(game->m_Help.m_eHint, HINT_SHOWN);
+        ASSERT_EQ(game->Help().State(), HINT_SHOWN);
     }
-    EXPECT_TRUE(game->m_bLevelFinished);
-    EXPECT_LE(game->m_nPushes, 6);
+    EXPECT_TRUE(game->IsLevelFinished());
+    EXPECT_LE(game->Session().Pushes(), 6);
     // The whole hinted push, walk included, is one group.
-    game->m_bLevelFinished = false;
-    const int pushes = game->m_nPushes;
+    const int pushes = game->Session().Pushes();
     game.PressKey(SDLK_BACKSPACE);
-    EXPECT_EQ(game->m_nPushes, pushes - 1);
+    EXPECT_EQ(game->Session().Pushes(), pushes - 1);
 }
 
 TEST(HelpHint, AnyKeyOrClickCancelsTheSearchAndAMoveDropsTheHint)
@@ -265,27 +263,27 @@ TEST(HelpHint, AnyKeyOrClickCancelsTheSearchAndAMoveDropsTheHint)
                   "#@ $ .#\n"
                   "#######\n");
     game.PressKey(SDLK_h);
-    ASSERT_EQ(game->m_Help.m_eHint, HINT_THINKING);
+    ASSERT_EQ(game->Help().State(), HINT_THINKING);
     EXPECT_TRUE(game.PressKey(SDLK_RIGHT));
-    EXPECT_EQ(game->m_Help.m_eHint, HINT_NONE);
-    EXPECT_EQ(game->m_nMoves, 1) << "the key acts as well";
+    EXPECT_EQ(game->Help().State(), HINT_NONE);
+    EXPECT_EQ(game->Session().Moves(), 1) << "the key acts as well";
 
     game.PressKey(SDLK_h);
     game.PressKey(SDLK_h);  // H while thinking only stops it
-    EXPECT_EQ(game->m_Help.m_eHint, HINT_NONE);
-    EXPECT_EQ(game->m_nMoves, 1);
+    EXPECT_EQ(game->Help().State(), HINT_NONE);
+    EXPECT_EQ(game->Session().Moves(), 1);
 
     game.PressKey(SDLK_h);
     game->OnMouseDown(SDL_BUTTON_RIGHT);
-    EXPECT_EQ(game->m_Help.m_eHint, HINT_NONE);
+    EXPECT_EQ(game->Help().State(), HINT_NONE);
 
     game.PressKey(SDLK_h);
     Think(game);
-    ASSERT_EQ(game->m_Help.m_eHint, HINT_SHOWN);
+    ASSERT_EQ(game->Help().State(), HINT_SHOWN);
     game->Move(-1, 0);
     game->UpdateHelp();
-    EXPECT_EQ(game->m_Help.m_eHint, HINT_NONE);
-    EXPECT_EQ(game->m_nPushes, 0);
+    EXPECT_EQ(game->Help().State(), HINT_NONE);
+    EXPECT_EQ(game->Session().Pushes(), 0);
 }
 
 TEST(HelpHint, SaysSoOnADeadPositionAndWhenNoSolutionIsLeft)
@@ -293,13 +291,13 @@ TEST(HelpHint, SaysSoOnADeadPositionAndWhenNoSolutionIsLeft)
     TestGame dead("#####\n#@$ #\n#  .#\n#####\n");
     dead->Move(1, 0);
     dead.PressKey(SDLK_h);
-    EXPECT_EQ(dead->m_Help.m_eHint, HINT_DEAD);
+    EXPECT_EQ(dead->Help().State(), HINT_DEAD);
     EXPECT_EQ(Status(dead), "Dead position: U to undo");
 
     // The crate is free to move and on no dead square, but the keeper can never get behind it.
     TestGame stuck("#######\n#  $@.#\n#######\n");
     stuck.PressKey(SDLK_h);
     Think(stuck);
-    EXPECT_EQ(stuck->m_Help.m_eHint, HINT_UNSOLVABLE);
+    EXPECT_EQ(stuck->Help().State(), HINT_UNSOLVABLE);
     EXPECT_EQ(Status(stuck), "No solution from here: U to undo");
 }

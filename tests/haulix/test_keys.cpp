@@ -27,13 +27,19 @@ struct KeyCase {
     std::function<void(TestGame&)> check;
 };
 
+// The about screen with a small picture of its own, as the A key shows it with the real one.
+void ShowAboutPicture(TestGame& game)
+{
+    game->View().AdoptAboutImage(SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0));
+}
+
 void ExpectUntouched(TestGame& game)
 {
-    EXPECT_EQ(game->m_nLevel, 1);
-    EXPECT_EQ(game->m_nPlayerX, 2);
-    EXPECT_EQ(game->m_nMoves, 1);
-    EXPECT_FALSE(game->m_bLevelFinished);
-    EXPECT_FALSE(game->m_bAdvanceLevel);
+    EXPECT_EQ(game->GetLevel(), 1);
+    EXPECT_EQ(game->Session().PlayerX(), 2);
+    EXPECT_EQ(game->Session().Moves(), 1);
+    EXPECT_FALSE(game->IsLevelFinished());
+    EXPECT_FALSE(game->IsAdvancing());
 }
 
 }  // namespace
@@ -44,45 +50,45 @@ TEST(Keys, KeyTable)
     const KeyCase cases[] = {
         {"Up", SDLK_UP, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_EQ(g->m_nFacing, 1);
-             EXPECT_EQ(g->m_nMoves, 1);
+             EXPECT_EQ(g->Session().Facing(), 1);
+             EXPECT_EQ(g->Session().Moves(), 1);
          }},
-        {"Down", SDLK_DOWN, false, nullptr, true, [](TestGame& g) { EXPECT_EQ(g->m_nFacing, 3); }},
+        {"Down", SDLK_DOWN, false, nullptr, true, [](TestGame& g) { EXPECT_EQ(g->Session().Facing(), 3); }},
         {"Right", SDLK_RIGHT, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_EQ(g->m_nPlayerX, 3);
-             EXPECT_EQ(g->m_nPushes, 1);
+             EXPECT_EQ(g->Session().PlayerX(), 3);
+             EXPECT_EQ(g->Session().Pushes(), 1);
          }},
         {"Left", SDLK_LEFT, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_EQ(g->m_nPlayerX, 1);
-             EXPECT_EQ(g->m_nMoves, 2);
+             EXPECT_EQ(g->Session().PlayerX(), 1);
+             EXPECT_EQ(g->Session().Moves(), 2);
          }},
-        {"ArrowDuringWalkIgnored", SDLK_RIGHT, false, [](TestGame& g) { g->m_bWalking = true; },
+        {"ArrowDuringWalkIgnored", SDLK_RIGHT, false, [](TestGame& g) { g->Pointer().WalkAlong({{1, 0}}); },
          true,
          [](TestGame& g) {
-             EXPECT_EQ(g->m_nPlayerX, 2);
-             EXPECT_EQ(g->m_nMoves, 1);
-             EXPECT_EQ(g->m_nFacing, 2);
+             EXPECT_EQ(g->Session().PlayerX(), 2);
+             EXPECT_EQ(g->Session().Moves(), 1);
+             EXPECT_EQ(g->Session().Facing(), 2);
          }},
         {"MSkipsToNextOnUpdate", SDLK_m, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_TRUE(g->m_bLevelFinished);
-             EXPECT_TRUE(g->m_bAdvanceLevel);
-             EXPECT_EQ(g->m_nLevel, 1);
+             EXPECT_TRUE(g->IsLevelFinished());
+             EXPECT_TRUE(g->IsAdvancing());
+             EXPECT_EQ(g->GetLevel(), 1);
              g->OnUpdate(0.01f);
-             EXPECT_EQ(g->m_nLevel, 2);
-             EXPECT_FALSE(g->m_bLevelFinished);
+             EXPECT_EQ(g->GetLevel(), 2);
+             EXPECT_FALSE(g->IsLevelFinished());
          }},
         {"MOnLastLevelWraps", SDLK_m, false, [](TestGame& g) { g->StartLevel(2); }, true,
          [](TestGame& g) {
              g->OnUpdate(0.01f);
-             EXPECT_EQ(g->m_nLevel, 0);
+             EXPECT_EQ(g->GetLevel(), 0);
          }},
         {"NGoesBack", SDLK_n, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_EQ(g->m_nLevel, 0);
-             EXPECT_EQ(g->m_nMoves, 0);
+             EXPECT_EQ(g->GetLevel(), 0);
+             EXPECT_EQ(g->Session().Moves(), 0);
          }},
         {"NOnFirstLevelDoesNothing", SDLK_n, false,
          [](TestGame& g) {
@@ -91,67 +97,66 @@ TEST(Keys, KeyTable)
          },
          true,
          [](TestGame& g) {
-             EXPECT_EQ(g->m_nLevel, 0);
-             EXPECT_EQ(g->m_nMoves, 1);
+             EXPECT_EQ(g->GetLevel(), 0);
+             EXPECT_EQ(g->Session().Moves(), 1);
          }},
         {"RRestarts", SDLK_r, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_EQ(g->m_nLevel, 1);
-             EXPECT_EQ(g->m_nMoves, 0);
-             EXPECT_EQ(g->m_nPlayerX, 1);
+             EXPECT_EQ(g->GetLevel(), 1);
+             EXPECT_EQ(g->Session().Moves(), 0);
+             EXPECT_EQ(g->Session().PlayerX(), 1);
              EXPECT_EQ(g.Board(), "#@ $.#\n");
          }},
         {"UUndoes", SDLK_u, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_EQ(g->m_nMoves, 0);
-             EXPECT_EQ(g->m_nPlayerX, 1);
+             EXPECT_EQ(g->Session().Moves(), 0);
+             EXPECT_EQ(g->Session().PlayerX(), 1);
          }},
         {"STogglesAndStoresShadows", SDLK_s, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_FALSE(g->m_bShadows);
+             EXPECT_FALSE(g->View().Shadows());
              EXPECT_STREQ(g_Settings.GetString("Haulix1.00-Shadows"), "0");
              g.PressKey(SDLK_s);
-             EXPECT_TRUE(g->m_bShadows);
+             EXPECT_TRUE(g->View().Shadows());
              EXPECT_STREQ(g_Settings.GetString("Haulix1.00-Shadows"), "1");
          }},
         {"AWithoutPictureShowsNothing", SDLK_a, false, nullptr, true,
          [](TestGame& g) {
-             EXPECT_FALSE(g->m_bAboutShown);
-             EXPECT_EQ(g->m_pAboutImage, nullptr);
+             EXPECT_FALSE(g->View().IsAboutShown());
          }},
         {"SpaceOnPlayingLevelDoesNothing", SDLK_SPACE, false, nullptr, true, ExpectUntouched},
         {"SpaceAfterSolvingAdvances", SDLK_SPACE, false, [](TestGame& g) { g->Move(1, 0); }, true,
          [](TestGame& g) {
-             EXPECT_TRUE(g->m_bAdvanceLevel);
+             EXPECT_TRUE(g->IsAdvancing());
              g->OnUpdate(0.01f);
-             EXPECT_EQ(g->m_nLevel, 2);
+             EXPECT_EQ(g->GetLevel(), 2);
          }},
         {"OtherKeyGoesOn", SDLK_x, false, nullptr, false, ExpectUntouched},
         {"EscapeGoesOn", SDLK_ESCAPE, false, nullptr, false, ExpectUntouched},
         {"ReturnGoesOn", SDLK_RETURN, false, nullptr, false, ExpectUntouched},
 
         {"AboutSpaceCloses", SDLK_SPACE, true, nullptr, true,
-         [](TestGame& g) { EXPECT_FALSE(g->m_bAboutShown); }},
+         [](TestGame& g) { EXPECT_FALSE(g->View().IsAboutShown()); }},
         {"AboutACloses", SDLK_a, true, nullptr, true,
-         [](TestGame& g) { EXPECT_FALSE(g->m_bAboutShown); }},
+         [](TestGame& g) { EXPECT_FALSE(g->View().IsAboutShown()); }},
         {"AboutArrowGoesOn", SDLK_LEFT, true, nullptr, false,
          [](TestGame& g) {
-             EXPECT_TRUE(g->m_bAboutShown);
-             EXPECT_EQ(g->m_nPlayerX, 2);
-             EXPECT_EQ(g->m_nFacing, 2);
+             EXPECT_TRUE(g->View().IsAboutShown());
+             EXPECT_EQ(g->Session().PlayerX(), 2);
+             EXPECT_EQ(g->Session().Facing(), 2);
          }},
         {"AboutMGoesOn", SDLK_m, true, nullptr, false,
          [](TestGame& g) {
-             EXPECT_TRUE(g->m_bAboutShown);
+             EXPECT_TRUE(g->View().IsAboutShown());
              ExpectUntouched(g);
          }},
         {"AboutNGoesOn", SDLK_n, true, nullptr, false, ExpectUntouched},
         {"AboutRGoesOn", SDLK_r, true, nullptr, false, ExpectUntouched},
         {"AboutUGoesOn", SDLK_u, true, nullptr, false, ExpectUntouched},
         {"AboutSGoesOn", SDLK_s, true, nullptr, false,
-         [](TestGame& g) { EXPECT_TRUE(g->m_bShadows); }},
+         [](TestGame& g) { EXPECT_TRUE(g->View().Shadows()); }},
         {"AboutEscapeGoesOn", SDLK_ESCAPE, true, nullptr, false,
-         [](TestGame& g) { EXPECT_TRUE(g->m_bAboutShown); }},
+         [](TestGame& g) { EXPECT_TRUE(g->View().IsAboutShown()); }},
     };
 
     TempDir dir;  // no about picture here
@@ -161,10 +166,11 @@ TEST(Keys, KeyTable)
         TestGame game(LevelFileText{THREE_LEVELS});
         game->StartLevel(1);
         game->Move(1, 0);  // one step: facing right, player at column 2
-        ASSERT_EQ(game->m_nPlayerX, 2);
+        ASSERT_EQ(game->Session().PlayerX(), 2);
         if (c.setUp)
             c.setUp(game);
-        game->m_bAboutShown = c.aboutShown;
+        if (c.aboutShown)
+            ShowAboutPicture(game);
         EXPECT_EQ(game.PressKey(c.key), c.handled);
         c.check(game);
     }
@@ -175,8 +181,8 @@ TEST(Keys, ModifiersAreIgnored)
     TestGame game("#@ $.#\n");
     EXPECT_TRUE(game.PressKey(SDLK_RIGHT, KMOD_LSHIFT | KMOD_LCTRL));
     EXPECT_TRUE(game.PressKey(SDLK_u, KMOD_LALT));
-    EXPECT_EQ(game->m_nMoves, 0);
-    EXPECT_EQ(game->m_nFacing, 2);
+    EXPECT_EQ(game->Session().Moves(), 0);
+    EXPECT_EQ(game->Session().Facing(), 2);
 }
 
 TEST(Keys, OnlyKeyPressesAreLookedAt)
@@ -190,26 +196,26 @@ TEST(Keys, OnlyKeyPressesAreLookedAt)
     event = {};
     event.type = SDL_MOUSEMOTION;
     EXPECT_FALSE(game->OnEvent(&event, 0));
-    EXPECT_EQ(game->m_nMoves, 0);
+    EXPECT_EQ(game->Session().Moves(), 0);
 }
 
 TEST(Keys, LevelKeysWithoutLevelsAreTakenAndIgnored)
 {
     TestGame game(LevelFileText{""});
-    ASSERT_EQ(game->m_pLevelList, nullptr);
+    ASSERT_EQ(game->Levels().List(), nullptr);
     const SDLKey keys[] = {SDLK_r, SDLK_m, SDLK_n, SDLK_SPACE, SDLK_u, SDLK_UP, SDLK_LEFT};
     for (SDLKey key : keys) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(game.PressKey(key));
         EXPECT_FALSE(game->OnUpdate(0.01f)) << "no tile set";
-        EXPECT_EQ(game->m_nLevel, -1);
-        EXPECT_FALSE(game->m_bAdvanceLevel);
+        EXPECT_EQ(game->GetLevel(), -1);
+        EXPECT_FALSE(game->IsAdvancing());
     }
-    // An advance that is somehow pending starts nothing either.
-    game->m_bLevelFinished = true;
-    game->m_bAdvanceLevel = true;
+    // Asking to go on starts nothing either.
+    game->SkipLevel();
+    game->AdvanceLevel();
     game->OnUpdate(0.01f);
-    EXPECT_EQ(game->m_nLevel, -1);
+    EXPECT_EQ(game->GetLevel(), -1);
 }
 
 TEST(MouseButtons, LeftButtonClosesAboutOrGoesOn)
@@ -234,11 +240,12 @@ TEST(MouseButtons, LeftButtonClosesAboutOrGoesOn)
         TestGame game("#@$.#\n");
         if (c.solved)
             game->Move(1, 0);
-        ASSERT_EQ(game->m_bLevelFinished, c.solved);
-        game->m_bAboutShown = c.aboutShown;
+        ASSERT_EQ(game->IsLevelFinished(), c.solved);
+        if (c.aboutShown)
+            ShowAboutPicture(game);
         EXPECT_TRUE(game->OnMouseDown(c.button));
-        EXPECT_EQ(game->m_bAboutShown, c.aboutAfter);
-        EXPECT_EQ(game->m_bAdvanceLevel, c.advanceAfter);
+        EXPECT_EQ(game->View().IsAboutShown(), c.aboutAfter);
+        EXPECT_EQ(game->IsAdvancing(), c.advanceAfter);
     }
 }
 
@@ -246,34 +253,34 @@ TEST(Update, AdvanceAfterSolvingStartsTheNextLevel)
 {
     TestGame game(LevelFileText{THREE_LEVELS});
     game->Move(1, 0);
-    ASSERT_TRUE(game->m_bLevelFinished);
+    ASSERT_TRUE(game->IsLevelFinished());
     game->OnUpdate(0.01f);
-    EXPECT_EQ(game->m_nLevel, 0) << "no advance without SPACE or a click";
+    EXPECT_EQ(game->GetLevel(), 0) << "no advance without SPACE or a click";
     game->OnMouseDown(SDL_BUTTON_LEFT);
     game->Move(-1, 0);  // an arrow after SPACE in the same frame cancels the advance
     game->OnUpdate(0.01f);
-    EXPECT_EQ(game->m_nLevel, 0);
+    EXPECT_EQ(game->GetLevel(), 0);
     game.PressKey(SDLK_SPACE);
     game->OnUpdate(0.01f);
-    EXPECT_EQ(game->m_nLevel, 1);
-    EXPECT_EQ(game->m_nMoves, 0);
+    EXPECT_EQ(game->GetLevel(), 1);
+    EXPECT_EQ(game->Session().Moves(), 0);
 }
 
 TEST(Update, PoseTimerRunsDownOnlyWithATileSet)
 {
     TestGame game("#@$#.\n");
     game->Move(1, 0);
-    ASSERT_FLOAT_EQ(game->m_fPushPoseTimer, PUSH_POSE_SECONDS);
+    ASSERT_FLOAT_EQ(game->GetPushPoseTimer(), PUSH_POSE_SECONDS);
     EXPECT_FALSE(game->OnUpdate(0.1f));
-    EXPECT_FLOAT_EQ(game->m_fPushPoseTimer, PUSH_POSE_SECONDS);
+    EXPECT_FLOAT_EQ(game->GetPushPoseTimer(), PUSH_POSE_SECONDS);
     game.UseTileSize(16);
     EXPECT_TRUE(game->OnUpdate(0.1f));
-    EXPECT_FLOAT_EQ(game->m_fPushPoseTimer, 0.15f);
+    EXPECT_FLOAT_EQ(game->GetPushPoseTimer(), 0.15f);
     game->OnUpdate(0.2f);
-    EXPECT_LT(game->m_fPushPoseTimer, 0);
+    EXPECT_LT(game->GetPushPoseTimer(), 0);
     game->OnUpdate(0.2f);
-    EXPECT_LT(game->m_fPushPoseTimer, 0) << "stops once at or below zero";
-    EXPECT_GT(game->m_fPushPoseTimer, -0.1f);
+    EXPECT_LT(game->GetPushPoseTimer(), 0) << "stops once at or below zero";
+    EXPECT_GT(game->GetPushPoseTimer(), -0.1f);
 }
 
 // ---- The about screen, with a real picture ----
@@ -301,18 +308,15 @@ TEST_F(AboutScreen, AOpensAndClosesLoadingThePictureEachTime)
 {
     TestGame game("#@$.#\n");
     EXPECT_TRUE(game.PressKey(SDLK_a));
-    ASSERT_TRUE(game->m_bAboutShown);
-    ASSERT_NE(game->m_pAboutImage, nullptr);
-    EXPECT_EQ(game->m_pAboutImage->w, 32);
+    ASSERT_TRUE(game->View().IsAboutShown());
+    EXPECT_EQ(game->View().GetAboutImage()->w, 32);
     EXPECT_TRUE(game.PressKey(SDLK_a));
-    EXPECT_FALSE(game->m_bAboutShown);
-    EXPECT_EQ(game->m_pAboutImage, nullptr);
+    EXPECT_FALSE(game->View().IsAboutShown());
 
     EXPECT_TRUE(game.PressKey(SDLK_a));
-    EXPECT_TRUE(game->m_bAboutShown);
+    EXPECT_TRUE(game->View().IsAboutShown());
     EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_LEFT));
-    EXPECT_FALSE(game->m_bAboutShown);
-    EXPECT_EQ(game->m_pAboutImage, nullptr);
+    EXPECT_FALSE(game->View().IsAboutShown());
 }
 
 TEST_F(AboutScreen, TimersAndWalkStandStillWhileShown)
@@ -320,34 +324,27 @@ TEST_F(AboutScreen, TimersAndWalkStandStillWhileShown)
     TestGame game("#@ $.#\n");
     game.UseTileSize(16);
     game->Move(-1, 0);  // refused: pose
-    game->m_Path.push_back({1, 0});
-    game->m_bWalking = true;
-    game->m_fWalkTimer = WALK_STEP_SECONDS;
+    game->Pointer().WalkAlong({{1, 0}});
     game.PressKey(SDLK_a);
-    ASSERT_TRUE(game->m_bAboutShown);
+    ASSERT_TRUE(game->View().IsAboutShown());
     EXPECT_TRUE(game->OnUpdate(1.0f));
-    EXPECT_FLOAT_EQ(game->m_fPushPoseTimer, PUSH_POSE_SECONDS);
-    EXPECT_FLOAT_EQ(game->m_fWalkTimer, WALK_STEP_SECONDS);
-    EXPECT_EQ(game->m_nPlayerX, 1);
-    EXPECT_TRUE(game->m_bWalking);
-}
-
-TEST_F(AboutScreen, ShownWithoutPictureClosesAtNextUpdate)
-{
-    TestGame game("#@$.#\n");
-    game->m_bAboutShown = true;
-    EXPECT_TRUE(game->OnUpdate(0.01f));
-    EXPECT_FALSE(game->m_bAboutShown);
+    EXPECT_EQ(game->Session().PlayerX(), 1);
+    EXPECT_TRUE(game->Pointer().IsWalking());
+    // Closed again: both timers go on from where they stood, not a second on.
+    game.PressKey(SDLK_a);
+    ASSERT_FALSE(game->View().IsAboutShown());
+    game->OnUpdate(WALK_STEP_SECONDS / 2);
+    EXPECT_EQ(game->Session().PlayerX(), 1) << "the walk's first step is still half a step away";
+    EXPECT_TRUE(game->IsPushPoseShown());
 }
 
 TEST_F(AboutScreen, DestroyReleasesAShownPicture)
 {
     CHaulix* game = new CHaulix;
     game->ShowAbout(true);
-    ASSERT_NE(game->m_pAboutImage, nullptr);
+    ASSERT_TRUE(game->View().IsAboutShown());
     EXPECT_TRUE(game->Destroy());
-    EXPECT_EQ(game->m_pAboutImage, nullptr);
-    EXPECT_FALSE(game->m_bAboutShown);
+    EXPECT_FALSE(game->View().IsAboutShown());
     delete game;
 }
 
@@ -370,7 +367,7 @@ TEST(Keys, ShadowsStartFromTheSetting)
         if (c.stored)
             g_Settings.SetString("Haulix1.00-Shadows", c.stored);
         TestGame game("#@$.#\n");
-        EXPECT_EQ(game->m_bShadows, c.shadows);
+        EXPECT_EQ(game->View().Shadows(), c.shadows);
         EXPECT_STREQ(g_Settings.GetString("Haulix1.00-Shadows"), c.storedAfter);
     }
     g_Settings.Clear();

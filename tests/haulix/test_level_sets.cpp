@@ -15,10 +15,7 @@ namespace {
 // A default set of one level, and a catalogue as OnCreate makes it.
 void MakeCatalogue(TestGame& game, const std::vector<std::string>& files)
 {
-    game->m_pLevelManager = new CLevelManager;
-    game->m_pLevelManager->AddLevelSet("Default", "-", "-", "-", "-", "default.txt",
-                                       "default.desc");
-    game->AddLevelSets(files);
+    game->AddLevelSets("default.txt", "default.desc", files);
 }
 
 std::string Value(const char* key)
@@ -42,24 +39,24 @@ TEST(LevelSetsInTheGame, NamedFilesOpenAndKeepTheirOwnRecord)
                               "; Gamma\n######\n#@ $.#\n######\n");
         TestGame game(LevelFileText{"1\n#@$.#\n~\n"}, "1.5.");
         MakeCatalogue(game, {"missing.txt", "mine.xsb", "mine.xsb"});
-        if (game->m_pLevelManager->m_Sets.size() != 2 || game->m_nLevelSet != 1)
+        if (game->Levels().Manager()->m_Sets.size() != 2 || game->Levels().CurrentSet() != 1)
             return 1;
-        const CLevelSetInfo& mine = game->m_pLevelManager->m_Sets[1];
+        const CLevelSetInfo& mine = game->Levels().Manager()->m_Sets[1];
         if (mine.m_Name != "Mine" || mine.m_nLevelCount != 2 ||
             mine.m_RecordKey != "Haulix1.00-Levels-mine.xsb")
             return 2;
-        if (game->GetLevelCount() != 2 || game->m_nLevel != 0)
+        if (game->GetLevelCount() != 2 || game->GetLevel() != 0)
             return 3;
         game->StartLevel(1);  // "Gamma", the file's third board
         game->Move(1, 0);
         game->Move(1, 0);
-        if (!game->m_bLevelFinished)
+        if (!game->IsLevelFinished())
             return 4;
         if (Value("Haulix1.00-Levels-mine.xsb") != "2.2." ||
             Value("Haulix1.00-LevelsCompleted") != "1.5.")
             return 5;
         // Back to the shipped set: its own record, untouched.
-        if (!game->OpenLevelSet(0) || game->GetLevelCount() != 1 || game->m_nBestMoves != -1)
+        if (!game->OpenLevelSet(0) || game->GetLevelCount() != 1 || game->GetBestMoves() != -1)
             return 6;
         if (!FileExists(dir.Path() + "/.local/share/haulix/levels"))
             return 7;
@@ -82,9 +79,9 @@ TEST(LevelSetsInTheGame, TheFirstUnsolvedLevelOfASetStarts)
         g_Settings.SetString("Haulix1.00-Levels-two.txt", "0.1.");
         TestGame game(LevelFileText{"1\n#@$.#\n~\n"});
         MakeCatalogue(game, {"two.txt"});
-        if (game->m_nLevelSet != 1 || game->m_nLevel != 1)
+        if (game->Levels().CurrentSet() != 1 || game->GetLevel() != 1)
             return 1;
-        const CLevelList& list = *game->m_pLevelList;
+        const CLevelList& list = *game->Levels().List();
         return list.m_Levels[0]->m_Title == "One" && list.m_Levels[1]->m_nOrdinal == 1 ? 0 : 2;
     });
     ASSERT_TRUE(result.exited);
@@ -108,8 +105,8 @@ TEST(LevelSetsInTheGame, FolderSetsAreReadWhenTheChooserOpens)
         WriteFile(folder + "c.txt", "1 Only\n#@$.#\n~\n");
         TestGame game(LevelFileText{"1\n#@$.#\n~\n"});
         MakeCatalogue(game, {folder + "c.txt"});
-        const std::vector<CLevelSetInfo>& sets = game->m_pLevelManager->m_Sets;
-        if (sets.size() != 4 || game->m_nLevelSet != 3 || game->GetLevelCount() != 1)
+        const std::vector<CLevelSetInfo>& sets = game->Levels().Manager()->m_Sets;
+        if (sets.size() != 4 || game->Levels().CurrentSet() != 3 || game->GetLevelCount() != 1)
             return 1;
         if (sets[1].m_Name != "a-notes.txt" || sets[1].m_nLevelCount != -1 ||
             sets[2].m_Name != "b-mine.xsb" || sets[2].m_nLevelCount != -1 ||
@@ -117,13 +114,13 @@ TEST(LevelSetsInTheGame, FolderSetsAreReadWhenTheChooserOpens)
             return 2;
 
         game->OpenChooser();
-        if (!game->IsChooserOpen() || sets.size() != 3 || game->m_nLevelSet != 2)
+        if (!game->IsChooserOpen() || sets.size() != 3 || game->Levels().CurrentSet() != 2)
             return 3;
         if (sets[1].m_Name != "Mine" || sets[1].m_nLevelCount != 2 ||
             sets[1].m_RecordKey != "Haulix1.00-Levels-b-mine.xsb" || sets[2].m_Name != "c.txt")
             return 4;
         // The set open is still the one the game plays: its record key and its levels.
-        if (std::string(game->GetRecordKey()) != "Haulix1.00-Levels-c.txt" ||
+        if (std::string(game->Levels().GetRecordKey()) != "Haulix1.00-Levels-c.txt" ||
             !game->OpenLevelSet(1) || game->GetLevelCount() != 2)
             return 5;
         return 0;

@@ -23,9 +23,9 @@ TEST(LoadLevels, FileWithoutLevelsBehavesLikeMissingFile)
             remove("levels.txt");
         TestGame game(LevelFileText{""});
         EXPECT_FALSE(game->LoadLevels("levels.txt"));
-        EXPECT_EQ(game->m_pLevelList, nullptr);
+        EXPECT_EQ(game->Levels().List(), nullptr);
         EXPECT_EQ(game->GetLevelCount(), 0);
-        EXPECT_EQ(game->m_nLevel, -1);
+        EXPECT_EQ(game->GetLevel(), -1);
     }
 }
 
@@ -36,6 +36,6 @@ TEST(LoadLevels, StartsTheFirstLevelAndKeepsTheList)
     TestGame game(LevelFileText{""});
     ASSERT_TRUE(game->LoadLevels("levels.txt"));
     ASSERT_EQ(game->GetLevelCount(), 2);
-    EXPECT_EQ(game->m_nLevel, 0);
+    EXPECT_EQ(game->GetLevel(), 0);
     EXPECT_EQ(game.Board(), "#@$.#\n");
 }

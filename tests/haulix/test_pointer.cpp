@@ -28,7 +28,7 @@ const char* const CORRIDOR = "#########\n"
 std::string PathText(const CHaulix& game)
 {
     std::string text;
-    for (const PathStep& step : game.m_Path) {
+    for (const PathStep& step : game.Pointer().Path()) {
         if (step.m_nDX == -1 && step.m_nDY == 0)
             text += 'l';
         else if (step.m_nDX == 1 && step.m_nDY == 0)
@@ -54,16 +54,16 @@ void Play(CHaulix& game, const std::string& moves)
 // level, floor or goal, and holds more than d; the player's cell is not searched beyond.
 void RelaxDepthFirst(const CHaulix& game, std::vector<int>& map, int x, int y, int d)
 {
-    if (x < 0 || y < 0 || x >= game.m_nBoardWidth || y >= game.m_nBoardHeight)
+    if (x < 0 || y < 0 || x >= game.Session().Width() || y >= game.Session().Height())
         return;
-    const unsigned char code = game.m_Board[x][y];
+    const unsigned char code = game.Session().Cell(x, y);
     if (code != CELL_FLOOR && code != CELL_GOAL)
         return;
     int& stored = map[x * BOARD_SIZE + y];
     if (stored <= d)
         return;
     stored = d;
-    if (x == game.m_nPlayerX && y == game.m_nPlayerY)
+    if (x == game.Session().PlayerX() && y == game.Session().PlayerY())
         return;
     RelaxDepthFirst(game, map, x - 1, y, d + 1);
     RelaxDepthFirst(game, map, x + 1, y, d + 1);
@@ -154,8 +154,8 @@ protected:
         PointAt(game, x, y);
         Frame(game, 0, false);
         Frame(game, 0, true);
-        EXPECT_EQ(game->m_nGrabX, x);
-        EXPECT_EQ(game->m_nGrabY, y);
+        EXPECT_EQ(game->Pointer().GrabX(), x);
+        EXPECT_EQ(game->Pointer().GrabY(), y);
     }
 };
 
@@ -180,15 +180,11 @@ TEST(PointerOrigin, CentresTheBoardLeftOfThePanel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestGame game("");
-        game->m_nWidth = c.itemWidth;
-        game->m_nHeight = c.itemHeight;
-        game->m_nBoardWidth = c.boardWidth;
-        game->m_nBoardHeight = c.boardHeight;
-        int ox = -99, oy = -99;
-        game->GetBoardOrigin(c.tile, &ox, &oy);
-        EXPECT_EQ(ox, c.ox);
-        EXPECT_EQ(oy, c.oy);
+        const BoardPlace place =
+            CBoardView::PlaceBoard(c.tile, c.boardWidth, c.boardHeight, c.itemWidth, c.itemHeight);
+        EXPECT_EQ(place.m_nLeft, c.ox);
+        EXPECT_EQ(place.m_nTop, c.oy);
+        EXPECT_EQ(place.m_nTile, c.tile);
     }
 }
 
@@ -222,14 +218,16 @@ TEST_F(PointerTest, HoveredCellFromPointerAtTheBoardsEdges)
         SCOPED_TRACE(c.name);
         TestGame game(rows);
         Ready(game);
-        game->m_nHoverX = 3;  // a cell hovered before, to see it dropped
-        game->m_nHoverY = 2;
-        game->m_bMouseInside = c.inside;
-        game->m_bLevelFinished = c.finished;
+        if (c.finished)
+            game->Move(1, 0);  // no crate off a goal: solved at the first move
+        ASSERT_EQ(game->IsLevelFinished(), c.finished);
+        PointAt(game, 3, 2);  // a cell hovered before, to see it dropped
+        Frame(game, 0, false);
+        game.SetPointerInside(c.inside);
         game->OnMouseMove(c.x, c.y, 0, 0);
         Frame(game, 0, false);
-        EXPECT_EQ(game->m_nHoverX, c.hoverX);
-        EXPECT_EQ(game->m_nHoverY, c.hoverY);
+        EXPECT_EQ(game->Pointer().HoverX(), c.hoverX);
+        EXPECT_EQ(game->Pointer().HoverY(), c.hoverY);
     }
 }
 
@@ -245,7 +243,7 @@ TEST_F(PointerTest, LeavingTheBoardDropsThePath)
     game->OnMouseMove(700, 10, 0, 0);
     Frame(game, 0, false);
     EXPECT_EQ(PathText(*game), "");
-    EXPECT_EQ(game->m_Distance[3][1], DISTANCE_UNREACHED);
+    EXPECT_EQ(game->Pointer().GetDistance(3, 1), DISTANCE_UNREACHED);
 }
 
 // ---- Path search ----
@@ -272,19 +270,27 @@ TEST_F(PointerTest, PathAvoidsCratesAndWalls)
         SCOPED_TRACE(c.name);
         TestGame game(c.rows);
         Ready(game);
-        const int x = game->m_nPlayerX, y = game->m_nPlayerY;
+        const int x = game->Session().PlayerX(), y = game->Session().PlayerY();
         PointAt(game, c.x, c.y);
         Frame(game, 0, false);
         EXPECT_EQ(PathText(*game), c.path);
         // Holding the button walks the path, or with none only turns the player to face nowhere.
-        game->m_nFacing = 2;
+        // Refused by the wall, the keeper faces left; only where a crate keeps the level in play
+        // (a level with no crate off a goal is solved at its first move attempt).
+        const bool turned = strchr(c.rows, '$') != nullptr;
+        if (turned) {
+            game->Move(-1, 0);
+            ASSERT_EQ(game->Session().Facing(), FACING_LEFT);
+        }
         Frame(game, 0, true);
         Frame(game, 1, true);
-        EXPECT_EQ(game->m_nMoves, static_cast<int>(strlen(c.path)));
+        EXPECT_EQ(game->Session().Moves(), static_cast<int>(strlen(c.path)));
         if (c.path[0] == '\0') {
-            EXPECT_EQ(game->m_nFacing, 0);
-            EXPECT_EQ(game->m_nPlayerX, x);
-            EXPECT_EQ(game->m_nPlayerY, y);
+            if (turned) {
+                EXPECT_EQ(game->Session().Facing(), FACING_NONE);
+            }
+            EXPECT_EQ(game->Session().PlayerX(), x);
+            EXPECT_EQ(game->Session().PlayerY(), y);
         }
     }
 }
@@ -341,15 +347,15 @@ TEST(PointerDistances, SameMapAsDepthFirstRelaxation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestGame game(c.rows);
-        ASSERT_GE(game->m_nLevel, 0);
-        game->ClearPath();
-        game->FloodDistances(c.x, c.y, 0);
+        ASSERT_GE(game->GetLevel(), 0);
+        game->Pointer().ClearPath();
+        game->Pointer().FloodDistances(game->Session(), c.x, c.y, 0);
         const std::vector<int> expected = ReferenceDistances(*game, c.x, c.y);
         int wrong = 0;
         for (int x = 0; x < BOARD_SIZE; ++x) {
             for (int y = 0; y < BOARD_SIZE; ++y) {
-                if (game->m_Distance[x][y] != expected[x * BOARD_SIZE + y] && wrong++ < 5)
-                    ADD_FAILURE() << "cell (" << x << ", " << y << "): " << game->m_Distance[x][y]
+                if (game->Pointer().GetDistance(x, y) != expected[x * BOARD_SIZE + y] && wrong++ < 5)
+                    ADD_FAILURE() << "cell (" << x << ", " << y << "): " << game->Pointer().GetDistance(x, y)
                                   << ", expected " << expected[x * BOARD_SIZE + y];
             }
         }
@@ -362,29 +368,29 @@ TEST(PointerDistances, OpenBoardOf128By128)
     // No walls at all: every cell's distance is its Manhattan distance from the hovered cell; the
     // player in a corner is reached but lies on no other cell's shortest walk.
     TestGame game(OpenRows(128, 128, 127, 127));
-    ASSERT_EQ(game->m_nBoardWidth, 128);
-    ASSERT_EQ(game->m_nBoardHeight, 128);
-    game->ClearPath();
-    game->FloodDistances(5, 70, 0);
+    ASSERT_EQ(game->Session().Width(), 128);
+    ASSERT_EQ(game->Session().Height(), 128);
+    game->Pointer().ClearPath();
+    game->Pointer().FloodDistances(game->Session(), 5, 70, 0);
     int wrong = 0;
     for (int x = 0; x < BOARD_SIZE; ++x)
         for (int y = 0; y < BOARD_SIZE; ++y)
-            if (game->m_Distance[x][y] != std::abs(x - 5) + std::abs(y - 70))
+            if (game->Pointer().GetDistance(x, y) != std::abs(x - 5) + std::abs(y - 70))
                 ++wrong;
     EXPECT_EQ(wrong, 0);
 
-    game->BuildPath();
+    game->Pointer().BuildPath(game->Session());
     EXPECT_EQ(PathText(*game), std::string(122, 'l') + std::string(57, 'u'));
 }
 
 TEST(PointerDistances, StartDistanceOffsetsTheMap)
 {
     TestGame game("######\n#@   #\n######\n");
-    game->ClearPath();
-    game->FloodDistances(4, 1, 7);
-    EXPECT_EQ(game->m_Distance[4][1], 7);
-    EXPECT_EQ(game->m_Distance[1][1], 10);
-    EXPECT_EQ(game->m_Distance[0][1], DISTANCE_UNREACHED);
+    game->Pointer().ClearPath();
+    game->Pointer().FloodDistances(game->Session(), 4, 1, 7);
+    EXPECT_EQ(game->Pointer().GetDistance(4, 1), 7);
+    EXPECT_EQ(game->Pointer().GetDistance(1, 1), 10);
+    EXPECT_EQ(game->Pointer().GetDistance(0, 1), DISTANCE_UNREACHED);
 }
 
 TEST(PointerPath, BrokenMapFailsTheAssertion)
@@ -392,10 +398,14 @@ TEST(PointerPath, BrokenMapFailsTheAssertion)
     TempDir dir;
     ResetLog();
     ChildResult result = RunInChild([] {
-        TestGame game("#####\n#@  #\n#####\n");
-        game->ClearPath();
-        game->m_Distance[1][1] = 3;  // no neighbour holds 2
-        game->BuildPath();
+        // A map searched on one board, read with the keeper of another, who stands where the
+        // search never came: no neighbour of his holds a distance one less than his.
+        TestGame searched("######\n#@ # #\n######\n");
+        TestGame other("######\n#  #@#\n######\n");
+        CGamePointer& pointer = searched->Pointer();
+        pointer.ClearPath();
+        pointer.FloodDistances(searched->Session(), 2, 1, 0);
+        pointer.BuildPath(other->Session());
         return 0;
     });
     EXPECT_TRUE(result.exited);
@@ -411,15 +421,15 @@ TEST_F(PointerTest, WalkStepsFallDueEveryStepTime)
     TestGame game(CORRIDOR);
     Ready(game);
     ClickAt(game, 7, 1);
-    ASSERT_TRUE(game->m_bWalking);
+    ASSERT_TRUE(game->Pointer().IsWalking());
     Frame(game, 0.02f, false);
-    EXPECT_EQ(game->m_nMoves, 0);
+    EXPECT_EQ(game->Session().Moves(), 0);
     Frame(game, 0.01f, false);
-    EXPECT_EQ(game->m_nMoves, 1);
+    EXPECT_EQ(game->Session().Moves(), 1);
     // A long frame makes the steps that fell due during it.
     Frame(game, 0.1f, false);
-    EXPECT_EQ(game->m_nMoves, 4);
-    EXPECT_EQ(game->m_nPlayerX, 5);
+    EXPECT_EQ(game->Session().Moves(), 4);
+    EXPECT_EQ(game->Session().PlayerX(), 5);
 }
 
 TEST_F(PointerTest, WalkContinuesAfterTheButtonIsReleased)
@@ -428,20 +438,20 @@ TEST_F(PointerTest, WalkContinuesAfterTheButtonIsReleased)
     Ready(game);
     ClickAt(game, 6, 3);
     ASSERT_EQ(PathText(*game), "rrrrrdd");
-    ASSERT_TRUE(game->m_bWalking);
-    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+    ASSERT_TRUE(game->Pointer().IsWalking());
+    for (int frame = 0; frame < 20 && game->Pointer().IsWalking(); ++frame)
         Frame(game, 0.03f, false);
-    EXPECT_FALSE(game->m_bWalking);
-    EXPECT_EQ(game->m_nPlayerX, 6);
-    EXPECT_EQ(game->m_nPlayerY, 3);
-    EXPECT_EQ(game->m_nMoves, 7);
-    EXPECT_EQ(game->m_UndoStack.size(), 7u);
-    EXPECT_TRUE(game->m_Path.empty());
-    EXPECT_EQ(game->m_nFacing, 0);
+    EXPECT_FALSE(game->Pointer().IsWalking());
+    EXPECT_EQ(game->Session().PlayerX(), 6);
+    EXPECT_EQ(game->Session().PlayerY(), 3);
+    EXPECT_EQ(game->Session().Moves(), 7);
+    EXPECT_EQ(game->Session().Records().size(), 7u);
+    EXPECT_TRUE(game->Pointer().Path().empty());
+    EXPECT_EQ(game->Session().Facing(), 0);
     // With the pointer still on the same cell, no new walk starts.
     Frame(game, 0.03f, true);
     Frame(game, 0.03f, true);
-    EXPECT_EQ(game->m_nMoves, 7);
+    EXPECT_EQ(game->Session().Moves(), 7);
 }
 
 TEST_F(PointerTest, UndoDuringAWalkEndsItAndTheNextUpdateSearchesAgain)
@@ -451,20 +461,20 @@ TEST_F(PointerTest, UndoDuringAWalkEndsItAndTheNextUpdateSearchesAgain)
     ClickAt(game, 6, 1);
     Frame(game, 0.03f, false);
     Frame(game, 0.03f, false);
-    ASSERT_EQ(game->m_nPlayerX, 3);
+    ASSERT_EQ(game->Session().PlayerX(), 3);
     EXPECT_TRUE(game.PressKey(SDLK_u));
-    EXPECT_EQ(game->m_nPlayerX, 2);
-    EXPECT_EQ(game->m_nMoves, 1);
-    EXPECT_FALSE(game->m_bWalking) << "the rest of the walk was found for the other position";
-    EXPECT_TRUE(game->m_Path.empty());
+    EXPECT_EQ(game->Session().PlayerX(), 2);
+    EXPECT_EQ(game->Session().Moves(), 1);
+    EXPECT_FALSE(game->Pointer().IsWalking()) << "the rest of the walk was found for the other position";
+    EXPECT_TRUE(game->Pointer().Path().empty());
     Frame(game, 0.03f, false);
-    EXPECT_EQ(game->m_nMoves, 1);
+    EXPECT_EQ(game->Session().Moves(), 1);
     EXPECT_EQ(PathText(*game), "rrrr") << "searched again from the restored position";
     Frame(game, 0, true);
-    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+    for (int frame = 0; frame < 20 && game->Pointer().IsWalking(); ++frame)
         Frame(game, 0.03f, false);
-    EXPECT_EQ(game->m_nPlayerX, 6);
-    EXPECT_EQ(game->m_nMoves, 5);
+    EXPECT_EQ(game->Session().PlayerX(), 6);
+    EXPECT_EQ(game->Session().Moves(), 5);
 }
 
 TEST_F(PointerTest, AfterUndoRestartAndLevelChangesThePathStartsAtTheKeeper)
@@ -500,14 +510,14 @@ TEST_F(PointerTest, AfterUndoRestartAndLevelChangesThePathStartsAtTheKeeper)
         Frame(game, 0, false);
         Frame(game, 0, false);
         EXPECT_EQ(PathText(*game), c.after);
-        EXPECT_EQ(game->m_nHoverX, 3);
+        EXPECT_EQ(game->Pointer().HoverX(), 3);
         // A click walks the fresh path to the pointer's cell and pushes nothing.
         Frame(game, 0, true);
-        for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+        for (int frame = 0; frame < 20 && game->Pointer().IsWalking(); ++frame)
             Frame(game, 0.03f, false);
-        EXPECT_EQ(game->m_nPlayerX, 3);
-        EXPECT_EQ(game->m_nPlayerY, 1);
-        EXPECT_EQ(game->m_nPushes, 0);
+        EXPECT_EQ(game->Session().PlayerX(), 3);
+        EXPECT_EQ(game->Session().PlayerY(), 1);
+        EXPECT_EQ(game->Session().Pushes(), 0);
     }
 }
 
@@ -521,20 +531,20 @@ TEST_F(PointerTest, APressReleasedWithinOneFrameWalks)
     // A tap: press and release both before the next update, which sees the button up.
     EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_LEFT));
     Frame(game, 0, false);
-    EXPECT_TRUE(game->m_bWalking);
-    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+    EXPECT_TRUE(game->Pointer().IsWalking());
+    for (int frame = 0; frame < 20 && game->Pointer().IsWalking(); ++frame)
         Frame(game, 0.03f, false);
-    EXPECT_EQ(game->m_nPlayerX, 7);
-    EXPECT_EQ(game->m_nMoves, 6);
+    EXPECT_EQ(game->Session().PlayerX(), 7);
+    EXPECT_EQ(game->Session().Moves(), 6);
     // The press was seen once: the next update starts nothing more.
     PointAt(game, 2, 1);
     Frame(game, 0, false);
     Frame(game, 0, false);
-    EXPECT_FALSE(game->m_bWalking);
+    EXPECT_FALSE(game->Pointer().IsWalking());
     // Other buttons do not walk.
     EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_RIGHT));
     Frame(game, 0, false);
-    EXPECT_FALSE(game->m_bWalking);
+    EXPECT_FALSE(game->Pointer().IsWalking());
 }
 
 TEST_F(PointerTest, TheClickThatClosesTheAboutScreenOrGoesOnDoesOnlyThat)
@@ -555,27 +565,27 @@ TEST_F(PointerTest, TheClickThatClosesTheAboutScreenOrGoesOnDoesOnlyThat)
             PointAt(game, 4, 1);
             Frame(game, 0, false);
             ASSERT_EQ(PathText(*game), "rrr");
-            game->m_pAboutImage = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
-            game->m_bAboutShown = true;
+            game->View().AdoptAboutImage(
+                SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0));
         } else {
             Play(*game, "r");
-            ASSERT_TRUE(game->m_bLevelFinished);
+            ASSERT_TRUE(game->IsLevelFinished());
             PointAt(game, 4, 1);
         }
         g_pDesktop->m_nMouseButtons = 1;
         EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_LEFT));
-        EXPECT_FALSE(game->m_bAboutShown);
+        EXPECT_FALSE(game->View().IsAboutShown());
         for (int frame = 0; frame < 10; ++frame)
             Frame(game, 0.03f, true);
-        EXPECT_EQ(game->m_nLevel, 1);
-        EXPECT_EQ(game->m_nMoves, 0) << "the held button did not walk";
-        EXPECT_FALSE(game->m_bWalking);
+        EXPECT_EQ(game->GetLevel(), 1);
+        EXPECT_EQ(game->Session().Moves(), 0) << "the held button did not walk";
+        EXPECT_FALSE(game->Pointer().IsWalking());
         EXPECT_EQ(PathText(*game), "rrr") << "the path is shown";
         // Released and pressed again, the button walks as ever.
         Frame(game, 0, false);
         EXPECT_TRUE(game->OnMouseDown(SDL_BUTTON_LEFT));
         Frame(game, 0, true);
-        EXPECT_TRUE(game->m_bWalking);
+        EXPECT_TRUE(game->Pointer().IsWalking());
     }
 }
 
@@ -585,24 +595,23 @@ TEST_F(PointerTest, WalkStandsStillWhileTheAboutScreenIsShown)
     Ready(game);
     ClickAt(game, 6, 1);
     Frame(game, 0.03f, false);
-    ASSERT_EQ(game->m_nMoves, 1);
-    const float timer = game->m_fWalkTimer;
+    ASSERT_EQ(game->Session().Moves(), 1);
+    const float timer = game->Pointer().WalkTimer();
 
-    game->m_pAboutImage = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0);
-    ASSERT_NE(game->m_pAboutImage, nullptr);
-    game->m_bAboutShown = true;
+    game->View().AdoptAboutImage(SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0));
+    ASSERT_TRUE(game->View().IsAboutShown());
     Frame(game, 1.0f, true);
     Frame(game, 1.0f, false);
-    EXPECT_EQ(game->m_nMoves, 1);
-    EXPECT_TRUE(game->m_bWalking);
-    EXPECT_EQ(game->m_fWalkTimer, timer);
+    EXPECT_EQ(game->Session().Moves(), 1);
+    EXPECT_TRUE(game->Pointer().IsWalking());
+    EXPECT_EQ(game->Pointer().WalkTimer(), timer);
 
     EXPECT_TRUE(game.PressKey(SDLK_SPACE));  // hides the about screen
-    ASSERT_FALSE(game->m_bAboutShown);
-    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+    ASSERT_FALSE(game->View().IsAboutShown());
+    for (int frame = 0; frame < 20 && game->Pointer().IsWalking(); ++frame)
         Frame(game, 0.03f, false);
-    EXPECT_EQ(game->m_nPlayerX, 6);
-    EXPECT_EQ(game->m_nMoves, 5);
+    EXPECT_EQ(game->Session().PlayerX(), 6);
+    EXPECT_EQ(game->Session().Moves(), 5);
 }
 
 // ---- Grabbing and dragging ----
@@ -637,11 +646,11 @@ TEST_F(PointerTest, GrabOnlyACrateNextToThePlayerWithTheButtonHeld)
         PointAt(game, c.x, c.y);
         Frame(game, 0, false);
         Frame(game, 0, c.held);
-        EXPECT_EQ(game->m_nGrabX, c.grabbed ? c.x : -1);
-        EXPECT_EQ(game->m_nGrabY, c.grabbed ? c.y : -1);
+        EXPECT_EQ(game->Pointer().GrabX(), c.grabbed ? c.x : -1);
+        EXPECT_EQ(game->Pointer().GrabY(), c.grabbed ? c.y : -1);
         // A crate under the pointer shows no path, so the held button starts no walk.
-        EXPECT_TRUE(game->m_Path.empty());
-        EXPECT_EQ(game->m_nMoves, 0);
+        EXPECT_TRUE(game->Pointer().Path().empty());
+        EXPECT_EQ(game->Session().Moves(), 0);
     }
 }
 
@@ -654,15 +663,15 @@ TEST_F(PointerTest, NoGrabWhileWalking)
     ClickAt(game, 5, 1);
     for (int frame = 0; frame < 3; ++frame)
         Frame(game, 0.03f, false);
-    ASSERT_EQ(game->m_nPlayerX, 4);
+    ASSERT_EQ(game->Session().PlayerX(), 4);
     PointAt(game, 4, 2);
     Frame(game, 0.001f, true);
-    EXPECT_EQ(game->m_nGrabX, -1);
-    EXPECT_TRUE(game->m_bWalking);
-    for (int frame = 0; frame < 20 && game->m_bWalking; ++frame)
+    EXPECT_EQ(game->Pointer().GrabX(), -1);
+    EXPECT_TRUE(game->Pointer().IsWalking());
+    for (int frame = 0; frame < 20 && game->Pointer().IsWalking(); ++frame)
         Frame(game, 0.03f, false);
-    EXPECT_EQ(game->m_nPlayerX, 5);
-    EXPECT_EQ(game->m_nPushes, 0);
+    EXPECT_EQ(game->Session().PlayerX(), 5);
+    EXPECT_EQ(game->Session().Pushes(), 0);
 }
 
 TEST_F(PointerTest, DragTowardThePlayerOrOffTheLineDoesNothing)
@@ -689,9 +698,9 @@ TEST_F(PointerTest, DragTowardThePlayerOrOffTheLineDoesNothing)
         PointAt(game, c.x, c.y);
         Frame(game, 0, true);
         EXPECT_EQ(game.Board(), before);
-        EXPECT_EQ(game->m_nMoves, 0);
-        EXPECT_EQ(game->m_nGrabX, 3);
-        EXPECT_EQ(game->m_nGrabY, 2);
+        EXPECT_EQ(game->Session().Moves(), 0);
+        EXPECT_EQ(game->Pointer().GrabX(), 3);
+        EXPECT_EQ(game->Pointer().GrabY(), 2);
     }
 }
 
@@ -711,30 +720,30 @@ TEST_F(PointerTest, DragOfThreeCellsIsThreeUndoablePushes)
                             "#   @$.#\n"
                             "#      #\n"
                             "########\n");
-    EXPECT_EQ(game->m_nMoves, 3);
-    EXPECT_EQ(game->m_nPushes, 3);
-    ASSERT_EQ(game->m_UndoStack.size(), 3u);
+    EXPECT_EQ(game->Session().Moves(), 3);
+    EXPECT_EQ(game->Session().Pushes(), 3);
+    ASSERT_EQ(game->Session().Records().size(), 3u);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const UndoRecord& record = game->m_UndoStack[static_cast<size_t>(i)];
+        const UndoRecord& record = game->Session().Records()[static_cast<size_t>(i)];
         EXPECT_TRUE(record.m_bPush);
         EXPECT_EQ(record.m_nPlayerX, 1 + i);
         EXPECT_EQ(record.m_nCrateFromX, 2 + i);
         EXPECT_EQ(record.m_nCrateToX, 3 + i);
     }
-    EXPECT_EQ(game->m_nGrabX, 5);
-    EXPECT_EQ(game->m_nGrabY, 2);
+    EXPECT_EQ(game->Pointer().GrabX(), 5);
+    EXPECT_EQ(game->Pointer().GrabY(), 2);
 
     // One cell further puts the crate on the goal and solves the level.
     PointAt(game, 6, 2);
     Frame(game, 0, true);
-    EXPECT_EQ(game->m_nPushes, 4);
-    EXPECT_TRUE(game->m_bLevelFinished);
+    EXPECT_EQ(game->Session().Pushes(), 4);
+    EXPECT_TRUE(game->IsLevelFinished());
 
     // Releasing the button drops the grab.
     Frame(game, 0, false);
-    EXPECT_EQ(game->m_nGrabX, -1);
-    EXPECT_EQ(game->m_nGrabY, -1);
+    EXPECT_EQ(game->Pointer().GrabX(), -1);
+    EXPECT_EQ(game->Pointer().GrabY(), -1);
 }
 
 TEST_F(PointerTest, DragStopsAtTheFirstRefusedPush)
@@ -754,12 +763,12 @@ TEST_F(PointerTest, DragStopsAtTheFirstRefusedPush)
         SCOPED_TRACE(c.name);
         TestGame game(c.rows);
         Ready(game);
-        const int row = game->m_nPlayerY;
-        Grab(game, game->m_nPlayerX + 1, row);
+        const int row = game->Session().PlayerY();
+        Grab(game, game->Session().PlayerX() + 1, row);
         PointAt(game, c.x, row);
         Frame(game, 0, true);
         EXPECT_EQ(game.Board(), c.after);
-        EXPECT_EQ(game->m_nPushes, c.pushes);
-        EXPECT_EQ(game->m_nMoves, c.pushes);
+        EXPECT_EQ(game->Session().Pushes(), c.pushes);
+        EXPECT_EQ(game->Session().Moves(), c.pushes);
     }
 }

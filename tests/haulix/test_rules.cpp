@@ -65,8 +65,8 @@ TEST(Board, WallsAtTheBoardEdgeLookOnlyInside)
         rows += "#" + Spaces(126) + "#\n";
     rows += std::string(128, '#') + "\n";
     TestGame game(rows);
-    ASSERT_EQ(game->m_nBoardWidth, 128);
-    ASSERT_EQ(game->m_nBoardHeight, 128);
+    ASSERT_EQ(game->Session().Width(), 128);
+    ASSERT_EQ(game->Session().Height(), 128);
     EXPECT_EQ(game.Cell(0, 0), 0x16);
     EXPECT_EQ(game.Cell(127, 0), 0x1c);
     EXPECT_EQ(game.Cell(0, 127), 0x13);
@@ -122,8 +122,8 @@ TEST(Board, OutsideTheLevelNothingMovesAndShorterRowsLeaveFloor)
     TestGame game(LevelFileText{big});
     ASSERT_EQ(game->GetLevelCount(), 2);
     game->StartLevel(1);
-    EXPECT_EQ(game->m_nBoardWidth, 5);
-    EXPECT_EQ(game->m_nBoardHeight, 3);
+    EXPECT_EQ(game->Session().Width(), 5);
+    EXPECT_EQ(game->Session().Height(), 3);
     EXPECT_EQ(game.Board(), "#####\n"
                             "#@$. \n"
                             "##   \n");
@@ -141,46 +141,42 @@ TEST(Board, StartLevelResetsTheLevelState)
 {
     TestGame game("#@$ .#\n");
     Play(game.Get(), "rr");
-    game->m_nHoverX = 3;
-    game->m_nHoverY = 0;
-    game->m_bAboutShown = true;
-    game->m_bShadows = false;
-    game->m_bLevelFinished = true;
-    game->m_bAdvanceLevel = true;
-    game->m_nGrabX = 2;
-    game->m_Path.push_back({1, 0});
-    game->m_bWalking = true;
+    ASSERT_TRUE(game->IsLevelFinished());
+    game->AdvanceLevel();
+    game->View().AdoptAboutImage(SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0, 0, 0, 0));
+    game->View().SetShadows(false);
+    game->Pointer().WalkAlong({{1, 0}});
     game->StartLevel(0);
     EXPECT_EQ(game.Board(), "#@$ .#\n");
-    EXPECT_EQ(game->m_nMoves, 0);
-    EXPECT_EQ(game->m_nPushes, 0);
-    EXPECT_TRUE(game->m_UndoStack.empty());
-    EXPECT_EQ(game->m_nFacing, 0);
-    EXPECT_EQ(game->m_fPushPoseTimer, 0);
-    EXPECT_FALSE(game->m_bLevelFinished);
-    EXPECT_FALSE(game->m_bAdvanceLevel);
-    EXPECT_TRUE(game->m_Path.empty());
-    EXPECT_FALSE(game->m_bWalking);
-    EXPECT_EQ(game->m_nGrabX, -1);
-    EXPECT_TRUE(game->m_bGrabArmed);
-    EXPECT_EQ(game->m_nHoverX, -1) << "the next update searches a path on the new board";
-    EXPECT_EQ(game->m_nHoverY, -1);
+    EXPECT_EQ(game->Session().Moves(), 0);
+    EXPECT_EQ(game->Session().Pushes(), 0);
+    EXPECT_TRUE(game->Session().Records().empty());
+    EXPECT_EQ(game->Session().Facing(), 0);
+    EXPECT_EQ(game->GetPushPoseTimer(), 0);
+    EXPECT_FALSE(game->IsLevelFinished());
+    EXPECT_FALSE(game->IsAdvancing());
+    EXPECT_TRUE(game->Pointer().Path().empty());
+    EXPECT_FALSE(game->Pointer().IsWalking());
+    EXPECT_EQ(game->Pointer().GrabX(), -1);
+    EXPECT_TRUE(game->Pointer().IsGrabArmed());
+    EXPECT_EQ(game->Pointer().HoverX(), -1) << "the next update searches a path on the new board";
+    EXPECT_EQ(game->Pointer().HoverY(), -1);
     // Left as they were.
-    EXPECT_TRUE(game->m_bAboutShown);
-    EXPECT_FALSE(game->m_bShadows);
+    EXPECT_TRUE(game->View().IsAboutShown());
+    EXPECT_FALSE(game->View().Shadows());
 }
 
 TEST(Board, DeletingWithoutDestroyEndsTheProgram)
 {
     ChildResult result = RunInChild([] {
         CHaulix* game = new CHaulix;
-        game->m_pLevelManager = new CLevelManager;
+        game->Levels().AdoptLevelManager(new CLevelManager);
         delete game;
         return 0;
     });
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 255);
-    EXPECT_NE(result.output.find("!m_pLevelManager"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("!m_Levels.Manager()"), std::string::npos) << result.output;
 }
 
 // ---- Moves and pushes ----
@@ -221,15 +217,15 @@ TEST(Rules, OneMoveAttempt)
         SCOPED_TRACE(c.name);
         TestGame game(c.rows);
         ASSERT_EQ(game->GetLevelCount(), 1);
-        EXPECT_FALSE(game->m_bLevelFinished);
+        EXPECT_FALSE(game->IsLevelFinished());
         Play(game.Get(), c.moves);
         EXPECT_EQ(game.Board(), c.after);
-        EXPECT_EQ(game->m_nMoves, c.moveCount);
-        EXPECT_EQ(game->m_nPushes, c.pushCount);
-        EXPECT_EQ(game->m_nFacing, c.facing);
-        EXPECT_EQ(game->m_fPushPoseTimer > 0, c.pose);
-        EXPECT_EQ(game->m_bLevelFinished, c.finished);
-        EXPECT_EQ(game->m_UndoStack.size(), static_cast<size_t>(c.moveCount));
+        EXPECT_EQ(game->Session().Moves(), c.moveCount);
+        EXPECT_EQ(game->Session().Pushes(), c.pushCount);
+        EXPECT_EQ(game->Session().Facing(), c.facing);
+        EXPECT_EQ(game->GetPushPoseTimer() > 0, c.pose);
+        EXPECT_EQ(game->IsLevelFinished(), c.finished);
+        EXPECT_EQ(game->Session().Records().size(), static_cast<size_t>(c.moveCount));
     }
 }
 
@@ -252,47 +248,47 @@ TEST(Rules, StepOverTheBoardEdgeOnlyTurns)
         TestGame game(c.rows);
         ASSERT_EQ(game->GetLevelCount(), 1);
         Play(game.Get(), c.moves);
-        EXPECT_EQ(game->m_nFacing, c.facing);
-        EXPECT_EQ(game->m_nMoves, 0);
-        EXPECT_EQ(game->m_fPushPoseTimer, 0);
-        EXPECT_FALSE(game->m_bLevelFinished);
+        EXPECT_EQ(game->Session().Facing(), c.facing);
+        EXPECT_EQ(game->Session().Moves(), 0);
+        EXPECT_EQ(game->GetPushPoseTimer(), 0);
+        EXPECT_FALSE(game->IsLevelFinished());
     }
 }
 
 TEST(Rules, LevelWithoutStartRefusesEveryMove)
 {
     TestGame game("# #\n");
-    ASSERT_EQ(game->m_nPlayerX, -1);
+    ASSERT_EQ(game->Session().PlayerX(), -1);
     Play(game.Get(), "lurd");
-    EXPECT_EQ(game->m_nPlayerX, -1);
-    EXPECT_EQ(game->m_nPlayerY, -1);
-    EXPECT_EQ(game->m_nMoves, 0);
-    EXPECT_FALSE(game->m_bLevelFinished);
+    EXPECT_EQ(game->Session().PlayerX(), -1);
+    EXPECT_EQ(game->Session().PlayerY(), -1);
+    EXPECT_EQ(game->Session().Moves(), 0);
+    EXPECT_FALSE(game->IsLevelFinished());
 }
 
 TEST(Rules, AfterSolvingThePlayerWalksButCannotPush)
 {
     TestGame game("#@$.  #\n");
     Play(game.Get(), "r");
-    ASSERT_TRUE(game->m_bLevelFinished);
-    game->m_bAdvanceLevel = true;
+    ASSERT_TRUE(game->IsLevelFinished());
+    game->AdvanceLevel();
     Play(game.Get(), "l");
-    EXPECT_FALSE(game->m_bAdvanceLevel)
+    EXPECT_FALSE(game->IsAdvancing())
         << "the solved test runs again and clears a pending advance";
     Play(game.Get(), "rr");
     EXPECT_EQ(game.Board(), "# @*  #\n");
-    EXPECT_EQ(game->m_nMoves, 3);
-    EXPECT_EQ(game->m_nPushes, 1);
-    EXPECT_GT(game->m_fPushPoseTimer, 0);
-    EXPECT_TRUE(game->m_bLevelFinished);
+    EXPECT_EQ(game->Session().Moves(), 3);
+    EXPECT_EQ(game->Session().Pushes(), 1);
+    EXPECT_GT(game->GetPushPoseTimer(), 0);
+    EXPECT_TRUE(game->IsLevelFinished());
 
     game->Undo();
     game->Undo();
-    EXPECT_TRUE(game->m_bLevelFinished) << "undoing steps leaves the board solved";
+    EXPECT_TRUE(game->IsLevelFinished()) << "undoing steps leaves the board solved";
     game->Undo();
     EXPECT_EQ(game.Board(), "#@$.  #\n");
-    EXPECT_EQ(game->m_nMoves, 0);
-    EXPECT_EQ(game->m_nPushes, 0);
+    EXPECT_EQ(game->Session().Moves(), 0);
+    EXPECT_EQ(game->Session().Pushes(), 0);
 }
 
 TEST(Rules, UndoThatUnsolvesTheBoardPutsTheLevelBackInPlay)
@@ -309,13 +305,14 @@ TEST(Rules, UndoThatUnsolvesTheBoardPutsTheLevelBackInPlay)
         SCOPED_TRACE(c.name);
         TestGame game("#@$ .#\n");
         Play(game.Get(), "rr");
-        ASSERT_TRUE(game->m_bLevelFinished);
+        ASSERT_TRUE(game->IsLevelFinished());
         const std::string record = g_Settings.GetString("Haulix1.00-LevelsCompleted");
-        game->m_bAdvanceLevel = c.advanceAsked;
+        if (c.advanceAsked)
+            game->AdvanceLevel();
         game->Undo();
         EXPECT_EQ(game.Board(), "# @$.#\n");
-        EXPECT_EQ(game->m_bLevelFinished, c.finishedAfter);
-        EXPECT_EQ(game->m_bAdvanceLevel, c.advanceAsked);
+        EXPECT_EQ(game->IsLevelFinished(), c.finishedAfter);
+        EXPECT_EQ(game->IsAdvancing(), c.advanceAsked);
         EXPECT_EQ(g_Settings.GetString("Haulix1.00-LevelsCompleted"), record)
             << "the record keeps the solution";
         if (c.finishedAfter)
@@ -323,30 +320,26 @@ TEST(Rules, UndoThatUnsolvesTheBoardPutsTheLevelBackInPlay)
         // In play again: the crate can be pushed and the level solved anew.
         Play(game.Get(), "r");
         EXPECT_EQ(game.Board(), "#  @*#\n");
-        EXPECT_TRUE(game->m_bLevelFinished);
+        EXPECT_TRUE(game->IsLevelFinished());
     }
 }
 
 TEST(Rules, StepOutsideWalkClearsHoverAndPath)
 {
     TestGame game("#@  #\n");
-    game->m_nHoverX = 3;
-    game->m_nHoverY = 0;
-    game->m_Path.push_back({1, 0});
-    game->FloodDistances(3, 0, 0);
-    ASSERT_EQ(game->m_Distance[3][0], 0);
+    game->Pointer().FloodDistances(game->Session(), 3, 0, 0);
+    game->Pointer().BuildPath(game->Session());
+    ASSERT_EQ(game->Pointer().GetDistance(3, 0), 0);
+    ASSERT_EQ(game->Pointer().Path().size(), 2u);
     Play(game.Get(), "r");
-    EXPECT_EQ(game->m_nHoverX, -1);
-    EXPECT_EQ(game->m_nHoverY, -1);
-    EXPECT_TRUE(game->m_Path.empty());
-    EXPECT_EQ(game->m_Distance[3][0], DISTANCE_UNREACHED);
+    EXPECT_EQ(game->Pointer().HoverX(), -1);
+    EXPECT_TRUE(game->Pointer().Path().empty());
+    EXPECT_EQ(game->Pointer().GetDistance(3, 0), DISTANCE_UNREACHED);
 
-    game->m_bWalking = true;
-    game->m_nHoverX = 3;
-    game->m_Path.push_back({1, 0});
-    Play(game.Get(), "r");
-    EXPECT_EQ(game->m_nHoverX, 3) << "a walk keeps its path";
-    EXPECT_EQ(game->m_Path.size(), 1u);
+    game->Pointer().WalkAlong({{1, 0}});
+    Play(game.Get(), "l");
+    EXPECT_TRUE(game->Pointer().IsWalking());
+    EXPECT_EQ(game->Pointer().Path().size(), 1u) << "a walk keeps its path";
 }
 
 // ---- Undo ----
@@ -371,17 +364,17 @@ TEST(Rules, UndoTakesBackStepsAndPushes)
         const std::string moves = c.moves;
         Play(game.Get(), moves.substr(0, moves.size() - 1));
         const std::string before = game.Board();
-        const int movesBefore = game->m_nMoves;
-        const int pushesBefore = game->m_nPushes;
+        const int movesBefore = game->Session().Moves();
+        const int pushesBefore = game->Session().Pushes();
         Play(game.Get(), moves.substr(moves.size() - 1));
         ASSERT_NE(game.Board(), before);
         game->Move(0, 1);  // a refused or counted move that is not taken back first
         game->Undo();
         game->Undo();
         EXPECT_EQ(game.Board(), before);
-        EXPECT_EQ(game->m_nMoves, movesBefore);
-        EXPECT_EQ(game->m_nPushes, pushesBefore);
-        EXPECT_EQ(game->m_nFacing, c.facingAfterUndo);
+        EXPECT_EQ(game->Session().Moves(), movesBefore);
+        EXPECT_EQ(game->Session().Pushes(), pushesBefore);
+        EXPECT_EQ(game->Session().Facing(), c.facingAfterUndo);
     }
 }
 
@@ -390,11 +383,11 @@ TEST(Rules, UndoFacesTheMoveTakenBackAndEndsThePose)
     TestGame game("######\n#@$ .#\n######\n");
     Play(game.Get(), "r");
     Play(game.Get(), "u");  // refused: faces up, pose continues
-    ASSERT_EQ(game->m_nFacing, 1);
-    ASSERT_GT(game->m_fPushPoseTimer, 0);
+    ASSERT_EQ(game->Session().Facing(), 1);
+    ASSERT_GT(game->GetPushPoseTimer(), 0);
     game->Undo();
-    EXPECT_EQ(game->m_nFacing, 2);
-    EXPECT_EQ(game->m_fPushPoseTimer, 0);
+    EXPECT_EQ(game->Session().Facing(), 2);
+    EXPECT_EQ(game->GetPushPoseTimer(), 0);
     EXPECT_EQ(game.Board(), "######\n#@$ .#\n######\n");
 }
 
@@ -403,8 +396,8 @@ TEST(Rules, UndoOnEmptyHistoryDoesNothing)
     TestGame game("#@$.#\n");
     Play(game.Get(), "l");
     game->Undo();
-    EXPECT_EQ(game->m_nMoves, 0);
-    EXPECT_EQ(game->m_nFacing, 4);
+    EXPECT_EQ(game->Session().Moves(), 0);
+    EXPECT_EQ(game->Session().Facing(), 4);
     EXPECT_EQ(game.Board(), "#@$.#\n");
 }
 
@@ -430,14 +423,14 @@ TEST(Rules, CountersMatchTheHistoryAndUndoAllRestoresTheStart)
             const int* d = dirs[random() % 4];
             game->Move(d[0], d[1]);
         }
-        ASSERT_LE(0, game->m_nPushes);
-        ASSERT_LE(game->m_nPushes, game->m_nMoves);
-        ASSERT_EQ(static_cast<size_t>(game->m_nMoves), game->m_UndoStack.size());
+        ASSERT_LE(0, game->Session().Pushes());
+        ASSERT_LE(game->Session().Pushes(), game->Session().Moves());
+        ASSERT_EQ(static_cast<size_t>(game->Session().Moves()), game->Session().Records().size());
     }
-    EXPECT_GT(game->m_nPushes, 0);
-    while (!game->m_UndoStack.empty())
+    EXPECT_GT(game->Session().Pushes(), 0);
+    while (!game->Session().Records().empty())
         game->Undo();
     EXPECT_EQ(game.Board(), start);
-    EXPECT_EQ(game->m_nMoves, 0);
-    EXPECT_EQ(game->m_nPushes, 0);
+    EXPECT_EQ(game->Session().Moves(), 0);
+    EXPECT_EQ(game->Session().Pushes(), 0);
 }

@@ -6,6 +6,7 @@
 // Lines starting with "#" are comments.
 #include "support/BoardFixture.h"
 #include "haulix/Haulix.h"
+#include "core/GameSession.h"
 #include "core/Level.h"
 #include "core/Lurd.h"
 #include "support/TestSupport.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,10 +83,9 @@ bool ReadSolutions(const std::string& path, std::vector<Solution>* solutions, st
 TEST(ShippedLevels, EveryLevelIsSolvedByItsRecordedSolution)
 {
     Complaints complaints;
-    CLevelList* list = ReadLevelFile(LEVEL_FILE.c_str(), &complaints);
+    std::unique_ptr<CLevelList> list(ReadLevelFile(LEVEL_FILE.c_str(), &complaints));
     ASSERT_NE(list, nullptr) << "missing " << LEVEL_FILE;
     const size_t levelCount = list->m_Levels.size();
-    delete list;
     EXPECT_EQ(complaints.m_Lines, std::vector<std::string>());
     EXPECT_GE(levelCount, 10u);
 
@@ -93,28 +94,20 @@ TEST(ShippedLevels, EveryLevelIsSolvedByItsRecordedSolution)
     ASSERT_TRUE(ReadSolutions(SOLUTION_FILE, &solutions, &error)) << error;
     ASSERT_EQ(solutions.size(), levelCount) << "one solution per level";
 
-    TestGame game(LevelFileText{ReadFile(LEVEL_FILE)});
-    ASSERT_EQ(game->GetLevelCount(), static_cast<int>(levelCount));
+    CGameSession session;
     for (size_t i = 0; i < solutions.size(); ++i) {
         const Solution& s = solutions[i];
         SCOPED_TRACE("level index " + std::to_string(i));
         ASSERT_EQ(s.index, static_cast<int>(i)) << "solutions in file order, from 0";
-        game->StartLevel(s.index);
-        for (size_t k = 0; k < s.lurd.size(); ++k) {
-            const char c = s.lurd[k];
-            LurdStep step;
-            ASSERT_TRUE(ReadLurdLetter(c, &step)) << "bad letter '" << c << "' at " << k;
-            ASSERT_FALSE(game->m_bLevelFinished) << "solved before letter " << k;
-            const int moves = game->m_nMoves;
-            const int pushes = game->m_nPushes;
-            game->Move(step.m_nDX, step.m_nDY);
-            ASSERT_EQ(game->m_nMoves, moves + 1) << "letter " << k << " '" << c << "' was refused";
-            ASSERT_EQ(game->m_nPushes, pushes + (step.m_bPush ? 1 : 0))
-                << "letter " << k << " '" << c << "': uppercase pushes, lowercase only moves";
-        }
-        EXPECT_TRUE(game->m_bLevelFinished) << "not solved at the end";
-        EXPECT_EQ(game->m_nMoves, s.moves);
-        EXPECT_EQ(game->m_nPushes, s.pushes);
+        session.Start(*list->m_Levels[i]);
+        const ReplayReport replay = session.Play(s.lurd);
+        EXPECT_EQ(replay.m_nFailedStep, 0)
+            << "letter '" << replay.m_nFailedLetter << "' "
+            << (replay.m_bWrongCase ? "pushed where its case says it walks, or back" : "was refused");
+        EXPECT_TRUE(replay.m_bSolved) << "not solved at the end";
+        EXPECT_EQ(replay.m_nSolvedAtMove, s.moves) << "solved before the last letter";
+        EXPECT_EQ(replay.m_nMoves, s.moves);
+        EXPECT_EQ(replay.m_nPushes, s.pushes);
         EXPECT_EQ(static_cast<int>(s.lurd.size()), s.moves);
     }
 }

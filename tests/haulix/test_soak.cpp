@@ -112,9 +112,9 @@ std::string MakeLevelFile(std::mt19937& rng)
 std::string CheckInvariants(const CHaulix& game, const std::vector<invariants::LevelFacts>& levels,
                             std::set<int>* recorded)
 {
-    if (game.m_nLevel < 0 || game.m_nLevel >= static_cast<int>(levels.size()))
+    if (game.GetLevel() < 0 || game.GetLevel() >= static_cast<int>(levels.size()))
         return "level index out of the list";
-    return invariants::BrokenPlay(game, levels[game.m_nLevel]) +
+    return invariants::BrokenPlay(game, levels[game.GetLevel()]) +
            invariants::BrokenRecord(static_cast<int>(levels.size()), recorded);
 }
 
@@ -142,13 +142,15 @@ SDL_Event RandomEvent(std::mt19937& rng, const CHaulix& game)
     }
     if (kind < 85) {
         int x, y;
-        const int tile = game.m_pTileSet ? game.m_pTileSet->m_nTileWidth : 16;
+        const int tile = game.View().GetTileSet() ? game.View().GetTileSet()->m_nTileWidth : 16;
         if (rng() % 5) {
-            int ox, oy;
-            game.GetBoardOrigin(tile, &ox, &oy);
+            const BoardPlace place = CBoardView::PlaceBoard(tile, game.Session().Width(),
+                                                            game.Session().Height(),
+                                                            game.m_nWidth, game.m_nHeight);
+            const int ox = place.m_nLeft, oy = place.m_nTop;
             // A cell of the board or of the ring around it, any pixel of it.
-            const int column = static_cast<int>(rng() % (game.m_nBoardWidth + 2)) - 1;
-            const int row = static_cast<int>(rng() % (game.m_nBoardHeight + 2)) - 1;
+            const int column = static_cast<int>(rng() % (game.Session().Width() + 2)) - 1;
+            const int row = static_cast<int>(rng() % (game.Session().Height() + 2)) - 1;
             x = ox + column * tile + static_cast<int>(rng() % tile);
             y = oy + row * tile + static_cast<int>(rng() % tile);
         } else {
@@ -200,7 +202,7 @@ TEST(Soak, RandomStormsKeepTheInvariants)
     g_pDesktop->AddChild(game);
 
     std::vector<invariants::LevelFacts> levels;
-    for (const CLevel* level : game->m_pLevelList->m_Levels)
+    for (const CLevel* level : game->Levels().List()->m_Levels)
         levels.push_back(invariants::FactsOf(*level));
     ASSERT_EQ(levels.size(), 16u) << "every generated level is kept";
 
@@ -210,9 +212,9 @@ TEST(Soak, RandomStormsKeepTheInvariants)
     bool aboutSeen = false, walked = false;
     for (long done = 0; done < events && g_pDesktop->m_bRunning; ++frames) {
         const int modifiers = rng() % 10 ? KMOD_NONE : KMOD_LSHIFT;
-        const bool finishedBefore = game->m_bLevelFinished;
-        const int levelBefore = game->m_nLevel;
-        const int pushesBefore = game->m_nPushes;
+        const bool finishedBefore = game->IsLevelFinished();
+        const int levelBefore = game->GetLevel();
+        const int pushesBefore = game->Session().Pushes();
         const long burst = 1 + static_cast<long>(rng() % 12);
         for (long i = 0; i < burst && done < events; ++i, ++done) {
             SDL_Event event = RandomEvent(rng, *game);
@@ -227,11 +229,11 @@ TEST(Soak, RandomStormsKeepTheInvariants)
 
         const std::string broken = CheckInvariants(*game, levels, &recorded);
         ASSERT_EQ(broken, "") << "after frame " << frames << ", event " << done;
-        levelsPlayed.insert(game->m_nLevel);
-        pushes += game->m_nLevel == levelBefore && game->m_nPushes > pushesBefore;
-        solved += game->m_bLevelFinished && (!finishedBefore || game->m_nLevel != levelBefore);
-        aboutSeen = aboutSeen || game->m_bAboutShown;
-        walked = walked || game->m_bWalking;
+        levelsPlayed.insert(game->GetLevel());
+        pushes += game->GetLevel() == levelBefore && game->Session().Pushes() > pushesBefore;
+        solved += game->IsLevelFinished() && (!finishedBefore || game->GetLevel() != levelBefore);
+        aboutSeen = aboutSeen || game->View().IsAboutShown();
+        walked = walked || game->Pointer().IsWalking();
     }
     EXPECT_TRUE(g_pDesktop->m_bRunning) << "nothing in the storm ends the program";
     printf("soak: %ld events in %ld frames, %zu levels played, %ld frames with pushes, %ld levels "

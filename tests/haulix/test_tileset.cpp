@@ -18,7 +18,7 @@ namespace {
 std::vector<int> Sizes(const CHaulix& game)
 {
     std::vector<int> sizes;
-    for (const CTileSet* set : game.m_TileSets)
+    for (const CTileSet* set : game.View().GetTileSets())
         sizes.push_back(set->m_nTileWidth);
     return sizes;
 }
@@ -63,8 +63,8 @@ TEST(ChooseTileSet, LargestThatFitsOrElseSmallest)
         game.UseTileSize(24);
         game.UseTileSize(32);
         game->ChooseTileSet();
-        ASSERT_NE(game->m_pTileSet, nullptr);
-        EXPECT_EQ(game->m_pTileSet->m_nTileWidth, c.size);
+        ASSERT_NE(game->View().GetTileSet(), nullptr);
+        EXPECT_EQ(game->View().GetTileSet()->m_nTileWidth, c.size);
     }
 }
 
@@ -73,10 +73,10 @@ TEST(ChooseTileSet, NoTileSetsChoosesNone)
     TestGame game("#@#\n");
     game.UseTileSize(16);
     game->FreeTileSets();
-    EXPECT_TRUE(game->m_TileSets.empty());
-    EXPECT_EQ(game->m_pTileSet, nullptr);
+    EXPECT_TRUE(game->View().GetTileSets().empty());
+    EXPECT_EQ(game->View().GetTileSet(), nullptr);
     game->ChooseTileSet();
-    EXPECT_EQ(game->m_pTileSet, nullptr);
+    EXPECT_EQ(game->View().GetTileSet(), nullptr);
 }
 
 TEST(ChooseTileSet, StartLevelChoosesAgain)
@@ -85,9 +85,9 @@ TEST(ChooseTileSet, StartLevelChoosesAgain)
     game.UseTileSize(8);
     game.UseTileSize(64);
     game->StartLevel(0);
-    EXPECT_EQ(game->m_pTileSet->m_nTileWidth, 64);
+    EXPECT_EQ(game->View().GetTileSet()->m_nTileWidth, 64);
     game->StartLevel(1);
-    EXPECT_EQ(game->m_pTileSet->m_nTileWidth, 8);
+    EXPECT_EQ(game->View().GetTileSet()->m_nTileWidth, 8);
 }
 
 // ---- Sheets on disk: a real display for SDL_DisplayFormat ----
@@ -135,9 +135,9 @@ TEST_F(ThemeFiles, EverySizeFromOneTo127IsTried)
     // Loading again replaces the sets; a folder name ending in "/" works alike.
     game->LoadTheme("t/");
     EXPECT_EQ(Sizes(*game), (std::vector<int>{1, 16, 32, 127}));
-    EXPECT_EQ(game->m_pTileSet, nullptr);
+    EXPECT_EQ(game->View().GetTileSet(), nullptr);
     game->LoadTheme("missing");
-    EXPECT_TRUE(game->m_TileSets.empty());
+    EXPECT_TRUE(game->View().GetTileSets().empty());
 }
 
 TEST_F(ThemeFiles, SheetsAreInDisplayFormatWithGreenTransparentOnSpritesOnly)
@@ -177,12 +177,12 @@ TEST_F(ThemeFiles, ASizeIsConvertedWhenFirstChosen)
     game->SetRect(0, 0, 800, 600);
     game->LoadTheme("t");
     ASSERT_EQ(Sizes(*game), (std::vector<int>{16, 32}));
-    for (const CTileSet* set : game->m_TileSets)
+    for (const CTileSet* set : game->View().GetTileSets())
         EXPECT_EQ(set->m_pSprites, nullptr) << set->m_nTileWidth;
 
     game->StartLevel(0);
-    ASSERT_EQ(game->m_pTileSet, game->m_TileSets[1]);
-    const CTileSet& large = *game->m_TileSets[1];
+    ASSERT_EQ(game->View().GetTileSet(), game->View().GetTileSets()[1]);
+    const CTileSet& large = *game->View().GetTileSets()[1];
     ASSERT_NE(large.m_pSprites, nullptr);
     ASSERT_NE(large.m_pBorders, nullptr);
     EXPECT_EQ(large.m_pSprites->format->BitsPerPixel, m_pScreen->format->BitsPerPixel);
@@ -190,12 +190,12 @@ TEST_F(ThemeFiles, ASizeIsConvertedWhenFirstChosen)
     Uint8 r, g, b;
     SDL_GetRGB(ReadPixel(large.m_pSprites, 31, 31), large.m_pSprites->format, &r, &g, &b);
     EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({10, 20, 30}));
-    EXPECT_EQ(game->m_TileSets[0]->m_pSprites, nullptr);
+    EXPECT_EQ(game->View().GetTileSets()[0]->m_pSprites, nullptr);
 
     game->StartLevel(1);  // 30 columns: size 16
-    ASSERT_EQ(game->m_pTileSet, game->m_TileSets[0]);
-    EXPECT_NE(game->m_TileSets[0]->m_pSprites, nullptr);
-    EXPECT_EQ(game->m_TileSets[1]->m_pSprites, large.m_pSprites) << "kept once converted";
+    ASSERT_EQ(game->View().GetTileSet(), game->View().GetTileSets()[0]);
+    EXPECT_NE(game->View().GetTileSets()[0]->m_pSprites, nullptr);
+    EXPECT_EQ(game->View().GetTileSets()[1]->m_pSprites, large.m_pSprites) << "kept once converted";
 }
 
 // ---- Creation and release of the game ----
@@ -215,14 +215,14 @@ TEST_F(ThemeFiles, CreateLoadsThemePanelAndLevels)
     ASSERT_TRUE(game->OnCreate());
     EXPECT_STREQ(game->GetName(), "Haulix");
     EXPECT_EQ(Sizes(*game), (std::vector<int>{16, 32}));
-    EXPECT_NE(game->m_pPanelImage, nullptr);
+    EXPECT_NE(game->View().GetPanelImage(), nullptr);
     ASSERT_EQ(game->GetLevelCount(), 2);
-    EXPECT_EQ(game->m_nLevel, 1) << "level 0 is in the record";
-    ASSERT_NE(game->m_pTileSet, nullptr);
-    EXPECT_EQ(game->m_pTileSet->m_nTileWidth, 16) << "60 columns leave 10 pixels a tile";
-    ASSERT_NE(game->m_pLevelManager, nullptr);
-    ASSERT_EQ(game->m_pLevelManager->m_Sets.size(), 1u);
-    const CLevelSetInfo& set = game->m_pLevelManager->m_Sets[0];
+    EXPECT_EQ(game->GetLevel(), 1) << "level 0 is in the record";
+    ASSERT_NE(game->View().GetTileSet(), nullptr);
+    EXPECT_EQ(game->View().GetTileSet()->m_nTileWidth, 16) << "60 columns leave 10 pixels a tile";
+    ASSERT_NE(game->Levels().Manager(), nullptr);
+    ASSERT_EQ(game->Levels().Manager()->m_Sets.size(), 1u);
+    const CLevelSetInfo& set = game->Levels().Manager()->m_Sets[0];
     EXPECT_EQ(set.m_Name, "Default");
     EXPECT_EQ(set.m_LevelFile, "data/haulix/levels/default.txt");
     EXPECT_EQ(set.m_DescFile, "data/haulix/levels/default.desc");
@@ -232,11 +232,11 @@ TEST_F(ThemeFiles, CreateLoadsThemePanelAndLevels)
     EXPECT_EQ(interval, 25);
 
     EXPECT_TRUE(game->Destroy());
-    EXPECT_EQ(game->m_pLevelList, nullptr);
-    EXPECT_EQ(game->m_pLevelManager, nullptr);
-    EXPECT_EQ(game->m_pPanelImage, nullptr);
-    EXPECT_TRUE(game->m_TileSets.empty());
-    EXPECT_EQ(game->m_pTileSet, nullptr);
+    EXPECT_EQ(game->Levels().List(), nullptr);
+    EXPECT_EQ(game->Levels().Manager(), nullptr);
+    EXPECT_EQ(game->View().GetPanelImage(), nullptr);
+    EXPECT_TRUE(game->View().GetTileSets().empty());
+    EXPECT_EQ(game->View().GetTileSet(), nullptr);
     delete game;
 }
 
@@ -246,11 +246,11 @@ TEST_F(ThemeFiles, CreateWithoutLevelFileRunsWithNoLevel)
     CHaulix* game = new CHaulix;
     game->SetRect(0, 0, 800, 600);
     ASSERT_TRUE(game->OnCreate());
-    EXPECT_EQ(game->m_pLevelList, nullptr);
-    EXPECT_EQ(game->m_nLevel, -1);
-    EXPECT_EQ(game->m_pTileSet, nullptr);
-    EXPECT_EQ(game->m_pPanelImage, nullptr) << "a missing panel picture is no error";
-    EXPECT_NE(game->m_pLevelManager, nullptr);
+    EXPECT_EQ(game->Levels().List(), nullptr);
+    EXPECT_EQ(game->GetLevel(), -1);
+    EXPECT_EQ(game->View().GetTileSet(), nullptr);
+    EXPECT_EQ(game->View().GetPanelImage(), nullptr) << "a missing panel picture is no error";
+    EXPECT_NE(game->Levels().Manager(), nullptr);
     EXPECT_FALSE(game->OnUpdate(0.01f));
     game->Destroy();
     delete game;
@@ -262,8 +262,8 @@ TEST_F(ThemeFiles, CreateWithoutAnyTileSetFails)
     WriteFile("data/haulix/levels/default.txt", "1\n#@$.#\n~\n");
     CHaulix* game = new CHaulix;
     EXPECT_FALSE(game->OnCreate());
-    EXPECT_EQ(game->m_pLevelManager, nullptr) << "nothing else is done";
-    EXPECT_EQ(game->m_pLevelList, nullptr);
+    EXPECT_EQ(game->Levels().Manager(), nullptr) << "nothing else is done";
+    EXPECT_EQ(game->Levels().List(), nullptr);
     game->Destroy();
     delete game;
 }

@@ -319,6 +319,15 @@ TEST_F(HostilePictures, RefusedFilesCountAsMissing)
     EXPECT_TRUE(set.Load("t", 4));
 }
 
+// The tile sizes the view holds, smallest first.
+std::vector<int> HeldTileSizes(const CBoardView& view)
+{
+    std::vector<int> sizes;
+    for (const CTileSet* set : view.GetTileSets())
+        sizes.push_back(set->m_nTileWidth);
+    return sizes;
+}
+
 // A theme whose sheets are short of cells: the game still picks the largest size that fits, draws
 // what the sheets hold, leaves out the rest, and plays on.
 TEST_F(HostilePictures, GameWithShortSheetsPlaysOn)
@@ -332,18 +341,17 @@ TEST_F(HostilePictures, GameWithShortSheetsPlaysOn)
     CHaulix* game = new CHaulix;
     game->SetRect(0, 0, 800, 600);
     game->LoadTheme("t");
-    ASSERT_EQ(game->m_TileSets.size(), 2u);
-    EXPECT_EQ(game->m_TileSets[0]->m_nTileWidth, 8);
+    ASSERT_EQ(HeldTileSizes(game->View()), (std::vector<int>{8, 24}));
     char level[] = "1\n@ $ .\n~\n";
     FILE* stream = fmemopen(level, sizeof(level) - 1, "r");
     game->AdoptLevelList(ReadLevelStream(stream, nullptr));
     fclose(stream);
-    game->m_bShadows = false;
+    game->View().SetShadows(false);
     game->StartLevel(0);
-    ASSERT_EQ(game->m_pTileSet->m_nTileWidth, 24);
+    ASSERT_EQ(game->View().GetTileSet()->m_nTileWidth, 24);
 
-    int ox, oy;
-    game->GetBoardOrigin(24, &ox, &oy);
+    const BoardPlace place = game->GetBoardPlace();
+    const int ox = place.m_nLeft, oy = place.m_nTop;
     for (int frame = 0; frame < 3; ++frame) {
         SDL_FillRect(m_pScreen, nullptr, 0);
         game->OnUpdate(0.02f);
@@ -356,9 +364,9 @@ TEST_F(HostilePictures, GameWithShortSheetsPlaysOn)
         EXPECT_EQ(Pixel(ox + crateX * 24 + 2, oy + 2), Rgb(0, 0, 0)) << "crate";
         game->Move(1, 0);
     }
-    EXPECT_EQ(game->m_nMoves, 3);
-    EXPECT_EQ(game->m_nPushes, 2);
-    EXPECT_TRUE(game->m_bLevelFinished);
+    EXPECT_EQ(game->Session().Moves(), 3);
+    EXPECT_EQ(game->Session().Pushes(), 2);
+    EXPECT_TRUE(game->IsLevelFinished());
 
     game->Destroy();
     delete game;
@@ -450,25 +458,25 @@ private:
                         return false;
             return true;
         };
-        const int tile = m_pTileSet ? m_pTileSet->m_nTileWidth : 0;
+        const int tile = View().GetTile();
         // The board's middle; the status bar's text line; the panel's top, right of where the frame
         // of the largest board reaches; the top-left corner, right of the cursor, where the
         // no-tile-set message stands.
         printf("tile sizes %d, tile %d, levels %d, board %s, status text %s, panel picture %s, "
                "message %s",
-               static_cast<int>(m_TileSets.size()), tile, GetLevelCount(),
+               static_cast<int>(HeldTileSizes(View()).size()), tile, GetLevelCount(),
                lit(300, 280, 40, 40) ? "drawn" : "black",
                uniform(400, 580, 400, 16) ? "none" : "shown",
                lit(700, 4, 96, 100) ? "shown" : "none", lit(24, 0, 100, 13) ? "shown" : "none");
-        const int moves = m_nMoves;
+        const int moves = Session().Moves();
         SDL_Event key = {};
         key.type = SDL_KEYDOWN;
         key.key.keysym.sym = SDLK_RIGHT;
         OnEvent(&key, 0);
         key.key.keysym.sym = SDLK_a;
         OnEvent(&key, 0);
-        printf(", plays %s, about %s\n", m_nMoves > moves ? "on" : "not",
-               m_bAboutShown ? "shown" : "not shown");
+        printf(", plays %s, about %s\n", Session().Moves() > moves ? "on" : "not",
+               View().IsAboutShown() ? "shown" : "not shown");
     }
 
     int m_nFrame = 0;
@@ -615,9 +623,7 @@ TEST_F(HostilePictures, ShippedThemeWithADamagedSheetLeavesOutOnlyThatSize)
     LinkShippedData();
     CHaulix game;
     game.LoadTheme("default");
-    std::vector<int> sizes;
-    for (const CTileSet* set : game.m_TileSets)
-        sizes.push_back(set->m_nTileWidth);
+    const std::vector<int> sizes = HeldTileSizes(game.View());
     ASSERT_GE(sizes.size(), 10u);
 
     int n = 0;
@@ -640,10 +646,7 @@ TEST_F(HostilePictures, ShippedThemeWithADamagedSheetLeavesOutOnlyThatSize)
     Damage("haulix/themes/default/borders" + std::to_string(sizes.front()) + ".bmp", TRUNCATED);
     Damage("haulix/themes/default/sprites" + std::to_string(sizes.back()) + ".bmp", MISSING);
     game.LoadTheme("default");
-    std::vector<int> loaded;
-    for (const CTileSet* set : game.m_TileSets)
-        loaded.push_back(set->m_nTileWidth);
-    EXPECT_EQ(loaded, std::vector<int>(sizes.begin() + 1, sizes.end() - 1));
+    EXPECT_EQ(HeldTileSizes(game.View()), std::vector<int>(sizes.begin() + 1, sizes.end() - 1));
     game.Destroy();
 }
 

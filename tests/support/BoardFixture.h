@@ -30,6 +30,7 @@
 #include "core/Level.h"
 #include "base/Settings.h"
 #include "haulix/TileSet.h"
+#include "toolkit/Desktop.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -47,7 +48,7 @@ public:
                                  "~\n"},
                    record)
     {
-        if (!m_pGame->m_pLevelList)
+        if (!m_pGame->Levels().List())
             ADD_FAILURE()
                 << "TestGame: the rows give no level (crates and goals differ in number, or the "
                    "level does not fit the board):\n"
@@ -65,7 +66,7 @@ public:
         if (stream)
             fclose(stream);
         m_pGame->AdoptLevelList(list);
-        if (m_pGame->m_pLevelList)
+        if (m_pGame->GetLevelCount() > 0)
             m_pGame->StartLevel(0);
     }
 
@@ -82,44 +83,27 @@ public:
     CHaulix& operator*() const { return *m_pGame; }
     CHaulix* Get() const { return m_pGame; }
 
-    unsigned char Cell(int x, int y) const { return m_pGame->m_Board[x][y]; }
+    unsigned char Cell(int x, int y) const { return m_pGame->Session().Cell(x, y); }
 
     // The level's rectangle as text, one line per row, each ending in "\n": "#" any wall, " "
-    // floor,
-    // "." goal, "$" crate, "*" crate on goal, "@" the player on floor, "+" on a goal, "?" any
-    // other.
-    std::string Board() const
-    {
-        std::string out;
-        for (int y = 0; y < m_pGame->m_nBoardHeight; ++y) {
-            for (int x = 0; x < m_pGame->m_nBoardWidth; ++x) {
-                const unsigned char c = Cell(x, y);
-                const bool player = x == m_pGame->m_nPlayerX && y == m_pGame->m_nPlayerY;
-                if (CHaulix::IsWall(c))
-                    out += '#';
-                else if (c == CELL_FLOOR)
-                    out += player ? '@' : ' ';
-                else if (c == CELL_GOAL)
-                    out += player ? '+' : '.';
-                else if (c == CELL_CRATE)
-                    out += '$';
-                else if (c == CELL_CRATE_ON_GOAL)
-                    out += '*';
-                else
-                    out += '?';
-            }
-            out += '\n';
-        }
-        return out;
-    }
+    // floor, "." goal, "$" crate, "*" crate on goal, "@" the player on floor, "+" on a goal.
+    std::string Board() const { return m_pGame->Session().BoardText(); }
 
     void UseTileSize(int size)
     {
         CTileSet* set = new CTileSet;
         set->m_nTileWidth = size;
         set->m_nTileHeight = size;
-        m_pGame->m_TileSets.push_back(set);
-        m_pGame->m_pTileSet = set;
+        m_pGame->View().AdoptTileSet(set);
+    }
+
+    // Moves the desktop's pointer into the item (its top-left corner) or out of it and lets the
+    // item tree track it, as a frame does; needs g_pDesktop.
+    void SetPointerInside(bool inside)
+    {
+        g_pDesktop->m_nMouseX = inside ? 0 : -10;
+        g_pDesktop->m_nMouseY = inside ? 0 : -10;
+        m_pGame->TrackMouse(0, 0);
     }
 
     // Offers a key press to OnEvent, as the desktop does; returns whether the game took it.

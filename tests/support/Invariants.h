@@ -55,15 +55,15 @@ inline LevelFacts FactsOf(const CLevel& level)
 inline LevelFacts FactsOfBoard(const CHaulix& game)
 {
     LevelFacts facts;
-    facts.m_nWidth = game.m_nBoardWidth;
-    facts.m_nHeight = game.m_nBoardHeight;
+    facts.m_nWidth = game.Session().Width();
+    facts.m_nHeight = game.Session().Height();
     for (int x = 0; x < facts.m_nWidth; ++x)
         for (int y = 0; y < facts.m_nHeight; ++y) {
-            const unsigned char c = game.m_Board[x][y];
+            const unsigned char c = game.Session().Cell(x, y);
             facts.m_nCrates += CHaulix::IsCrate(c);
             facts.m_Kinds[x * BOARD_SIZE + y] = KindOf(c);
         }
-    facts.m_bHasStart = game.m_nPlayerX != -1 || game.m_nPlayerY != -1;
+    facts.m_bHasStart = game.Session().PlayerX() != -1 || game.Session().PlayerY() != -1;
     return facts;
 }
 
@@ -73,16 +73,16 @@ inline LevelFacts FactsOfBoard(const CHaulix& game)
 inline std::string BrokenCounters(const CHaulix& game, const LevelFacts& facts)
 {
     std::ostringstream out;
-    if (game.m_nPushes < 0 || game.m_nPushes > game.m_nMoves)
-        out << "pushes " << game.m_nPushes << " against moves " << game.m_nMoves << "; ";
-    if (static_cast<size_t>(game.m_nMoves) != game.m_UndoStack.size())
-        out << "moves " << game.m_nMoves << " but " << game.m_UndoStack.size() << " undo records; ";
-    const int px = game.m_nPlayerX, py = game.m_nPlayerY;
+    if (game.Session().Pushes() < 0 || game.Session().Pushes() > game.Session().Moves())
+        out << "pushes " << game.Session().Pushes() << " against moves " << game.Session().Moves() << "; ";
+    if (static_cast<size_t>(game.Session().Moves()) != game.Session().Records().size())
+        out << "moves " << game.Session().Moves() << " but " << game.Session().Records().size() << " undo records; ";
+    const int px = game.Session().PlayerX(), py = game.Session().PlayerY();
     if (!facts.m_bHasStart) {
         if (px != -1 || py != -1)
             out << "a level without start has the keeper at " << px << "," << py << "; ";
     } else if (px < 0 || py < 0 || px >= BOARD_SIZE || py >= BOARD_SIZE ||
-               !CHaulix::IsWalkable(game.m_Board[px][py])) {
+               !CHaulix::IsWalkable(game.Session().Cell(px, py))) {
         out << "the keeper stands at " << px << "," << py << " off floor and goal; ";
     }
     return out.str();
@@ -99,11 +99,11 @@ inline std::string BrokenBoard(const CHaulix& game, const LevelFacts& facts)
     for (int x = 0; x < BOARD_SIZE; ++x) {
         const int inside = x < facts.m_nWidth ? facts.m_nHeight : 0;
         for (int y = 0; y < inside; ++y) {
-            const unsigned char c = game.m_Board[x][y];
+            const unsigned char c = game.Session().Cell(x, y);
             crates += CHaulix::IsCrate(c);
             changed += KindOf(c) != facts.m_Kinds[x * BOARD_SIZE + y];
         }
-        strayed += memcmp(game.m_Board[x] + inside, outside.data(), BOARD_SIZE - inside) != 0;
+        strayed += memcmp(game.Session().Board()[x] + inside, outside.data(), BOARD_SIZE - inside) != 0;
     }
     if (changed)
         out << changed << " cells changed their goal or wall; ";

@@ -23,16 +23,15 @@ protected:
     static void Ready(TestGame& game)
     {
         game.UseTileSize(POINTER_TILE);
-        game->m_bMouseInside = true;
+        game.SetPointerInside(true);
     }
 
     // Puts the pointer on the middle of board cell (x, y).
     static void PointAt(TestGame& game, int x, int y)
     {
-        int ox, oy;
-        game->GetBoardOrigin(POINTER_TILE, &ox, &oy);
-        EXPECT_TRUE(game->OnMouseMove(ox + x * POINTER_TILE + POINTER_TILE / 2,
-                                      oy + y * POINTER_TILE + POINTER_TILE / 2, 0, 0));
+        const BoardPlace place = game->GetBoardPlace();
+        EXPECT_TRUE(game->OnMouseMove(place.m_nLeft + x * POINTER_TILE + POINTER_TILE / 2,
+                                      place.m_nTop + y * POINTER_TILE + POINTER_TILE / 2, 0, 0));
     }
 
     static void Frame(TestGame& game, float seconds, bool held)

@@ -1,6 +1,7 @@
 // A real 800 by 600 by 32 software display (SDL's dummy video driver) for drawing tests,
 // and reading pixels back from any surface.
 #pragma once
+#include "base/Settings.h"
 #include <SDL.h>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -101,7 +102,12 @@ protected:
         m_pScreen = SDL_SetVideoMode(800, 600, 32, 0);
         ASSERT_NE(m_pScreen, nullptr) << SDL_GetError();
     }
-    void TearDown() override { SDL_Quit(); }
+    // The settings too: a level solved by a test writes its record there.
+    void TearDown() override
+    {
+        SDL_Quit();
+        g_Settings.Clear();
+    }
 
     Uint32 Rgb(Uint8 r, Uint8 g, Uint8 b) const { return SDL_MapRGB(m_pScreen->format, r, g, b); }
     Uint32 Pixel(int x, int y) const { return ReadPixel(m_pScreen, x, y); }

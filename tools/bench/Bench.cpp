@@ -196,6 +196,15 @@ CLevelList* ReadText(const std::string& text)
     return list;
 }
 
+// The size of the frame level of tile size tile: as many cells as fit, with the frame, beside the
+// panel and above the status bar of the 800 by 600 screen.
+void FrameLevelSize(int tile, int* columns, int* rows)
+{
+    const int frame = 2 * (tile / 2);
+    *columns = std::min(BOARD_SIZE, (800 - PANEL_WIDTH - frame) / tile);
+    *rows = std::min(BOARD_SIZE, (600 - STATUS_BAR_HEIGHT - frame) / tile);
+}
+
 // ---- The working folder ----
 
 void Link(const std::string& file)
@@ -226,13 +235,11 @@ void PrepareWorkDir()
         Check(WriteBmp8(base + "borders" + std::to_string(size) + ".bmp", RenderBorders(size)),
               "cannot draw borders");
     }
-    // One level per frame tile size: as many cells as fit, with the frame, beside the panel and
-    // above the status bar.
+    // One level per frame tile size.
     std::string frames;
     for (int tile : FRAME_TILES) {
-        const int frame = 2 * (tile / 2);
-        const int columns = std::min(BOARD_SIZE, (800 - PANEL_WIDTH - frame) / tile);
-        const int rows = std::min(BOARD_SIZE, (600 - STATUS_BAR_HEIGHT - frame) / tile);
+        int columns, rows;
+        FrameLevelSize(tile, &columns, &rows);
         frames += std::to_string(tile) + "\n" + RoomLevel(columns, rows) + "~\n";
     }
     // Outside the game's levels folder, which the start-up reads whole: that holds the shipped
@@ -261,11 +268,19 @@ CHaulix* FrameGame()
     Check(g_pDesktop->OnCreate(), "cannot open the display");
     game = new CHaulix;
     game->SetRect(0, 0, g_pDesktop->m_nWidth, g_pDesktop->m_nHeight);
-    game->m_pLevelManager = new CLevelManager;
+    game->Levels().AdoptLevelManager(new CLevelManager);
     game->LoadTheme("bench");
-    Check(game->m_TileSets.size() == std::size(FRAME_TILES), "the bench theme is incomplete");
-    game->m_pPanelImage =
-        LoadDisplayPicture("data/haulix/themes/default/haulix.bmp", PICTURE_OPAQUE, false);
+    // Every size is there when each frame level would get its own.
+    Check(game->View().HasTileSets(), "the bench theme is missing");
+    for (int tile : FRAME_TILES) {
+        int columns, rows;
+        FrameLevelSize(tile, &columns, &rows);
+        const CTileSet* set = game->View().PickTileSet(columns, rows, game->m_nWidth,
+                                                       game->m_nHeight);
+        Check(set->m_nTileWidth == tile, "the bench theme is incomplete");
+    }
+    game->View().AdoptPanelImage(
+        LoadDisplayPicture("data/haulix/themes/default/haulix.bmp", PICTURE_OPAQUE, false));
     game->AdoptLevelList(ReadLevelFile("levels/frames.txt", nullptr));
     Check(game->GetLevelCount() == static_cast<int>(std::size(FRAME_TILES)),
           "the frame levels did not load");
@@ -278,8 +293,8 @@ CHaulix* FrameGame()
 // status bar. The frame no longer clears (the game is opaque): FrameCopyFloor is the closer bound.
 long FramePixels(const CHaulix& game, int tile)
 {
-    const long width = static_cast<long>(game.m_nBoardWidth) * tile;
-    const long height = static_cast<long>(game.m_nBoardHeight) * tile;
+    const long width = static_cast<long>(game.Session().Width()) * tile;
+    const long height = static_cast<long>(game.Session().Height()) * tile;
     const long frame = (width + tile) * (height + tile) - width * height;
     return 800L * 600 + width * height + static_cast<long>(tile) * tile + frame +
            PANEL_WIDTH * 600L + 800L * 23;
@@ -288,9 +303,9 @@ long FramePixels(const CHaulix& game, int tile)
 void StartFrameLevel(benchmark::State& state, CHaulix* game, int tile)
 {
     for (int n = 0; n < game->GetLevelCount(); ++n)
-        if (game->m_pLevelList->m_Levels[n]->m_nNumber == tile)
+        if (game->Levels().List()->m_Levels[n]->m_nNumber == tile)
             game->StartLevel(n);
-    if (!game->m_pTileSet || game->m_pTileSet->m_nTileWidth != tile)
+    if (!game->View().GetTileSet() || game->View().GetTileSet()->m_nTileWidth != tile)
         state.SkipWithError("the level does not get its tile size");
 }
 
@@ -300,8 +315,8 @@ void Frame(benchmark::State& state)
     CHaulix* game = FrameGame();
     StartFrameLevel(state, game, tile);
     // The pointer rests on a floor cell of the board: its path is searched once, then shown.
-    int ox, oy;
-    game->GetBoardOrigin(tile, &ox, &oy);
+    const BoardPlace place = game->GetBoardPlace();
+    const int ox = place.m_nLeft, oy = place.m_nTop;
     SDL_Event motion = {};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = static_cast<Uint16>(ox + 3 * tile + tile / 2);
@@ -344,12 +359,12 @@ void FrameCopyFloor(benchmark::State& state)
     CHaulix* game = FrameGame();
     StartFrameLevel(state, game, tile);
     SDL_Surface* screen = g_pDesktop->GetScreen();
-    int ox, oy;
-    game->GetBoardOrigin(tile, &ox, &oy);
+    const BoardPlace place = game->GetBoardPlace();
+    const int ox = place.m_nLeft, oy = place.m_nTop;
     const int half = tile / 2;
     const int left = std::max(0, ox - half), top = std::max(0, oy - half);
-    const int width = std::min(800 - left, game->m_nBoardWidth * tile + 2 * half);
-    const int height = std::min(600 - top, game->m_nBoardHeight * tile + 2 * half);
+    const int width = std::min(800 - left, game->Session().Width() * tile + 2 * half);
+    const int height = std::min(600 - top, game->Session().Height() * tile + 2 * half);
     SDL_Surface* board = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height,
                                               screen->format->BitsPerPixel, screen->format->Rmask,
                                               screen->format->Gmask, screen->format->Bmask, 0);
@@ -366,7 +381,7 @@ void FrameCopyFloor(benchmark::State& state)
         FillBox(screen, 0, top, left, bottom - top, black);
         FillBox(screen, right, top, fieldWidth - right, bottom - top, black);
         Check(CopyImage(screen, board, left, top), "cannot copy the board picture");
-        Check(CopyImage(screen, game->m_pPanelImage, 800 - PANEL_WIDTH, 0),
+        Check(CopyImage(screen, game->View().GetPanelImage(), 800 - PANEL_WIDTH, 0),
               "cannot copy the panel picture");
         SDL_Rect bar = {0, 577, 800, 23};
         SDL_FillRect(screen, &bar, grey);
@@ -400,32 +415,34 @@ CHaulix* MazeGame()
 // The far corner of the board from the keeper (who stands near the top-left).
 void FarCorner(const CHaulix& game, int* x, int* y)
 {
-    *x = game.m_nBoardWidth - 2;
-    *y = game.m_nBoardHeight - 2;
-    while (!CHaulix::IsWalkable(game.m_Board[*x][*y]))
+    *x = game.Session().Width() - 2;
+    *y = game.Session().Height() - 2;
+    while (!CHaulix::IsWalkable(game.Session().Cell(*x, *y)))
         --*x;
 }
 
 // What a newly hovered cell costs: the map cleared, the search, the path built.
 void Search(benchmark::State& state, CHaulix* game)
 {
+    CGamePointer& pointer = game->Pointer();
     int x, y;
     FarCorner(*game, &x, &y);
     for (auto _ : state) {
-        game->ClearPath();
-        game->FloodDistances(x, y, 0);
-        game->BuildPath();
-        benchmark::DoNotOptimize(game->m_Path.data());
+        pointer.ClearPath();
+        pointer.FloodDistances(game->Session(), x, y, 0);
+        pointer.BuildPath(game->Session());
+        benchmark::DoNotOptimize(pointer.Path().data());
     }
-    state.counters["path"] = static_cast<double>(game->m_Path.size());
+    state.counters["path"] = static_cast<double>(pointer.Path().size());
 }
 
 // One pass over the 128 by 128 map into distance: MapPass's work.
 void PassOverMap(const CHaulix& game, unsigned short (*distance)[BOARD_SIZE])
 {
+    const BoardCells& board = game.Session().Board();
     for (int x = 0; x < BOARD_SIZE; ++x)
         for (int y = 0; y < BOARD_SIZE; ++y)
-            distance[x][y] = CHaulix::IsWalkable(game.m_Board[x][y]) ? 0 : DISTANCE_UNREACHED;
+            distance[x][y] = CHaulix::IsWalkable(board[x][y]) ? 0 : DISTANCE_UNREACHED;
     benchmark::DoNotOptimize(&distance[0][0]);
     benchmark::ClobberMemory();
 }
@@ -436,6 +453,7 @@ void PassOverMap(const CHaulix& game, unsigned short (*distance)[BOARD_SIZE])
 void SearchPaired(benchmark::State& state, CHaulix* game)
 {
     static unsigned short distance[BOARD_SIZE][BOARD_SIZE];
+    CGamePointer& pointer = game->Pointer();
     int x, y;
     FarCorner(*game, &x, &y);
     std::vector<double> searches, passes;
@@ -443,10 +461,10 @@ void SearchPaired(benchmark::State& state, CHaulix* game)
         const Clock::time_point begin = Clock::now();
         PassOverMap(*game, distance);
         const Clock::time_point middle = Clock::now();
-        game->ClearPath();
-        game->FloodDistances(x, y, 0);
-        game->BuildPath();
-        benchmark::DoNotOptimize(game->m_Path.data());
+        pointer.ClearPath();
+        pointer.FloodDistances(game->Session(), x, y, 0);
+        pointer.BuildPath(game->Session());
+        benchmark::DoNotOptimize(pointer.Path().data());
         const Clock::time_point end = Clock::now();
         passes.push_back(std::chrono::duration<double>(middle - begin).count());
         searches.push_back(std::chrono::duration<double>(end - middle).count());
@@ -478,51 +496,68 @@ void MapPass(benchmark::State& state)
         PassOverMap(*game, distance);
 }
 
-// The depth-first formulation: a cell takes distance d when it is walkable and holds more, then
-// hands d + 1 to its neighbours, left, right, up, down; the keeper's cell is not searched beyond.
-void FloodRecursively(CHaulix* game, int x, int y, int d)
+// The depth-first formulation, on a map of its own: a cell takes distance d when it is walkable
+// and holds more, then hands d + 1 to its neighbours, left, right, up, down; the keeper's cell is
+// not searched beyond.
+void FloodRecursively(const CGameSession& session, unsigned short (*distance)[BOARD_SIZE], int x,
+                      int y, int d)
 {
-    if (x < 0 || y < 0 || x >= game->m_nBoardWidth || y >= game->m_nBoardHeight)
+    if (x < 0 || y < 0 || x >= session.Width() || y >= session.Height())
         return;
-    if (!CHaulix::IsWalkable(game->m_Board[x][y]) || game->m_Distance[x][y] <= d)
+    if (!CHaulix::IsWalkable(session.Board()[x][y]) || distance[x][y] <= d)
         return;
-    game->m_Distance[x][y] = d;
-    if (x == game->m_nPlayerX && y == game->m_nPlayerY)
+    distance[x][y] = d;
+    if (x == session.PlayerX() && y == session.PlayerY())
         return;
-    FloodRecursively(game, x - 1, y, d + 1);
-    FloodRecursively(game, x + 1, y, d + 1);
-    FloodRecursively(game, x, y - 1, d + 1);
-    FloodRecursively(game, x, y + 1, d + 1);
+    FloodRecursively(session, distance, x - 1, y, d + 1);
+    FloodRecursively(session, distance, x + 1, y, d + 1);
+    FloodRecursively(session, distance, x, y - 1, d + 1);
+    FloodRecursively(session, distance, x, y + 1, d + 1);
 }
 
-// On games of their own: the recursion writes the map behind the game's back, so each pass resets
-// the whole map itself.
-void Recursive(benchmark::State& state, CHaulix* game)
+// The path from the keeper down that map, built as the pointer builds its own: at each cell the
+// first step of left, right, up and down that leads one nearer.
+void PathDownhill(const CGameSession& session, unsigned short (*distance)[BOARD_SIZE],
+                  std::vector<PathStep>* path)
 {
-    int x, y;
-    FarCorner(*game, &x, &y);
-    for (auto _ : state) {
-        for (auto& column : game->m_Distance)
-            for (auto& distance : column)
-                distance = DISTANCE_UNREACHED;
-        game->m_Path.clear();
-        FloodRecursively(game, x, y, 0);
-        game->BuildPath();
-        benchmark::DoNotOptimize(game->m_Path.data());
+    static const PathStep steps[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    int x = session.PlayerX(), y = session.PlayerY();
+    if (!IsOnBoard(x, y))
+        return;
+    for (int d = distance[x][y]; d > 0; --d) {
+        const PathStep* step = std::find_if(std::begin(steps), std::end(steps), [&](PathStep s) {
+            return IsOnBoard(x + s.m_nDX, y + s.m_nDY) &&
+                   distance[x + s.m_nDX][y + s.m_nDY] == d - 1;
+        });
+        if (step == std::end(steps))
+            return;
+        path->push_back(*step);
+        x += step->m_nDX;
+        y += step->m_nDY;
     }
-    state.counters["path"] = static_cast<double>(game->m_Path.size());
 }
 
-void RecursiveOpen(benchmark::State& state)
+// Each pass resets the whole map, as a search that does not know which cells it wrote must.
+void Recursive(benchmark::State& state, const CHaulix& game)
 {
-    static CHaulix* game = SearchGame(OpenBoard());
-    Recursive(state, game);
+    static unsigned short distance[BOARD_SIZE][BOARD_SIZE];
+    std::vector<PathStep> path;
+    int x, y;
+    FarCorner(game, &x, &y);
+    for (auto _ : state) {
+        for (auto& column : distance)
+            for (auto& cell : column)
+                cell = DISTANCE_UNREACHED;
+        path.clear();
+        FloodRecursively(game.Session(), distance, x, y, 0);
+        PathDownhill(game.Session(), distance, &path);
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.counters["path"] = static_cast<double>(path.size());
 }
-void RecursiveMaze(benchmark::State& state)
-{
-    static CHaulix* game = SearchGame(MazeBoard());
-    Recursive(state, game);
-}
+
+void RecursiveOpen(benchmark::State& state) { Recursive(state, *OpenGame()); }
+void RecursiveMaze(benchmark::State& state) { Recursive(state, *MazeGame()); }
 
 // ---- Reading levels ----
 

@@ -56,38 +56,43 @@ void OpenTheChooser(benchmark::State& state, bool first)
 
     CHaulix* game = new CHaulix;
     game->SetRect(0, 0, 800, 600);
-    game->m_pLevelManager = new CLevelManager;
-    game->m_pLevelManager->AddLevelSet("Many", "-", "-", "-", "-", CHOOSER_FILE, "");
-    game->m_pLevelManager->m_Sets[0].m_RecordKey = DEFAULT_RECORD_KEY;
+    CLevelManager* sets = new CLevelManager;
+    game->Levels().AdoptLevelManager(sets);
+    sets->AddLevelSet("Many", "-", "-", "-", "-", CHOOSER_FILE, "");
+    sets->m_Sets[0].m_RecordKey = DEFAULT_RECORD_KEY;
     game->AdoptLevelList(ReadLevelFile(CHOOSER_FILE, nullptr));
     if (game->GetLevelCount() != CHOOSER_LEVELS) {
         state.SkipWithError("the chooser's levels did not load");
         return;
     }
-    game->m_pLevelManager->m_Sets[0].m_nLevelCount = game->GetLevelCount();
+    sets->m_Sets[0].m_nLevelCount = game->GetLevelCount();
     game->StartLevel(CHOOSER_LEVELS / 2);
     if (first) {
-        game->m_pLevelManager->AddLevelSet(CHOOSER_FILE, "-", "-", "-", "-", CHOOSER_FILE, "");
-        game->m_pLevelManager->m_Sets[1].m_RecordKey = LevelSetRecordKey(CHOOSER_FILE);
+        sets->AddLevelSet(CHOOSER_FILE, "-", "-", "-", "-", CHOOSER_FILE, "");
+        sets->m_Sets[1].m_RecordKey = LevelSetRecordKey(CHOOSER_FILE);
     }
 
     SDL_Surface* screen = g_pDesktop->GetScreen();
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
-            game->m_pLevelManager->m_Sets[1].m_nLevelCount = -1;
+            sets->m_Sets[1].m_nLevelCount = -1;
             state.ResumeTiming();
         }
         game->OpenChooser();
-        game->m_pChooser->DrawTree(screen, game->m_nX, game->m_nY);
+        if (!game->IsChooserOpen()) {
+            state.SkipWithError("the chooser did not open");
+            break;
+        }
+        // The chooser's window is the game's one child while it is open.
+        game->m_Children.back()->DrawTree(screen, game->m_nX, game->m_nY);
         state.PauseTiming();
         game->CloseChooser();
-        game->UpdateLevelChoice();
+        game->OnUpdate(0);  // removes the closed chooser
         state.ResumeTiming();
     }
     state.counters["levels"] = CHOOSER_LEVELS;
-    if (first && (game->m_pLevelManager->m_Sets.size() != 2 ||
-                  game->m_pLevelManager->m_Sets[1].m_nLevelCount != CHOOSER_LEVELS))
+    if (first && (sets->m_Sets.size() != 2 || sets->m_Sets[1].m_nLevelCount != CHOOSER_LEVELS))
         state.SkipWithError("the listed set was not counted");
 
     game->Destroy();

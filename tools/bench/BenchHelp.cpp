@@ -2,14 +2,17 @@
 //
 // - Help/DeadCrates/largest: the look the game takes after a push (the board compared with the
 //   last one seen, the crates gathered, each crate off a goal tested on its dead square and for a
-//   freeze) on the shipped level with the most cells, at its start.
+//   freeze) on the shipped level with the most cells, at its start and one push on, in turns.
 // - Help/DeadCrates/128: the same on a 128 by 128 board of 1,345 crates, some of them pressed in
 //   pairs against walls, so that the freeze test runs its chains.
 // - Help/DeadSquares/...: the once-per-level work of a level start: the board made a puzzle and
 //   its dead squares found.
 // A frame at 60 frames a second has 16,700 microseconds; these figures are to be read against it.
 #include "haulix/Haulix.h"
+#include "core/GameSession.h"
 #include "core/Level.h"
+#include "haulix/GameHelp.h"
+#include "haulix/GamePointer.h"
 #include "solver/BoardPuzzle.h"
 #include "solver/DeadPositions.h"
 
@@ -89,7 +92,7 @@ struct HelpGame {
         game.AdoptLevelList(ReadText(text));
         int best = -1, cells = -1;
         for (int i = 0; i < game.GetLevelCount(); i++) {
-            const CLevel& level = *game.m_pLevelList->m_Levels[i];
+            const CLevel& level = *game.Levels().List()->m_Levels[i];
             int width = 0, height = 0;
             BoardCells board;
             LayLevel(board, level, &width, &height);
@@ -105,25 +108,63 @@ struct HelpGame {
     CHaulix game;
 };
 
+// Walks the keeper of session along the pointer's path to the first push he can reach (by the
+// crates' order on the board) and makes it; false when he reaches none.
+bool WalkToFirstPush(CGameSession* session)
+{
+    static const PathStep pushes[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    CGamePointer pointer;
+    for (int x = 0; x < session->Width(); x++)
+        for (int y = 0; y < session->Height(); y++) {
+            if (!IsCrateCell(session->Cell(x, y)))
+                continue;
+            for (const PathStep& push : pushes) {
+                if (!IsWalkableCell(session->Cell(x + push.m_nDX, y + push.m_nDY)))
+                    continue;
+                pointer.ClearPath();
+                pointer.FloodDistances(*session, x - push.m_nDX, y - push.m_nDY, 0);
+                if (pointer.GetDistance(session->PlayerX(), session->PlayerY()) ==
+                    DISTANCE_UNREACHED)
+                    continue;
+                pointer.BuildPath(*session);
+                for (const PathStep& step : pointer.Path())
+                    session->Move(step.m_nDX, step.m_nDY);
+                return session->Move(push.m_nDX, push.m_nDY) == MOVE_PUSH;
+            }
+        }
+    return false;
+}
+
 void DeadCrates(benchmark::State& state, const std::string& text)
 {
     HelpGame help(text);
     CHaulix& game = help.game;
-    if (game.m_nLevel < 0) {
+    if (game.GetLevel() < 0) {
         state.SkipWithError("no level");
         return;
     }
+    // Two positions a push apart, looked at in turns by a help of their level: every look finds
+    // the board changed, as the game's does after a push.
+    const CGameSession& start = game.Session();
+    CGameSession pushed = start;
+    if (!WalkToFirstPush(&pushed)) {
+        state.SkipWithError("no push within reach");
+        return;
+    }
+    CGameHelp looker;
+    looker.Reset(start);
+    bool atPush = false;
     for (auto _ : state) {
-        game.m_Help.m_bSeen = false;  // as after a push
-        benchmark::DoNotOptimize(game.RefreshDeadCrates());
+        atPush = !atPush;
+        benchmark::DoNotOptimize(looker.Refresh(atPush ? pushed : start));
     }
     int crates = 0;
-    for (int x = 0; x < game.m_nBoardWidth; x++)
-        for (int y = 0; y < game.m_nBoardHeight; y++)
-            crates += IsCrateCell(game.m_Board[x][y]);
-    state.counters["cells"] = game.m_nBoardWidth * game.m_nBoardHeight;
+    for (int x = 0; x < start.Width(); x++)
+        for (int y = 0; y < start.Height(); y++)
+            crates += IsCrateCell(start.Cell(x, y));
+    state.counters["cells"] = start.Width() * start.Height();
     state.counters["crates"] = crates;
-    state.counters["dead"] = double(game.m_Help.m_DeadCrates.size());
+    state.counters["dead"] = double(game.Help().DeadCrates().size());  // at the start
 }
 
 void DeadSquares(benchmark::State& state, const std::string& text)
@@ -132,8 +173,9 @@ void DeadSquares(benchmark::State& state, const std::string& text)
     CHaulix& game = help.game;
     for (auto _ : state) {
         SolverPuzzle puzzle;
-        MakeBoardPuzzle(game.m_Board, game.m_nBoardWidth, game.m_nBoardHeight, game.m_nPlayerX,
-                        game.m_nPlayerY, &puzzle);
+        const CGameSession& session = game.Session();
+        MakeBoardPuzzle(session.Board(), session.Width(), session.Height(), session.PlayerX(),
+                        session.PlayerY(), &puzzle);
         CDeadPositions dead;
         benchmark::DoNotOptimize(dead.Prepare(puzzle));
     }

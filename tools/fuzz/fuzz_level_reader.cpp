@@ -108,19 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (levels > 0) {
         const int n = static_cast<int>((data[0] | data[size - 1] << 8) % levels);
         game->StartLevel(n);
-        FUZZ_CHECK(game->m_nBoardWidth >= 0 && game->m_nBoardWidth <= BOARD_SIZE);
-        FUZZ_CHECK(game->m_nBoardHeight >= 0 && game->m_nBoardHeight <= BOARD_SIZE);
+        FUZZ_CHECK(game->Session().Width() >= 0 && game->Session().Width() <= BOARD_SIZE);
+        FUZZ_CHECK(game->Session().Height() >= 0 && game->Session().Height() <= BOARD_SIZE);
         const invariants::LevelFacts facts = invariants::FactsOfBoard(*game);
         unsigned char board[BOARD_SIZE][BOARD_SIZE];
-        memcpy(board, game->m_Board, sizeof(board));
-        const int startX = game->m_nPlayerX;
-        const int startY = game->m_nPlayerY;
+        memcpy(board, game->Session().Board(), sizeof(board));
+        const int startX = game->Session().PlayerX();
+        const int startY = game->Session().PlayerY();
         Check(invariants::BrokenCounters(*game, facts));
 
-        // The pointer's path search is not what this target feeds: with a walk under way, a move
-        // leaves the 128 x 128 distance map alone instead of clearing it, which was nine tenths of
-        // the time of an input. Move and Undo do not look at the walk otherwise.
-        game->m_bWalking = true;
         static const int steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
         for (int i = 0; i < MAX_MOVES && static_cast<size_t>(i) < size; ++i) {
             const uint8_t b = data[size - 1 - i];
@@ -132,12 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(invariants::BrokenCounters(*game, facts));
         }
         Check(invariants::BrokenBoard(*game, facts));
-        while (!game->m_UndoStack.empty())
+        while (!game->Session().Records().empty())
             game->Undo();
-        game->m_bWalking = false;
-        FUZZ_CHECK(game->m_nMoves == 0 && game->m_nPushes == 0);
-        FUZZ_CHECK(game->m_nPlayerX == startX && game->m_nPlayerY == startY);
-        FUZZ_CHECK(memcmp(board, game->m_Board, sizeof(board)) == 0);
+        FUZZ_CHECK(game->Session().Moves() == 0 && game->Session().Pushes() == 0);
+        FUZZ_CHECK(game->Session().PlayerX() == startX && game->Session().PlayerY() == startY);
+        FUZZ_CHECK(memcmp(board, game->Session().Board(), sizeof(board)) == 0);
     }
     game->AdoptLevelList(nullptr);
     return 0;

@@ -1,10 +1,11 @@
 // The completed-levels record on any text and any numbers: the pure functions agree with each
-// other, and CHaulix's three record operations, run on any settings value, never lose a level.
+// other, and the game's three record operations (CLevelCatalogue's, which CHaulix forwards to),
+// run on any settings value, never lose a level.
 //
 // Input: the level, the move count and the best count of the current level as three
 // little-endian 32-bit numbers, then the record's text (up to its first zero byte).
 #include "FuzzSupport.h"
-#include "haulix/Haulix.h"
+#include "haulix/LevelCatalogue.h"
 #include "core/Record.h"
 #include "base/Settings.h"
 #include "base/Util.h"
@@ -79,7 +80,7 @@ std::vector<RecordPair> ReferencePairs(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CHaulix* game = new CHaulix;
+    static CLevelCatalogue* levels = new CLevelCatalogue;
     if (size < 12)
         return 0;
     const int level = ReadInt(data);
@@ -125,11 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The game's operations on the same text as the settings value.
     g_Settings.SetString(RECORD_KEY, text.c_str());
-    game->m_nMoves = moves;
-    game->m_nBestMoves = best;
-    FUZZ_CHECK(game->IsLevelCompleted(level) == has);
-    FUZZ_CHECK(game->GetRecordedMoves(level) == first);
-    game->RecordCompletion(level);
+    FUZZ_CHECK(levels->IsLevelCompleted(level) == has);
+    FUZZ_CHECK(levels->GetRecordedMoves(level) == first);
+    const int shown = levels->RecordCompletion(level, moves, best);
 
     const char* after = g_Settings.GetString(RECORD_KEY);
     FUZZ_CHECK(after);
@@ -138,19 +137,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::set<int> now = Levels(afterPairs);
     for (int kept : before)
         FUZZ_CHECK(now.count(kept));
-    FUZZ_CHECK(game->IsLevelCompleted(level));
+    FUZZ_CHECK(levels->IsLevelCompleted(level));
     if (!has) {
-        FUZZ_CHECK(game->GetRecordedMoves(level) == moves);
-        FUZZ_CHECK(game->m_nBestMoves == best);
+        FUZZ_CHECK(levels->GetRecordedMoves(level) == moves);
+        FUZZ_CHECK(shown == best);
     } else if (best > moves) {
-        FUZZ_CHECK(game->GetRecordedMoves(level) == moves);
-        FUZZ_CHECK(game->m_nBestMoves == moves);
+        FUZZ_CHECK(levels->GetRecordedMoves(level) == moves);
+        FUZZ_CHECK(shown == moves);
         for (const RecordPair& pair : afterPairs)
             if (pair.m_nLevel != level)
                 FUZZ_CHECK(pair.m_nMoves == firstCounts[pair.m_nLevel]);
     } else {
         FUZZ_CHECK(text == after);
-        FUZZ_CHECK(game->m_nBestMoves == best);
+        FUZZ_CHECK(shown == best);
     }
     return 0;
 }

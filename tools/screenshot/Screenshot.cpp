@@ -20,7 +20,6 @@
 #include "core/Lurd.h"
 #include "core/Level.h"
 #include "base/Settings.h"
-#include "haulix/TileSet.h"
 
 #include <SDL.h>
 #include <cstdint>
@@ -239,16 +238,20 @@ int main(int argc, char** argv)
     }
     if (level > 0 && level < game->GetLevelCount())
         game->StartLevel(level);
-    game->m_bShadows = shadows;
+    game->View().SetShadows(shadows);
     for (char m : moves) {
         LurdStep step;
         if (ReadLurdLetter(m, &step))
             game->Move(step.m_nDX, step.m_nDY);
     }
     if (pointerX >= 0) {
-        game->m_bMouseInside = true;
-        game->m_nPointerX = pointerX;
-        game->m_nPointerY = pointerY;
+        // The motion as the desktop gets it: the game learns that the pointer is inside and where.
+        SDL_Event motion = {};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<Uint16>(pointerX);
+        motion.motion.y = static_cast<Uint16>(pointerY);
+        g_pDesktop->OnEvent(&motion, 0);
         game->OnUpdate(0);
         if (walk) {
             g_pDesktop->m_nMouseButtons = 1;
@@ -262,10 +265,10 @@ int main(int argc, char** argv)
         game->ShowAbout(true);
     if (chooser)
         game->OpenChooser();
-    if (game->m_pTileSet)
-        printf("tile size %d, level %d of %d, %d by %d cells\n", game->m_pTileSet->m_nTileWidth,
-               game->m_nLevel + 1, game->GetLevelCount(), game->m_nBoardWidth,
-               game->m_nBoardHeight);
+    if (game->View().GetTileSet())
+        printf("tile size %d, level %d of %d, %d by %d cells\n", game->View().GetTile(),
+               game->GetLevel() + 1, game->GetLevelCount(), game->Session().Width(),
+               game->Session().Height());
 
     g_pDesktop->Render();
     SDL_Surface* screen = g_pDesktop->GetScreen();
@@ -273,7 +276,7 @@ int main(int argc, char** argv)
     bool saved = path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0
                      ? SDL_SaveBMP(screen, out) == 0
                      : SavePng(screen, out);
-    if (game->m_bAboutShown)
+    if (game->View().IsAboutShown())
         game->ShowAbout(false);
     g_pDesktop->DestroyTree();
     delete g_pDesktop;

@@ -1,54 +1,91 @@
-// CHaulix's pointer work: the pointer position, walking along a path, the hovered cell, grabbing
-// and dragging a crate, the distance search and the path built from it.
-#include "haulix/Haulix.h"
+// The pointer work: the pointer position, walking along a path, the hovered cell, grabbing and
+// dragging a crate, the distance search and the path built from it.
+#include "haulix/GamePointer.h"
+
 #include "base/Log.h"
+#include "core/GameSession.h"
 
-bool CHaulix::OnMouseMove(int x, int y, int dx, int dy)
+CGamePointer::CGamePointer() { ResetDistances(); }
+
+bool CGamePointer::TakePress()
 {
-    (void)dx;
-    (void)dy;
-    m_nPointerX = x;
-    m_nPointerY = y;
-    return true;
+    const bool pressed = m_bPressPending;
+    m_bPressPending = false;
+    return pressed;
 }
 
-void CHaulix::GetBoardOrigin(int tile, int* ox, int* oy) const
+void CGamePointer::ClearPath()
 {
-    int x = (m_nWidth - PANEL_WIDTH - m_nBoardWidth * tile) / 2;
-    int y = (m_nHeight - STATUS_BAR_HEIGHT - m_nBoardHeight * tile) / 2;
-    *ox = x < 0 ? 0 : x;
-    *oy = y < 0 ? 0 : y;
+    ResetDistances();
+    m_Path.clear();
+    m_bWalking = false;
+    m_fWalkTimer = 0;
 }
 
-void CHaulix::UpdatePointer(float seconds, int tile, bool held, bool pressed)
+void CGamePointer::WalkAlong(const std::vector<PathStep>& path)
 {
-    StartWalk(held || pressed);
-    WalkDueSteps(seconds);
-    if (!m_pLevelList || m_nLevel < 0)
+    ClearPath();
+    m_Path = path;
+    m_bWalking = !m_Path.empty();
+    m_bGrabArmed = !m_bWalking;
+    m_fWalkTimer = WALK_STEP_SECONDS;
+}
+
+void CGamePointer::ForgetCell()
+{
+    m_nHoverX = -1;
+    m_nHoverY = -1;
+    ClearPath();
+}
+
+void CGamePointer::Reset()
+{
+    ForgetCell();
+    m_bGrabArmed = true;
+    m_nGrabX = -1;
+    m_nGrabY = -1;
+}
+
+void CGamePointer::Update(float seconds, const CGameSession& session, const BoardPlace& place,
+                          bool inside, bool held, bool pressed, bool levelOn, CKeeperMover& mover)
+{
+    if (!held)
+        m_bPressSpent = false;
+    if (m_bPressSpent)
+        held = false;
+    if (!m_bWalking)
+        m_bGrabArmed = true;
+    if (!held) {
+        m_nGrabX = -1;
+        m_nGrabY = -1;
+    }
+    StartWalk(session, held || pressed, inside, mover);
+    WalkDueSteps(seconds, mover);
+    if (!levelOn)
         return;
     int cx, cy;
-    if (!UpdateHoveredCell(tile, held, &cx, &cy))
+    if (!UpdateHoveredCell(session, place, inside, held, &cx, &cy))
         return;
-    DragGrabbedCrate(cx, cy);
+    DragGrabbedCrate(session, cx, cy, mover);
 }
 
 // A press over the item starts walking the path shown, unless a crate is held.
-void CHaulix::StartWalk(bool pressed)
+void CGamePointer::StartWalk(const CGameSession& session, bool pressed, bool inside,
+                             CKeeperMover& mover)
 {
-    if (m_bLevelFinished || !m_bMouseInside || !pressed || (m_nGrabX != -1 && m_nGrabY != -1) ||
-        m_bWalking)
+    if (session.IsFinished() || !inside || !pressed || IsGrabbing() || m_bWalking)
         return;
     if (!m_Path.empty()) {
         m_bGrabArmed = false;
         m_bWalking = true;
         m_fWalkTimer = WALK_STEP_SECONDS;
     } else {
-        m_nFacing = 0;
+        mover.FaceFront();
     }
 }
 
 // Due walk steps; a long frame makes several. Each is an ordinary, undoable move.
-void CHaulix::WalkDueSteps(float seconds)
+void CGamePointer::WalkDueSteps(float seconds, CKeeperMover& mover)
 {
     if (!m_bWalking)
         return;
@@ -56,43 +93,49 @@ void CHaulix::WalkDueSteps(float seconds)
     while (m_fWalkTimer < 0 && m_bWalking) {
         m_fWalkTimer += WALK_STEP_SECONDS;
         if (!m_Path.empty()) {
-            PathStep step = m_Path.front();
-            Move(step.m_nDX, step.m_nDY);
+            const PathStep step = m_Path.front();
+            mover.MoveKeeper(step.m_nDX, step.m_nDY);
             if (!m_Path.empty())
                 m_Path.erase(m_Path.begin());
         }
         if (m_Path.empty()) {
             ClearPath();
-            m_nFacing = 0;
+            mover.FaceFront();
         }
     }
 }
 
-bool CHaulix::GetPointerCell(int tile, int* cx, int* cy) const
+bool CGamePointer::GetPointerCell(const CGameSession& session, const BoardPlace& place, int* cx,
+                                  int* cy) const
 {
+    const int tile = place.m_nTile;
     if (tile <= 0)
         return false;
-    int ox, oy;
-    GetBoardOrigin(tile, &ox, &oy);
-    if (m_nPointerX < ox || m_nPointerX >= ox + m_nBoardWidth * tile || m_nPointerY < oy ||
-        m_nPointerY >= oy + m_nBoardHeight * tile)
+    const int ox = place.m_nLeft, oy = place.m_nTop;
+    if (m_nPointerX < ox || m_nPointerX >= ox + session.Width() * tile || m_nPointerY < oy ||
+        m_nPointerY >= oy + session.Height() * tile)
         return false;
     *cx = (m_nPointerX - ox) / tile;
     *cy = (m_nPointerY - oy) / tile;
     return true;
 }
 
-bool CHaulix::IsNextToKeeper(int cx, int cy) const
+namespace {
+
+bool IsNextToKeeper(const CGameSession& session, int cx, int cy)
 {
-    const int dx = cx - m_nPlayerX, dy = cy - m_nPlayerY;
+    const int dx = cx - session.PlayerX(), dy = cy - session.PlayerY();
     return (dx == 0 && (dy == 1 || dy == -1)) || (dy == 0 && (dx == 1 || dx == -1));
 }
 
-bool CHaulix::UpdateHoveredCell(int tile, bool held, int* cellX, int* cellY)
+}  // namespace
+
+bool CGamePointer::UpdateHoveredCell(const CGameSession& session, const BoardPlace& place,
+                                     bool inside, bool held, int* cellX, int* cellY)
 {
     int cx = -1, cy = -1;
-    const bool overBoard = GetPointerCell(tile, &cx, &cy);
-    if (m_bLevelFinished || !m_bMouseInside || !overBoard) {
+    const bool overBoard = GetPointerCell(session, place, &cx, &cy);
+    if (session.IsFinished() || !inside || !overBoard) {
         m_nHoverX = -1;
         m_nHoverY = -1;
         if (!m_bWalking)
@@ -100,83 +143,82 @@ bool CHaulix::UpdateHoveredCell(int tile, bool held, int* cellX, int* cellY)
         return false;
     }
 
-    bool newCell = cx != m_nHoverX || cy != m_nHoverY;
+    const bool newCell = cx != m_nHoverX || cy != m_nHoverY;
     m_nHoverX = cx;
     m_nHoverY = cy;
     *cellX = cx;
     *cellY = cy;
 
-    if (m_bGrabArmed && IsCrate(m_Board[cx][cy])) {
+    if (m_bGrabArmed && IsCrateCell(session.Cell(cx, cy))) {
         ClearPath();
-        if (IsNextToKeeper(cx, cy) && held && m_nGrabX == -1 && m_nGrabY == -1) {
+        if (IsNextToKeeper(session, cx, cy) && held && !IsGrabbing()) {
             m_nGrabX = cx;
             m_nGrabY = cy;
         }
     } else if (!m_bWalking && newCell) {
         ClearPath();
-        FloodDistances(cx, cy, 0);
-        bool playerOnBoard = m_nPlayerX >= 0 && m_nPlayerX < BOARD_SIZE && m_nPlayerY >= 0 &&
-                             m_nPlayerY < BOARD_SIZE;
-        if (playerOnBoard && m_Distance[m_nPlayerX][m_nPlayerY] != DISTANCE_UNREACHED)
-            BuildPath();
+        FloodDistances(session, cx, cy, 0);
+        if (IsOnBoard(session.PlayerX(), session.PlayerY()) &&
+            m_Distance[session.PlayerX()][session.PlayerY()] != DISTANCE_UNREACHED)
+            BuildPath(session);
     }
     return true;
 }
 
-// The held crate follows the pointer away from the player along the line through both, one push
+// The held crate follows the pointer away from the keeper along the line through both, one push
 // per cell, until it reaches the pointer's cell (cx, cy) or a push is refused.
-void CHaulix::DragGrabbedCrate(int cx, int cy)
+void CGamePointer::DragGrabbedCrate(const CGameSession& session, int cx, int cy,
+                                    CKeeperMover& mover)
 {
-    if (m_nGrabX == -1 || m_nGrabY == -1 || (cx == m_nGrabX && cy == m_nGrabY))
+    if (!IsGrabbing() || (cx == m_nGrabX && cy == m_nGrabY))
         return;
-    int ddx = cx - m_nGrabX;
-    int ddy = cy - m_nGrabY;
+    const int ddx = cx - m_nGrabX;
+    const int ddy = cy - m_nGrabY;
     if (ddx != 0 && ddy != 0)
         return;
-    int sx = ddx < -1 ? -1 : (ddx > 1 ? 1 : ddx);
-    int sy = ddy < -1 ? -1 : (ddy > 1 ? 1 : ddy);
+    const int sx = ddx < -1 ? -1 : (ddx > 1 ? 1 : ddx);
+    const int sy = ddy < -1 ? -1 : (ddy > 1 ? 1 : ddy);
     while (m_nGrabX != cx || m_nGrabY != cy) {
-        int px = m_nPlayerX;
-        int py = m_nPlayerY;
+        const int px = session.PlayerX();
+        const int py = session.PlayerY();
         if (px + sx == m_nGrabX && py + sy == m_nGrabY)
-            Move(sx, sy);
-        if (m_nPlayerX == px && m_nPlayerY == py)
+            mover.MoveKeeper(sx, sy);
+        if (session.PlayerX() == px && session.PlayerY() == py)
             break;
-        m_nGrabX = m_nPlayerX + sx;
-        m_nGrabY = m_nPlayerY + sy;
+        m_nGrabX = session.PlayerX() + sx;
+        m_nGrabY = session.PlayerY() + sy;
     }
 }
 
-// Breadth-first search from (x, y). A cell takes distance d when it lies on the level, is floor or
-// goal and holds more than d; the player's cell takes its distance but is not searched beyond, so
-// paths end at the player and never pass through it. Cells are taken in order of distance, so each
-// one is stored once, with its smallest distance: the same map as relaxing the cells depth-first,
-// without a nesting depth that grows with the walking distance.
+// Breadth-first search from (x, y). Cells are taken in order of distance, so each one is stored
+// once, with its smallest distance: the same map as relaxing the cells depth-first, without a
+// nesting depth that grows with the walking distance; paths end at the keeper and never pass
+// through him.
 //
 // The queue holds flat indices (column * BOARD_SIZE + row, the layout of m_Distance) in the fixed
 // m_SearchQueue. On a clean map every cell written is queued exactly once, so the queue is also the
 // list of written cells that ResetDistances puts back; on a map that still holds an earlier search
 // the list is lost and the next reset clears the whole map.
-void CHaulix::FloodDistances(int x, int y, int d)
+void CGamePointer::FloodDistances(const CGameSession& session, int x, int y, int d)
 {
     // Distances start at 0 and stay below DISTANCE_UNREACHED; a start outside them is no search.
     if (d < 0 || d >= DISTANCE_UNREACHED)
         return;
     // The level's size never exceeds the board; the bounds keep a broken size inside the arrays.
-    const int width = m_nBoardWidth < BOARD_SIZE ? m_nBoardWidth : BOARD_SIZE;
-    const int height = m_nBoardHeight < BOARD_SIZE ? m_nBoardHeight : BOARD_SIZE;
+    const int width = session.Width() < BOARD_SIZE ? session.Width() : BOARD_SIZE;
+    const int height = session.Height() < BOARD_SIZE ? session.Height() : BOARD_SIZE;
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
     unsigned short* distance = &m_Distance[0][0];
-    const unsigned char* board = &m_Board[0][0];
+    const unsigned char* board = &session.Board()[0][0];
     unsigned short* queue = m_SearchQueue;
     const int start = x * BOARD_SIZE + y;
     if (!IsWalkableCell(board[start]) || distance[start] <= d)
         return;
     const bool clean = m_nDistanceWritten == 0;
-    const bool playerOnBoard =
-        m_nPlayerX >= 0 && m_nPlayerX < BOARD_SIZE && m_nPlayerY >= 0 && m_nPlayerY < BOARD_SIZE;
-    const int player = playerOnBoard ? m_nPlayerX * BOARD_SIZE + m_nPlayerY : -1;
+    const int player = IsOnBoard(session.PlayerX(), session.PlayerY())
+                           ? session.PlayerX() * BOARD_SIZE + session.PlayerY()
+                           : -1;
 
     distance[start] = d;
     queue[0] = static_cast<unsigned short>(start);
@@ -221,7 +263,7 @@ void CHaulix::FloodDistances(int x, int y, int d)
     m_nDistanceWritten = clean ? static_cast<int>(tail) : -1;
 }
 
-void CHaulix::ResetDistances()
+void CGamePointer::ResetDistances()
 {
     unsigned short* distance = &m_Distance[0][0];
     // Past an eighth of the map, one sweep over all of it costs less than the scattered writes.
@@ -235,22 +277,22 @@ void CHaulix::ResetDistances()
     m_nDistanceWritten = 0;
 }
 
-// Walks the distance map downhill from the player to the hovered cell, preferring at each cell the
+// Walks the distance map downhill from the keeper to the hovered cell, preferring at each cell the
 // step left, then right, then up, then down.
-void CHaulix::BuildPath()
+void CGamePointer::BuildPath(const CGameSession& session)
 {
     static const PathStep steps[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    int x = m_nPlayerX;
-    int y = m_nPlayerY;
-    if (x < 0 || y < 0 || x >= BOARD_SIZE || y >= BOARD_SIZE)
+    int x = session.PlayerX();
+    int y = session.PlayerY();
+    if (!IsOnBoard(x, y))
         return;
     int d = m_Distance[x][y];
     while (d > 0) {
         bool found = false;
         for (const PathStep& step : steps) {
-            int nx = x + step.m_nDX;
-            int ny = y + step.m_nDY;
-            if (nx < 0 || ny < 0 || nx >= BOARD_SIZE || ny >= BOARD_SIZE)
+            const int nx = x + step.m_nDX;
+            const int ny = y + step.m_nDY;
+            if (!IsOnBoard(nx, ny))
                 continue;
             if (m_Distance[nx][ny] == d - 1) {
                 m_Path.push_back(step);

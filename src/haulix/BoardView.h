@@ -1,0 +1,103 @@
+// CBoardView: how the game looks. It owns the theme's tile sets and the one chosen for the level,
+// the panel and about pictures, the shadows switch, and the off-screen pictures of the board and
+// the panel; it places the board in the game item and draws the whole item from the game's state
+// (BoardView.cpp, the board itself in BoardDraw.cpp). Placing and choosing the tile size need no
+// display.
+#pragma once
+#include "haulix/BoardPicture.h"
+#include "haulix/GamePointer.h"
+#include "haulix/PathStep.h"
+
+#include <SDL.h>
+#include <vector>
+
+class CHaulix;
+class CTileSet;
+
+const int PANEL_WIDTH = 140;
+// The status bar along the bottom: the bold font's 13 pixels and 10 around them.
+const int STATUS_BAR_HEIGHT = 23;
+const float PUSH_POSE_SECONDS = 0.25f;
+
+class CBoardView {
+public:
+    CBoardView();
+    ~CBoardView();  // Free()
+    CBoardView(const CBoardView&) = delete;
+    CBoardView& operator=(const CBoardView&) = delete;
+
+    // Releases every picture and tile set.
+    void Free();
+
+    // Every size of the theme whose sheets read and check; a damaged size is left out.
+    void LoadTheme(const char* name);
+    void FreeTileSets();
+    bool HasTileSets() const { return !m_TileSets.empty(); }
+    const std::vector<CTileSet*>& GetTileSets() const { return m_TileSets; }  // smallest first
+    // Takes ownership of set (a tile set made by hand) and adds it as the largest size.
+    void AdoptTileSet(CTileSet* set);
+    // The tile set drawn with: one of the theme's, or set (not owned: the caller keeps it alive
+    // while it is chosen); null for none.
+    void UseTileSet(CTileSet* set) { m_pTileSet = set; }
+    // The largest tile size T with which a columns by rows board and its frame, T / 2 thick on
+    // each side, fit left of the side panel and above the status bar of a width by height item;
+    // the smallest size when none fits. A level with no rows or no columns is sized as if it had
+    // one. The chosen size's sheets are converted to the display format when they are not yet; a
+    // size whose conversion fails (no memory) is left out and the choice made again.
+    void ChooseTileSet(int columns, int rows, int width, int height);
+    // The size ChooseTileSet takes; HasTileSets must hold.
+    CTileSet* PickTileSet(int columns, int rows, int width, int height) const;
+    CTileSet* GetTileSet() const { return m_pTileSet; }  // null while none is chosen
+    int GetTile() const;                                  // 0 while none is chosen
+
+    // The board's place for tile size tile: centred in the area left of the side panel and above
+    // the status bar (0 where it does not fit).
+    static BoardPlace PlaceBoard(int tile, int columns, int rows, int width, int height);
+
+    bool Shadows() const { return m_bShadows; }
+    void SetShadows(bool on) { m_bShadows = on; }
+
+    // The panel picture, owned; the one held is released, and the panel drawn from it with it (a
+    // new picture may come at the old one's address). Null for none.
+    void AdoptPanelImage(SDL_Surface* image);
+    SDL_Surface* GetPanelImage() const { return m_pPanelImage; }
+    // The about screen shows picture (owned); null closes it and releases the one held.
+    void AdoptAboutImage(SDL_Surface* picture);
+    bool IsAboutShown() const { return m_pAboutImage != nullptr; }
+    const SDL_Surface* GetAboutImage() const { return m_pAboutImage; }
+
+    // The whole game item at (x, y): board, panel, status bar, notes, or the about screen.
+    void Draw(const CHaulix& game, SDL_Surface* surface, int x, int y);
+    // The board with the item's top-left at (x, y): frame, cells with their shadows, pointer
+    // highlight, path and keeper. DrawBoard copies the frame and the cells from the board picture,
+    // which it first brings up to date; DrawBoardDirectly draws every piece itself. Both give the
+    // same pixels. Need a chosen tile set and a started level.
+    void DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y);
+    void DrawBoardDirectly(const CHaulix& game, SDL_Surface* surface, int x, int y) const;
+
+    // Whether the board picture is there and what it covers, for the tests of its upkeep.
+    const CBoardPicture& GetBoardPicture() const { return m_BoardPicture; }
+    // The side panel as last drawn from the panel picture, for the same tests.
+    const CPanelPicture& GetPanelPicture() const { return m_PanelPicture; }
+
+    // The framed board, with the board's top-left at (left, top), within the surface's clip
+    // rectangle; empty when none of it is on the surface.
+    SDL_Rect FramedBoardArea(const CHaulix& game, SDL_Surface* surface, int left, int top) const;
+
+private:
+    bool DrawPanelFromPicture(const CHaulix& game, SDL_Surface* surface, int x, int y);
+    void DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, int y);
+
+    std::vector<CTileSet*> m_TileSets;  // owned, smallest first
+    CTileSet* m_pTileSet = nullptr;     // chosen; one of m_TileSets or the caller's; not owned
+    SDL_Surface* m_pPanelImage = nullptr;  // owned; null when missing
+    SDL_Surface* m_pAboutImage = nullptr;  // owned; null unless the about screen is shown
+    bool m_bShadows = true;
+    CBoardPicture m_BoardPicture;  // the board as last drawn; released with the tile sets
+    CPanelPicture m_PanelPicture;  // the side panel with its help text as last drawn
+};
+
+// A walk from (x, y) as a two-pixel line from centre to centre, running from green through yellow
+// towards white; left, top: the board's absolute top-left.
+void DrawWalkLine(SDL_Surface* surface, int left, int top, int tile, int x, int y,
+                  const std::vector<PathStep>& steps);

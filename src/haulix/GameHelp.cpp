@@ -1,0 +1,237 @@
+// The game's help beyond the rules: crates that can never reach a goal are found after every move;
+// a hint runs the solver from the position in slices of a few milliseconds per frame and shows the
+// next push, which the game makes when asked again.
+#include "haulix/GameHelp.h"
+
+#include "base/Log.h"
+#include "core/GameSession.h"
+#include "core/Lurd.h"
+#include "solver/BoardPuzzle.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+bool SameBoard(const BoardCells a, const BoardCells b)
+{
+    return memcmp(a, b, sizeof(BoardCells)) == 0;
+}
+
+}  // namespace
+
+CGameHelp::CGameHelp()
+{
+    memset(m_SeenBoard, 0, sizeof(m_SeenBoard));
+    memset(m_PlanBoard, 0, sizeof(m_PlanBoard));
+}
+
+void CGameHelp::Reset(const CGameSession& session)
+{
+    m_eHint = HINT_NONE;
+    m_pSolver.reset();
+    m_Plan.clear();
+    m_DeadCrates.clear();
+    m_bSeen = false;
+    SolverPuzzle puzzle;
+    if (MakeBoardPuzzle(session.Board(), session.Width(), session.Height(), session.PlayerX(),
+                        session.PlayerY(), &puzzle) != PUZZLE_MADE)
+        puzzle = SolverPuzzle();
+    m_DeadPositions.Prepare(puzzle);
+    Refresh(session);
+}
+
+bool CGameHelp::Refresh(const CGameSession& session)
+{
+    const BoardCells& board = session.Board();
+    const bool keeperMoved = m_nSeenX != session.PlayerX() || m_nSeenY != session.PlayerY();
+    if (m_bSeen && !keeperMoved && SameBoard(m_SeenBoard, board))
+        return false;
+    const bool boardChanged = !m_bSeen || !SameBoard(m_SeenBoard, board);
+    memcpy(m_SeenBoard, board, sizeof(BoardCells));
+    m_nSeenX = session.PlayerX();
+    m_nSeenY = session.PlayerY();
+    m_bSeen = true;
+    if (!boardChanged)
+        return true;
+
+    m_DeadCrates.clear();
+    const int w = std::min(session.Width(), BOARD_SIZE), h = std::min(session.Height(), BOARD_SIZE);
+    if (w < 1 || h < 1 || !m_DeadPositions.IsPrepared())
+        return true;
+    std::vector<int> crates, dead;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (IsCrateCell(board[x][y]))
+                crates.push_back(y * w + x);
+    m_DeadPositions.FindDeadCrates(crates, &dead);
+    for (int cell : dead)
+        m_DeadCrates.push_back((cell % w) * BOARD_SIZE + cell / w);
+    return true;
+}
+
+void CGameHelp::Update(const CGameSession& session)
+{
+    // Whatever the help said was about the position it saw.
+    if (Refresh(session) && m_eHint != HINT_NONE) {
+        m_eHint = HINT_NONE;
+        m_pSolver.reset();
+    }
+    if (m_eHint == HINT_THINKING) {
+        if (RunSlice())
+            Finish(session);
+    }
+}
+
+bool CGameHelp::Cancel()
+{
+    if (m_eHint != HINT_THINKING)
+        return false;
+    m_pSolver.reset();
+    m_eHint = HINT_NONE;
+    LogPrintf("Hint: cancelled");
+    return true;
+}
+
+void CGameHelp::KeepPlanPosition(const CGameSession& session)
+{
+    memcpy(m_PlanBoard, session.Board(), sizeof(BoardCells));
+    m_nPlanX = session.PlayerX();
+    m_nPlanY = session.PlayerY();
+}
+
+bool CGameHelp::Ask(const CGameSession& session)
+{
+    if (Cancel())
+        return false;
+    Refresh(session);
+    if (m_eHint == HINT_SHOWN)
+        return true;
+    if (IsDeadPosition()) {
+        m_eHint = HINT_DEAD;
+        return false;
+    }
+    const bool planFits = !m_Plan.empty() && m_nPlanX == session.PlayerX() &&
+                          m_nPlanY == session.PlayerY() && SameBoard(m_PlanBoard, session.Board());
+    if (planFits && ShowPlannedPush(session))
+        return false;
+
+    SolverPuzzle puzzle;
+    if (MakeBoardPuzzle(session.Board(), session.Width(), session.Height(), session.PlayerX(),
+                        session.PlayerY(), &puzzle) != PUZZLE_MADE) {
+        m_eHint = HINT_UNAVAILABLE;
+        return false;
+    }
+    SolverLimits limits;
+    limits.m_fCpuSeconds = HINT_CPU_SECONDS;
+    limits.m_nMemoryBytes = HINT_MEMORY_BYTES;
+    limits.m_eMode = SOLVE_FAST_ONLY;
+    m_pSolver.reset(new CSolver);
+    m_pSolver->Start(puzzle, limits);
+    m_Plan.clear();
+    KeepPlanPosition(session);
+    m_eHint = HINT_THINKING;
+    LogPrintf("Hint: searching");
+    return false;
+}
+
+// Steps of the search until a slice of wall time is used; the positions of one step grow or shrink
+// so that a step takes a small part of the slice.
+bool CGameHelp::RunSlice()
+{
+    typedef std::chrono::steady_clock Clock;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        const Clock::time_point before = Clock::now();
+        const bool done = m_pSolver->Step(m_nSlicePositions);
+        const Clock::time_point after = Clock::now();
+        if (done)
+            return true;
+        const double step = std::chrono::duration<double, std::milli>(after - before).count();
+        if (step < HINT_SLICE_MILLISECONDS / 8 && m_nSlicePositions < (1u << 20))
+            m_nSlicePositions *= 2;
+        else if (step > HINT_SLICE_MILLISECONDS / 2 && m_nSlicePositions > 8)
+            m_nSlicePositions /= 2;
+        if (std::chrono::duration<double, std::milli>(after - start).count() >=
+            HINT_SLICE_MILLISECONDS)
+            return false;
+    }
+}
+
+void CGameHelp::Finish(const CGameSession& session)
+{
+    const SolverResult result = m_pSolver->Result();
+    m_pSolver.reset();
+    LogPrintf("Hint: %s after %llu positions, %.2f s", DescribeOutcome(result.m_eOutcome),
+              static_cast<unsigned long long>(result.m_nPositions), result.m_fCpuSeconds);
+    switch (result.m_eOutcome) {
+    case SOLVE_OPTIMAL:
+    case SOLVE_FOUND:
+        m_Plan = result.m_Solution;
+        if (!ShowPlannedPush(session))
+            m_eHint = HINT_NONE;
+        return;
+    case SOLVE_UNSOLVABLE: m_eHint = HINT_UNSOLVABLE; return;
+    case SOLVE_BAD_PUZZLE: m_eHint = HINT_UNAVAILABLE; return;
+    default: m_eHint = HINT_NOT_FOUND; return;
+    }
+}
+
+// The plan's walk up to its first push, from the keeper's cell; the plan starts at the position.
+bool CGameHelp::ShowPlannedPush(const CGameSession& session)
+{
+    m_HintWalk.clear();
+    int x = session.PlayerX(), y = session.PlayerY();
+    for (char letter : m_Plan) {
+        LurdStep step;
+        if (!ReadLurdLetter(letter, &step))
+            break;
+        if (step.m_bPush) {
+            m_HintPush = PathStep{step.m_nDX, step.m_nDY};
+            m_nHintCrateX = x + step.m_nDX;
+            m_nHintCrateY = y + step.m_nDY;
+            m_eHint = HINT_SHOWN;
+            LogPrintf("Hint: push the crate at %d,%d %c after %d steps", m_nHintCrateX,
+                      m_nHintCrateY, letter, static_cast<int>(m_HintWalk.size()));
+            return true;
+        }
+        m_HintWalk.push_back(PathStep{step.m_nDX, step.m_nDY});
+        x += step.m_nDX;
+        y += step.m_nDY;
+    }
+    m_Plan.clear();
+    m_HintWalk.clear();
+    return false;
+}
+
+void CGameHelp::AfterHintPush(const CGameSession& session, bool asPlanned)
+{
+    const size_t steps = m_HintWalk.size() + 1;
+    m_eHint = HINT_NONE;
+    asPlanned = asPlanned && session.PlayerX() == m_nHintCrateX &&
+                session.PlayerY() == m_nHintCrateY;
+    if (!asPlanned || m_Plan.size() < steps) {
+        m_Plan.clear();
+        return;
+    }
+    m_Plan.erase(0, steps);
+    KeepPlanPosition(session);
+    Refresh(session);
+    if (!session.IsFinished())
+        ShowPlannedPush(session);
+}
+
+const char* CGameHelp::GetStatus() const
+{
+    switch (m_eHint) {
+    case HINT_THINKING: return "Thinking... any key cancels";
+    case HINT_SHOWN: return "Hint: H makes the push";
+    case HINT_UNSOLVABLE: return "No solution from here: U to undo";
+    case HINT_NOT_FOUND: return "No solution found in time";
+    case HINT_UNAVAILABLE: return "No hint for this level";
+    case HINT_DEAD:
+    case HINT_NONE: break;
+    }
+    return IsDeadPosition() ? "Dead position: U to undo" : nullptr;
+}
