@@ -59,11 +59,15 @@ void CGamePointer::Update(float seconds, const CGameSession& session, const Boar
         m_nGrabX = -1;
         m_nGrabY = -1;
     }
+    // A press acts on the cell under it: the pointer may have come there since the last frame,
+    // and the path shown then led elsewhere.
+    int cx, cy;
+    if (pressed && levelOn && !m_bWalking && !IsGrabbing())
+        UpdateHoveredCell(session, place, inside, false, &cx, &cy);
     StartWalk(session, held || pressed, inside, mover);
     WalkDueSteps(seconds, mover);
     if (!levelOn)
         return;
-    int cx, cy;
     if (!UpdateHoveredCell(session, place, inside, held, &cx, &cy))
         return;
     DragGrabbedCrate(session, cx, cy, mover);

@@ -28,8 +28,9 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         return false;
     }
 
-    // Any key stops a hint search; H then does nothing more, the others act as well.
-    if (CancelHint() && key == SDLK_h)
+    // Any key stops a hint search; H and Esc then do nothing more (Esc does not quit the game
+    // while the status line says any key cancels), the others act as well.
+    if (CancelHint() && (key == SDLK_h || key == SDLK_ESCAPE))
         return true;
     const bool shift = ((modifiers | event->key.keysym.mod) & KMOD_SHIFT) != 0;
     const bool haveLevels = GetLevelCount() > 0;

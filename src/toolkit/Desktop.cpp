@@ -88,6 +88,9 @@ bool CmzDesktop::OnEvent(SDL_Event* event, int modifiers)
         TrackMouse(0, 0);
         return false;
     case SDL_MOUSEBUTTONDOWN: {
+        // A press acts where it happened, whatever motion came with it or was never seen (a tap,
+        // a pointer that jumps): the items hear of the move first.
+        TrackButtonPosition(event->button.x, event->button.y);
         const int button = event->button.button;
         if (button >= 1 && button <= 3)
             m_nMouseButtons |= 1 << (button - 1);
@@ -95,6 +98,7 @@ bool CmzDesktop::OnEvent(SDL_Event* event, int modifiers)
         return false;
     }
     case SDL_MOUSEBUTTONUP: {
+        TrackButtonPosition(event->button.x, event->button.y);
         // The bit stays set until every release handler has run.
         const int button = event->button.button;
         RouteMouseUp(button, 0, 0);
@@ -192,6 +196,14 @@ void CmzDesktop::SetSize(int width, int height)
 {
     m_nWidth = width;
     m_nHeight = height;
+}
+
+void CmzDesktop::TrackButtonPosition(int x, int y)
+{
+    if (x == m_nMouseX && y == m_nMouseY)
+        return;
+    SetMousePosition(x, y);
+    TrackMouse(0, 0);
 }
 
 void CmzDesktop::SetMousePosition(int x, int y)

@@ -23,6 +23,8 @@ public:
     void SetFullScreen(bool on);
     void SetSize(int width, int height);
     void SetMousePosition(int x, int y);
+    // A button event at (x, y): the pointer is taken there first when it stood elsewhere.
+    void TrackButtonPosition(int x, int y);
     bool LoadCursor(const char* path);
     void Render();
     void DrawDebugOutlines(CmzItem* item, int x, int y);

@@ -199,6 +199,8 @@ TEST_F(ChooserTest, PlayButtonClickedThroughTheDesktopStartsTheSelectedLevel)
     event = {};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = static_cast<Uint16>(x);  // a button event carries where it happened
+    event.button.y = static_cast<Uint16>(y);
     g_pDesktop->DispatchEvent(&event, 0);
     event.type = SDL_MOUSEBUTTONUP;
     EXPECT_EQ(game->GetLevel(), 0);

@@ -176,6 +176,16 @@ TEST(Keys, KeyTable)
     }
 }
 
+TEST(Keys, EscWhileTheHintThinksCancelsItAndIsTakenSoTheGameGoesOn)
+{
+    TestGame game("#######\n#@ $ .#\n#######\n");
+    game.PressKey(SDLK_h);
+    ASSERT_EQ(game->Help().State(), HINT_THINKING);
+    EXPECT_TRUE(game.PressKey(SDLK_ESCAPE)) << "taken: the desktop does not end the program";
+    EXPECT_EQ(game->Help().State(), HINT_NONE);
+    EXPECT_FALSE(game.PressKey(SDLK_ESCAPE)) << "with no hint thinking, Esc is the desktop's";
+}
+
 TEST(Keys, ModifiersAreIgnored)
 {
     TestGame game("#@ $.#\n");

@@ -547,6 +547,39 @@ TEST_F(PointerTest, APressReleasedWithinOneFrameWalks)
     EXPECT_FALSE(game->Pointer().IsWalking());
 }
 
+TEST_F(PointerTest, APressActsOnTheCellUnderItWhateverMotionCameWithIt)
+{
+    // The pointer hovered (2, 1) last frame; the press comes at (6, 1) before the next frame,
+    // with its motion (a quick hand) or with none seen at all (a tap, a pointer that jumps).
+    for (bool motionSeen : {true, false}) {
+        SCOPED_TRACE(motionSeen ? "motion and press in one frame" : "a press without motion");
+        TestGame game(CORRIDOR);
+        Ready(game);
+        g_pDesktop->AddChild(game.Get());
+        PointAt(game, 2, 1);
+        Frame(game, 0, false);
+        ASSERT_EQ(PathText(*game), "r");
+        const BoardPlace place = game->GetBoardPlace();
+        SDL_Event event = {};
+        event.button.x = static_cast<Uint16>(place.m_nLeft + 6 * POINTER_TILE + 3);
+        event.button.y = static_cast<Uint16>(place.m_nTop + 1 * POINTER_TILE + 3);
+        if (motionSeen) {
+            g_pDesktop->SetMousePosition(event.button.x, event.button.y);
+            g_pDesktop->TrackMouse(0, 0);
+        }
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        g_pDesktop->DispatchEvent(&event, 0);
+        event.type = SDL_MOUSEBUTTONUP;
+        g_pDesktop->DispatchEvent(&event, 0);
+        for (int frame = 0; frame < 20 && (frame == 0 || game->Pointer().IsWalking()); ++frame)
+            Frame(game, 0.03f, false);
+        EXPECT_EQ(game->Session().PlayerX(), 6);
+        EXPECT_EQ(game->Session().Moves(), 5);
+        g_pDesktop->m_Children.clear();  // the game belongs to the fixture
+    }
+}
+
 TEST_F(PointerTest, TheClickThatClosesTheAboutScreenOrGoesOnDoesOnlyThat)
 {
     // Level 0 is solved by one push right; level 1, of the same size, has a free row 1 for a walk.

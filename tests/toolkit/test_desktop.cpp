@@ -526,6 +526,42 @@ TEST_F(DesktopTest, ButtonBitIsSetBeforeRoutingAndClearedAfter)
     EXPECT_EQ(m_Journal, (Journal{"down 1 mask 1", "down 3 mask 5", "up 1 mask 5"}));
 }
 
+TEST_F(DesktopTest, AButtonEventElsewhereMovesThePointerThereFirst)
+{
+    // What a child hears: moves and presses, in order, with where the pointer is.
+    class Listener : public CmzItem {
+    public:
+        explicit Listener(Journal* journal) : m_pJournal(journal) { SetRect(0, 0, 800, 600); }
+        bool OnMouseMove(int x, int y, int, int) override
+        {
+            m_pJournal->push_back("move " + std::to_string(x) + " " + std::to_string(y));
+            return true;
+        }
+        bool OnMouseDown(int button) override
+        {
+            m_pJournal->push_back("down " + std::to_string(button));
+            return true;
+        }
+        bool OnMouseUp(int button) override
+        {
+            m_pJournal->push_back("up " + std::to_string(button));
+            return true;
+        }
+
+    private:
+        Journal* m_pJournal;
+    };
+    Open();
+    g_pDesktop->AddChild(new Listener(&m_Journal));
+    Dispatch(MotionEvent(10, 20));
+    Dispatch(ButtonEvent(SDL_MOUSEBUTTONDOWN, 1, 300, 200));  // a tap: no motion came first
+    Dispatch(ButtonEvent(SDL_MOUSEBUTTONUP, 1, 300, 200));
+    Dispatch(ButtonEvent(SDL_MOUSEBUTTONDOWN, 1, 300, 200));  // where the pointer is: no move
+    EXPECT_EQ(m_Journal, (Journal{"move 10 20", "move 300 200", "down 1", "up 1", "down 1"}));
+    EXPECT_EQ(g_pDesktop->m_nMouseX, 300);
+    EXPECT_EQ(g_pDesktop->m_nMouseY, 200);
+}
+
 TEST_F(DesktopTest, MotionRecordsThePointerAndEntersTheDesktop)
 {
     CmzDesktop* desktop = Open();

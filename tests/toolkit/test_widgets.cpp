@@ -52,6 +52,9 @@ protected:
         SDL_Event event = {};
         event.type = type;
         event.button.button = static_cast<Uint8>(button);
+        // A button event carries where the pointer is.
+        event.button.x = static_cast<Uint16>(g_pDesktop->m_nMouseX);
+        event.button.y = static_cast<Uint16>(g_pDesktop->m_nMouseY);
         g_pDesktop->DispatchEvent(&event, 0);
     }
     void Press() { Button(SDL_MOUSEBUTTONDOWN); }
