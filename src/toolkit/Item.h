@@ -28,10 +28,12 @@ public:
     virtual bool OnMouseUp(int button);
     // Takes ownership of child.
     virtual void AddChild(CmzItem* child);
-    // Tells the item that its size changed, after the walk below gave it the new m_nWidth and
-    // m_nHeight (width, height) and gave its filling children theirs; never called for an unchanged
-    // size. An item whose layout depends on its size (tile choice, centred windows, pictures cut
-    // to its size) lays itself and its other children out again here. Does nothing by default.
+    // Tells the item that its size changed: the resize walk has given it the new m_nWidth and
+    // m_nHeight (width, height) and its filling children theirs; never called for an unchanged
+    // size. It runs while the frame's events are dispatched, before the frame's update and draw
+    // walks, which then see the new size on the new screen (draw on the surface OnDraw is given;
+    // keep none). An item whose layout depends on its size (tile choice, centred windows, pictures
+    // cut to its size) lays itself and its other children out here. Does nothing by default.
     virtual void OnResize(int width, int height);
 
     // Sets the position and size alone: no OnResize, children untouched.
