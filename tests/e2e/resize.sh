@@ -7,21 +7,20 @@ source "$(dirname "$0")/lib.sh"
 start_x 1280x1024
 prepare_data
 
-# SDL draws in the one child of the named window; in full screen that child moves into a window
-# of its own that covers the screen.
-canvas() { xwininfo -id "$WINDOW" -children | awk '$1 ~ /^0x/ { print $1; exit }'; }
+# SDL draws in a child of the named window, which in full screen moves into a window of its own
+# that covers the screen: the one window two levels under the root, as the game's are the only ones.
+canvas() { xwininfo -root -tree | awk '/^        0x/ { print $1; exit }'; }
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 place_of() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x "," y }'; }
 # True when the drawing window is W by H and the game has drawn out to its every edge: the status
 # bar along the bottom row and the left column, the panel down the right column from the top row.
 drawn_at() {
-  [[ $(size_of "$CANVAS") == "${1}x${2}" ]] &&
+  CANVAS=$(canvas)
+  [[ -n $CANVAS && $(size_of "$CANVAS") == "${1}x${2}" ]] &&
     [[ $(xwd -id "$CANVAS" -silent | "$XWDBOX") == "0 0 $(( $1 - 1 )) $(( $2 - 1 ))" ]]
 }
 
 start_game
-CANVAS=$(canvas)
-[[ -n $CANVAS ]] || fail "no drawing window under the game's window"
 wait_for 10 drawn_at 800 600 || fail "the first window is not drawn at 800 by 600"
 
 xdotool windowsize "$WINDOW" 1000 700
@@ -50,15 +49,21 @@ quit_game
 [[ $(settings_value DesktopFullScreenMode) == 0 ]] || fail "full screen stored as on"
 
 start_game
-CANVAS=$(canvas)
 wait_for 10 drawn_at 1000 700 || fail "the next run did not open at the stored 1000 by 700"
 quit_game
 pass "the window size is stored and the next run opens at it"
 
+sed -i 's/^DesktopFullScreenMode=.*/DesktopFullScreenMode=1/' "$(settings_file)"
+start_game
+wait_for 10 drawn_at 1280 1024 || fail "a run that starts full screen is $(size_of "$CANVAS")"
+chord alt Return || fail "the screen never settled in full screen"
+wait_for 10 drawn_at 1000 700 || fail "from a full-screen start Alt+Enter gave $(size_of "$CANVAS")"
+quit_game
+pass "a run that starts full screen fills the screen and comes back to the stored window size"
+
 sed -i -e 's/^Haulix-WindowWidth=.*/Haulix-WindowWidth=5000/' \
   -e 's/^Haulix-WindowHeight=.*/Haulix-WindowHeight=5000/' "$(settings_file)"
 start_game
-CANVAS=$(canvas)
 wait_for 10 drawn_at 1280 1024 || fail "a stored 5000 by 5000 opened $(size_of "$CANVAS"), not the screen's size"
 quit_game
 pass "a stored size larger than the screen opens at the screen's size"
