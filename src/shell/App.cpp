@@ -3,6 +3,7 @@
 #include "toolkit/Desktop.h"
 #include "toolkit/Draw.h"
 #include "shell/GameRegistry.h"
+#include "shell/WindowSize.h"
 #include "base/DataRoot.h"
 #include "base/Log.h"
 #include "base/Settings.h"
@@ -142,6 +143,7 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
     g_Settings.SetPath(path.c_str());
 
     g_pDesktop = new CmzDesktop;
+    RestoreWindowSize(g_pDesktop);
     // A desktop that cannot open the display or its cursor has printed the cause.
     if (!g_pDesktop->OnCreate())
         return AbandonStartUp(nullptr, -1, unregisterGames);
@@ -153,6 +155,7 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
             return AbandonStartUp(nullptr, -1, unregisterGames);
         SDL_WM_SetCaption(entry.m_pTitle, nullptr);
         game->SetRect(0, 0, g_pDesktop->m_nWidth, g_pDesktop->m_nHeight);
+        game->m_bFillsParent = true;  // it takes every new size of the window or screen
         if (!game->OnCreate())
             return AbandonStartUp(game, -1, unregisterGames);
         g_pDesktop->AddChild(game);
@@ -160,6 +163,7 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
 
     RunMainLoop();
     int status = g_pDesktop->m_nExitStatus;
+    RememberWindowSize(*g_pDesktop);
 
     g_pDesktop->DestroyTree();
     delete g_pDesktop;

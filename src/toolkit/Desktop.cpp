@@ -1,6 +1,7 @@
 // CmzDesktop: the display, the toolkit's fonts and cursor, the desktop keys and the debug overlay.
 #include "toolkit/Desktop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -19,9 +20,11 @@ namespace {
 const char* const FULL_SCREEN_KEY = "DesktopFullScreenMode";
 const char* const DEBUG_INFO_KEY = "DesktopShowDebugInfo";
 const char* const CURSOR_PATH = "data/cursor.bmp";
-const int SCREEN_WIDTH = 800;
-const int SCREEN_HEIGHT = 600;
 const int SCREEN_BITS = 32;
+const Uint32 WINDOW_FLAGS = SDL_RESIZABLE | SDL_DOUBLEBUF;
+const Uint32 FULL_SCREEN_FLAGS = SDL_FULLSCREEN | SDL_DOUBLEBUF;
+// The window that stands in for a full screen that cannot open: no double buffering.
+const Uint32 FALLBACK_WINDOW_FLAGS = SDL_RESIZABLE;
 
 // The largest float below 1000: what a frame shorter than a millisecond reports.
 const float FPS_CEILING = 999.99994f;
@@ -31,9 +34,19 @@ const float FPS_CEILING = 999.99994f;
 CmzDesktop::CmzDesktop()
     : m_bRunning(true), m_bDrawCursor(true), m_nMouseX(0), m_nMouseY(0), m_nLastMouseX(0),
       m_nLastMouseY(0), m_bFullScreen(false), m_nMouseButtons(0), m_pCursor(nullptr),
-      m_pFont(nullptr), m_pBoldFont(nullptr), m_pScreen(nullptr), m_bShowDebugInfo(false),
-      m_fFps(0.0f), m_nExitStatus(0)
+      m_pFont(nullptr), m_pBoldFont(nullptr), m_pScreen(nullptr),
+      m_nWindowWidth(DEFAULT_WINDOW_WIDTH), m_nWindowHeight(DEFAULT_WINDOW_HEIGHT),
+      m_nDisplayWidth(0), m_nDisplayHeight(0), m_bShowDebugInfo(false), m_fFps(0.0f),
+      m_nExitStatus(0)
 {
+    // Before a display is opened the video information holds the display's own mode; afterwards
+    // it holds the mode this program set.
+    if (const SDL_VideoInfo* info = SDL_GetVideoInfo()) {
+        if (info->current_w > 0 && info->current_h > 0) {
+            m_nDisplayWidth = info->current_w;
+            m_nDisplayHeight = info->current_h;
+        }
+    }
     // Registering the defaults puts both keys in the saved file even when never toggled.
     g_Settings.SetDefaultBool(FULL_SCREEN_KEY, false);
     m_bFullScreen = g_Settings.GetBool(FULL_SCREEN_KEY, false);
@@ -83,6 +96,7 @@ bool CmzDesktop::OnEvent(SDL_Event* event, int modifiers)
 {
     switch (event->type) {
     case SDL_QUIT: m_bRunning = false; return true;
+    case SDL_VIDEORESIZE: ResizeWindow(event->resize.w, event->resize.h); return true;
     case SDL_MOUSEMOTION:
         SetMousePosition(event->motion.x, event->motion.y);
         TrackMouse(0, 0);
@@ -120,18 +134,7 @@ bool CmzDesktop::OnEvent(SDL_Event* event, int modifiers)
     if (key == SDLK_RETURN && (modifiers & (KMOD_LALT | KMOD_RALT))) {
         const bool wasFullScreen = m_bFullScreen;
         SetFullScreen(!wasFullScreen);
-        SetVideoMode();
-        if (!m_pScreen) {
-            // Never leave the frame loop a missing screen: fall back to the mode that worked.
-            SetFullScreen(wasFullScreen);
-            SetVideoMode();
-        }
-        if (!m_pScreen) {
-            printf("Cannot re-open the display (%s)\n", SDL_GetError());
-            fflush(stdout);
-            m_bRunning = false;
-            m_nExitStatus = -1;
-        }
+        ReopenDisplay(wasFullScreen, m_nWindowWidth, m_nWindowHeight);
         return true;
     }
     if (key == SDLK_ESCAPE) {
@@ -167,23 +170,77 @@ void CmzDesktop::SetVideoMode()
 {
     if (m_pScreen)
         SDL_FreeSurface(m_pScreen);
+    int width = m_nWindowWidth;
+    int height = m_nWindowHeight;
     if (m_bFullScreen) {
-        const Uint32 flags = SDL_FULLSCREEN | SDL_DOUBLEBUF;
-        m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, flags);
+        // The display's own mode: the screen is filled without switching the monitor's mode.
+        if (m_nDisplayWidth > 0 && m_nDisplayHeight > 0) {
+            width = m_nDisplayWidth;
+            height = m_nDisplayHeight;
+        }
+        m_pScreen = m_pfnSetVideoMode(width, height, SCREEN_BITS, FULL_SCREEN_FLAGS);
         if (!m_pScreen)
-            m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, flags);
+            m_pScreen = m_pfnSetVideoMode(width, height, SCREEN_BITS, FULL_SCREEN_FLAGS);
         if (!m_pScreen) {
             // Full screen refused: the next run starts windowed.
             SetFullScreen(false);
-            m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, SDL_SWSURFACE);
+            width = m_nWindowWidth;
+            height = m_nWindowHeight;
+            m_pScreen = m_pfnSetVideoMode(width, height, SCREEN_BITS, FALLBACK_WINDOW_FLAGS);
         }
     } else {
-        const Uint32 flags = SDL_DOUBLEBUF;
-        m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, flags);
+        m_pScreen = m_pfnSetVideoMode(width, height, SCREEN_BITS, WINDOW_FLAGS);
         if (!m_pScreen)
-            m_pScreen = m_pfnSetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, flags);
+            m_pScreen = m_pfnSetVideoMode(width, height, SCREEN_BITS, WINDOW_FLAGS);
     }
-    SetSize(SCREEN_WIDTH, SCREEN_HEIGHT);
+    // The surface's own size is the one drawn on; without one the tree keeps its size.
+    if (m_pScreen)
+        Resize(m_pScreen->w, m_pScreen->h);
+}
+
+void CmzDesktop::ReopenDisplay(bool fallbackFullScreen, int fallbackWidth, int fallbackHeight)
+{
+    SetVideoMode();
+    if (m_pScreen)
+        return;
+    // Never leave the frame loop a missing screen: fall back to the mode that worked.
+    SetFullScreen(fallbackFullScreen);
+    m_nWindowWidth = fallbackWidth;
+    m_nWindowHeight = fallbackHeight;
+    SetVideoMode();
+    if (!m_pScreen) {
+        printf("Cannot re-open the display (%s)\n", SDL_GetError());
+        fflush(stdout);
+        m_bRunning = false;
+        m_nExitStatus = -1;
+    }
+}
+
+void CmzDesktop::SetWindowSize(int width, int height)
+{
+    if (width < 1 || height < 1 || width > MAX_WINDOW_SIDE || height > MAX_WINDOW_SIDE) {
+        width = DEFAULT_WINDOW_WIDTH;
+        height = DEFAULT_WINDOW_HEIGHT;
+    }
+    width = std::max(width, MIN_WINDOW_WIDTH);
+    height = std::max(height, MIN_WINDOW_HEIGHT);
+    if (m_nDisplayWidth > 0 && m_nDisplayHeight > 0) {
+        width = std::min(width, m_nDisplayWidth);
+        height = std::min(height, m_nDisplayHeight);
+    }
+    m_nWindowWidth = width;
+    m_nWindowHeight = height;
+}
+
+void CmzDesktop::ResizeWindow(int width, int height)
+{
+    // A full screen keeps its size; the window's is what it goes back to.
+    if (m_bFullScreen)
+        return;
+    const int oldWidth = m_nWindowWidth;
+    const int oldHeight = m_nWindowHeight;
+    SetWindowSize(width, height);
+    ReopenDisplay(false, oldWidth, oldHeight);
 }
 
 void CmzDesktop::SetFullScreen(bool on)

@@ -56,6 +56,7 @@ bool CmzItem::OnMouseMove(int, int, int, int) { return false; }
 void CmzItem::OnMouseLeave() {}
 bool CmzItem::OnMouseDown(int) { return false; }
 bool CmzItem::OnMouseUp(int) { return false; }
+void CmzItem::OnResize(int, int) {}
 
 void CmzItem::AddChild(CmzItem* child)
 {
@@ -69,6 +70,22 @@ void CmzItem::SetRect(int x, int y, int width, int height)
     m_nY = y;
     m_nWidth = width;
     m_nHeight = height;
+}
+
+void CmzItem::Resize(int width, int height)
+{
+    if (width == m_nWidth && height == m_nHeight)
+        return;
+    m_nWidth = width;
+    m_nHeight = height;
+    for (CmzItem* child : m_Children) {
+        if (child->m_bFillsParent) {
+            child->m_nX = 0;
+            child->m_nY = 0;
+            child->Resize(width, height);
+        }
+    }
+    OnResize(width, height);
 }
 
 void CmzItem::SetName(const char* name)

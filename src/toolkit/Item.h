@@ -28,8 +28,20 @@ public:
     virtual bool OnMouseUp(int button);
     // Takes ownership of child.
     virtual void AddChild(CmzItem* child);
+    // Tells the item that its size changed: the resize walk has given it the new m_nWidth and
+    // m_nHeight (width, height) and its filling children theirs; never called for an unchanged
+    // size. It runs while the frame's events are dispatched, before the frame's update and draw
+    // walks, which then see the new size on the new screen (draw on the surface OnDraw is given;
+    // keep none). An item whose layout depends on its size (tile choice, centred windows, pictures
+    // cut to its size) lays itself and its other children out here. Does nothing by default.
+    virtual void OnResize(int width, int height);
 
+    // Sets the position and size alone: no OnResize, children untouched.
     void SetRect(int x, int y, int width, int height);
+    // The resize walk: sets the size; when it changed, children with m_bFillsParent are placed at
+    // (0, 0) and resized the same way (their OnResize first), then this item's OnResize runs.
+    // The desktop starts it whenever its display takes a new size.
+    void Resize(int width, int height);
     void SetName(const char* name);
     const char* GetName() const;
     unsigned GetChildCount() const;
@@ -53,6 +65,9 @@ public:
     // rectangle) opaquely, whatever lay there before: the desktop then leaves uncleared what the
     // item covers. An item that sets it must keep that promise in every state it can be in.
     bool m_bOpaque = false;
+    // True when the item always covers its parent, at (0, 0) with the parent's size: the resize
+    // walk keeps it so. The shell sets it on the game item, the desktop's child.
+    bool m_bFillsParent = false;
     CmzItem* m_pParent;                // not owned; null for the root
     std::vector<CmzItem*> m_Children;  // owned, in the order they were added
     char* m_pName;                     // owned; null while unnamed

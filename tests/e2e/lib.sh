@@ -35,9 +35,10 @@ wait_for() {
 # -noreset: by default the server resets when its last client leaves, and a connection made during
 # the reset fails. SDL opens the display twice at start-up (a probe, then the real connection), so
 # without it a game started while no other client is connected can fail to open the display.
+# The screen is 1024 by 768 unless a size is given, such as 1280x1024.
 start_x() {
-  local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
+  local fd_file="$WORK/display" size=${1:-1024x768}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   wait_for 20 grep -q '[0-9]' "$fd_file" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fd_file")"

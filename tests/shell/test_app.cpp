@@ -93,8 +93,67 @@ TEST_F(AppTest, FirstRunSavesTheDesktopKeysAndWhatItemsStoreWhenDestroyed)
     ChildResult result = RunInChild([] { return RunApp(RegisterTestGame, UnregisterTestGame); });
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, "caption Test Title, rect 0 0 800 600\n");
-    EXPECT_EQ(ReadFile(SettingsFile()),
-              "DesktopFullScreenMode=0\nDesktopShowDebugInfo=0\nTestDestroyed=1\n");
+    EXPECT_EQ(ReadFile(SettingsFile()), "DesktopFullScreenMode=0\nDesktopShowDebugInfo=0\n"
+                                        "Haulix-WindowWidth=800\nHaulix-WindowHeight=600\n"
+                                        "TestDestroyed=1\n");
+}
+
+// The stored window size opens the window and sizes the game item; a size the window manager
+// gives during the run is stored for the next. A stored pair that is not a window size gives
+// 800 by 600; one below the minimum is raised to it. (The dummy display has no size to clamp to.)
+CmzItem* CreateResizedQuitAtOnce()
+{
+    SDL_Event resize = {};
+    resize.type = SDL_VIDEORESIZE;
+    resize.resize.w = 1024;
+    resize.resize.h = 700;
+    SDL_PushEvent(&resize);
+    return new QuitAtOnce;
+}
+void RegisterResizedGame()
+{
+    g_GameRegistry.Register("CTest", "Test", "1.00", "Test Title", CreateResizedQuitAtOnce);
+}
+
+TEST_F(AppTest, TheWindowSizeIsStoredAndRestored)
+{
+    struct Case {
+        const char* name;
+        const char* stored;  // the lines of the settings file
+        void (*registerGames)();
+        const char* size;  // the game item's and the stored size, "W H"
+    } cases[] = {
+        {"nothing stored", "", RegisterTestGame, "800 600"},
+        {"a stored size", "Haulix-WindowWidth=1000\nHaulix-WindowHeight=700\n", RegisterTestGame,
+         "1000 700"},
+        {"a resize during the run", "Haulix-WindowWidth=1000\nHaulix-WindowHeight=700\n",
+         RegisterResizedGame, "1024 700"},
+        {"below the minimum", "Haulix-WindowWidth=300\nHaulix-WindowHeight=200\n", RegisterTestGame,
+         "640 480"},
+        {"one side missing", "Haulix-WindowWidth=1000\n", RegisterTestGame, "800 600"},
+        {"not a number", "Haulix-WindowWidth=wide\nHaulix-WindowHeight=700\n", RegisterTestGame,
+         "800 600"},
+        {"a number and more", "Haulix-WindowWidth=1000px\nHaulix-WindowHeight=700\n",
+         RegisterTestGame, "800 600"},
+        {"negative", "Haulix-WindowWidth=-1000\nHaulix-WindowHeight=700\n", RegisterTestGame,
+         "800 600"},
+        {"absurd", "Haulix-WindowWidth=99999999999\nHaulix-WindowHeight=700\n", RegisterTestGame,
+         "800 600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(SettingsFile(), c.stored);
+        ChildResult result =
+            RunInChild([&c] { return RunApp(c.registerGames, UnregisterTestGame); });
+        EXPECT_EQ(result.exitStatus, 0);
+        const std::string size = c.size;
+        EXPECT_EQ(result.output, "caption Test Title, rect 0 0 " + size + "\n");
+        const std::string saved = "\n" + ReadFile(SettingsFile());
+        const std::string width = size.substr(0, size.find(' '));
+        const std::string height = size.substr(size.find(' ') + 1);
+        EXPECT_NE(saved.find("\nHaulix-WindowWidth=" + width + "\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\nHaulix-WindowHeight=" + height + "\n"), std::string::npos) << saved;
+    }
 }
 
 TEST_F(AppTest, SettingsPathFollowsHome)
@@ -133,8 +192,9 @@ TEST_F(AppTest, SettingsOfAnEarlierRunAreReadAndKept)
     WriteFile(SettingsFile(), "Haulix1.00-LevelsCompleted=0.12.\nDesktopShowDebugInfo=1\n");
     ChildResult result = RunInChild([] { return RunApp(RegisterTestGame, UnregisterTestGame); });
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(ReadFile(SettingsFile()), "Haulix1.00-LevelsCompleted=0.12.\nDesktopShowDebugInfo="
-                                        "1\nDesktopFullScreenMode=0\nTestDestroyed=1\n");
+    EXPECT_EQ(ReadFile(SettingsFile()),
+              "Haulix1.00-LevelsCompleted=0.12.\nDesktopShowDebugInfo=1\nDesktopFullScreenMode=0\n"
+              "Haulix-WindowWidth=800\nHaulix-WindowHeight=600\nTestDestroyed=1\n");
 }
 
 TEST_F(AppTest, StartUpFailuresPrintOneLineEndWithMinusOneAndKeepTheSettings)
@@ -239,7 +299,9 @@ TEST_F(AppTest, HostileSettingsFilesNeverLoseTheRecordOrHang)
              WriteFile(path, "DesktopShowDebugInfo=1" + std::string(1, '\0') + "junk\n" + record);
          },
          false, false, "",
-         "DesktopShowDebugInfo=1\n" + record + "DesktopFullScreenMode=0\nTestDestroyed=1\n"},
+         "DesktopShowDebugInfo=1\n" + record +
+             "DesktopFullScreenMode=0\nHaulix-WindowWidth=800\nHaulix-WindowHeight=600\n"
+             "TestDestroyed=1\n"},
         {"a read-only home",
          [&] {
              WriteFile(path, record);

@@ -20,23 +20,32 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-// Display openings, with a rule that refuses some of them.
+// Display openings (their flags, and their sizes as "WxH"), with rules that refuse some of them:
+// by their flags, and any of the width g_nRefusedWidth.
 std::vector<Uint32> g_Attempts;
+std::vector<std::string> g_Sizes;
 std::function<bool(Uint32 flags)> g_Refuse;
+int g_nRefusedWidth = 0;
+
+std::string Size(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
 
 SDL_Surface* ScriptedSetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
 {
     g_Attempts.push_back(flags);
-    if (g_Refuse && g_Refuse(flags)) {
+    g_Sizes.push_back(Size(width, height));
+    if ((g_Refuse && g_Refuse(flags)) || width == g_nRefusedWidth) {
         SDL_SetError("refused by the test");
         return nullptr;
     }
     return SDL_SetVideoMode(width, height, bitsPerPixel, flags);
 }
 
-const Uint32 WINDOW = SDL_DOUBLEBUF;
+const Uint32 WINDOW = SDL_RESIZABLE | SDL_DOUBLEBUF;
 const Uint32 FULL = SDL_FULLSCREEN | SDL_DOUBLEBUF;
-const Uint32 PLAIN = 0;
+const Uint32 PLAIN = SDL_RESIZABLE;
 
 // A child of the desktop that records what reaches it.
 class Probe : public CmzItem {
@@ -94,6 +103,38 @@ SDL_Event ButtonEvent(Uint8 type, int button, int x, int y)
     return event;
 }
 
+SDL_Event ResizeEvent(int width, int height)
+{
+    SDL_Event event = {};
+    event.type = SDL_VIDEORESIZE;
+    event.resize.w = width;
+    event.resize.h = height;
+    return event;
+}
+
+// A child that fills the desktop, as the game item does: it notes each OnResize with its own
+// rectangle, and the size of the surface it is drawn on.
+class Layer : public CmzItem {
+public:
+    explicit Layer(Journal* journal) : m_pJournal(journal)
+    {
+        SetRect(0, 0, g_pDesktop->m_nWidth, g_pDesktop->m_nHeight);
+        m_bFillsParent = true;
+    }
+    void OnResize(int width, int height) override
+    {
+        m_pJournal->push_back("resize " + Size(width, height) + " at " + std::to_string(m_nX) +
+                              "," + std::to_string(m_nY));
+    }
+    void OnDraw(SDL_Surface* surface, int, int) override
+    {
+        m_pJournal->push_back("draw on " + Size(surface->w, surface->h));
+    }
+
+private:
+    Journal* m_pJournal;
+};
+
 SDL_Event MotionEvent(int x, int y)
 {
     SDL_Event event = {};
@@ -111,7 +152,9 @@ protected:
         ResetLog();
         g_Settings.Clear();
         g_Attempts.clear();
+        g_Sizes.clear();
         g_Refuse = nullptr;
+        g_nRefusedWidth = 0;
         CmzDesktop::m_pfnSetVideoMode = ScriptedSetVideoMode;
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         WriteToolkitData(true);
@@ -131,11 +174,31 @@ protected:
         ResetLog();
     }
 
-    CmzDesktop* Open()
+    // The dummy driver tells no display size: a test that needs one gives it.
+    CmzDesktop* Open(int displayWidth = 0, int displayHeight = 0)
     {
         g_pDesktop = new CmzDesktop;
+        g_pDesktop->m_nDisplayWidth = displayWidth;
+        g_pDesktop->m_nDisplayHeight = displayHeight;
         EXPECT_TRUE(g_pDesktop->OnCreate());
         return g_pDesktop;
+    }
+    Layer* AddLayer()
+    {
+        Layer* layer = new Layer(&m_Journal);
+        g_pDesktop->AddChild(layer);
+        return layer;
+    }
+    std::string ScreenSize() const
+    {
+        SDL_Surface* screen = g_pDesktop->GetScreen();
+        return screen ? Size(screen->w, screen->h) : "none";
+    }
+    void CloseDesktop()
+    {
+        g_pDesktop->DestroyTree();
+        delete g_pDesktop;
+        g_pDesktop = nullptr;
     }
     Probe* AddProbe()
     {
@@ -397,6 +460,157 @@ TEST_F(DesktopTest, AltReturnTwiceReturnsToTheFirstModeAndStoresEachTime)
     EXPECT_EQ(desktop->m_pFont->m_pSurface, glyphs);
 }
 
+// The window manager's new size reaches the screen and the filling items in the frame it comes in:
+// the display is re-opened resizable at that size, the item is told once, and the frame is drawn
+// on the new surface. Items that do not fill the desktop keep their rectangles.
+TEST_F(DesktopTest, ResizeEventReopensTheWindowAndResizesTheFillingItems)
+{
+    g_Settings.SetBool("DesktopShowDebugInfo", true);
+    CmzDesktop* desktop = Open(1920, 1080);
+    Layer* layer = AddLayer();
+    CmzItem* box = new CmzItem;
+    box->SetRect(100, 100, 50, 40);
+    desktop->AddChild(box);
+    g_Attempts.clear();
+
+    SDL_Event resize = ResizeEvent(1000, 700);
+    SDL_Event quit = {SDL_QUIT};
+    ASSERT_EQ(SDL_PushEvent(&resize), 0);
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    EXPECT_EQ(RunMainLoop(), 0);
+
+    EXPECT_EQ(m_Journal, (Journal{"resize 1000x700 at 0,0", "draw on 1000x700"}));
+    EXPECT_EQ(g_Attempts, (std::vector<Uint32>{WINDOW}));
+    EXPECT_EQ(ScreenSize(), "1000x700");
+    EXPECT_EQ(Size(desktop->m_nWidth, desktop->m_nHeight), "1000x700");
+    EXPECT_EQ(Size(desktop->m_nWindowWidth, desktop->m_nWindowHeight), "1000x700");
+    EXPECT_EQ(Size(layer->m_nWidth, layer->m_nHeight), "1000x700");
+    EXPECT_EQ(Size(box->m_nWidth, box->m_nHeight), "50x40");
+    EXPECT_EQ(ScreenPixel(999, 699), White()) << "the overlay outlines the new screen's border";
+    EXPECT_EQ(ScreenPixel(999, 300), White());
+
+    m_Journal.clear();
+    g_Attempts.clear();
+    EXPECT_TRUE(Dispatch(ResizeEvent(1000, 700)));
+    EXPECT_EQ(g_Attempts, (std::vector<Uint32>{WINDOW})) << "the display is opened again";
+    EXPECT_EQ(m_Journal, Journal{}) << "but the items are not told of an unchanged size";
+}
+
+// Whatever size is asked for, by the window manager or the settings: a size beyond any window
+// falls back to 800 by 600; otherwise each side is held between 640 by 480 and the display.
+TEST_F(DesktopTest, WindowSizesAreHeldBetweenTheMinimumAndTheDisplay)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        int displayWidth, displayHeight;  // 0: unknown
+        const char* opened;
+    };
+    const std::string largest = Size(MAX_WINDOW_SIDE, 480);
+    const Case cases[] = {
+        {"a size that fits", 1000, 700, 1280, 1024, "1000x700"},
+        {"the display's own size", 1280, 1024, 1280, 1024, "1280x1024"},
+        {"too small", 300, 200, 1280, 1024, "640x480"},
+        {"too narrow", 300, 700, 1280, 1024, "640x700"},
+        {"larger than the display", 5000, 1000, 1280, 1024, "1280x1000"},
+        {"a display smaller than the minimum", 800, 600, 600, 400, "600x400"},
+        {"unknown display", 2000, 1500, 0, 0, "2000x1500"},
+        {"zero width", 0, 700, 1280, 1024, "800x600"},
+        {"negative height", 1000, -5, 1280, 1024, "800x600"},
+        {"beyond any window", MAX_WINDOW_SIDE + 1, 700, 0, 0, "800x600"},
+        {"the largest side", MAX_WINDOW_SIDE, 480, 0, 0, largest.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Settings.Clear();
+        CmzDesktop* desktop = Open(c.displayWidth, c.displayHeight);
+        Layer* layer = AddLayer();
+        EXPECT_TRUE(Dispatch(ResizeEvent(c.width, c.height)));
+        EXPECT_EQ(ScreenSize(), c.opened);
+        EXPECT_EQ(Size(layer->m_nWidth, layer->m_nHeight), c.opened);
+        EXPECT_EQ(Size(desktop->m_nWindowWidth, desktop->m_nWindowHeight), c.opened);
+        CloseDesktop();
+
+        // The same rule for a size set before the display opens (the stored one).
+        g_pDesktop = new CmzDesktop;
+        g_pDesktop->m_nDisplayWidth = c.displayWidth;
+        g_pDesktop->m_nDisplayHeight = c.displayHeight;
+        g_pDesktop->SetWindowSize(c.width, c.height);
+        EXPECT_TRUE(g_pDesktop->OnCreate());
+        EXPECT_EQ(ScreenSize(), c.opened);
+        CloseDesktop();
+    }
+}
+
+TEST_F(DesktopTest, FullScreenFillsTheDisplayAndAltReturnGoesBackToTheWindowSize)
+{
+    CmzDesktop* desktop = Open(1920, 1080);
+    Layer* layer = AddLayer();
+    EXPECT_TRUE(Dispatch(ResizeEvent(1000, 700)));
+    g_Sizes.clear();
+    m_Journal.clear();
+
+    EXPECT_TRUE(Dispatch(KeyEvent(SDLK_RETURN), KMOD_LALT));
+    EXPECT_EQ(ScreenSize(), "1920x1080");
+    EXPECT_TRUE(desktop->GetScreen()->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(Size(layer->m_nWidth, layer->m_nHeight), "1920x1080");
+    EXPECT_TRUE(Dispatch(ResizeEvent(1100, 800)));
+    EXPECT_EQ(ScreenSize(), "1920x1080") << "a full screen keeps its size";
+
+    EXPECT_TRUE(Dispatch(KeyEvent(SDLK_RETURN), KMOD_LALT));
+    EXPECT_EQ(ScreenSize(), "1000x700");
+    EXPECT_FALSE(desktop->GetScreen()->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(g_Sizes, (std::vector<std::string>{"1920x1080", "1000x700"}));
+    EXPECT_EQ(m_Journal, (Journal{"resize 1920x1080 at 0,0", "resize 1000x700 at 0,0"}));
+    CloseDesktop();
+
+    // A run that starts full screen keeps the window size it was given for the way back; a
+    // display of unknown size is filled at the window size.
+    g_Settings.SetBool("DesktopFullScreenMode", true);
+    for (int display : {1920, 0}) {
+        SCOPED_TRACE(display);
+        g_pDesktop = new CmzDesktop;
+        g_pDesktop->m_nDisplayWidth = display;
+        g_pDesktop->m_nDisplayHeight = display * 9 / 16;
+        g_pDesktop->SetWindowSize(900, 650);
+        ASSERT_TRUE(g_pDesktop->OnCreate());
+        EXPECT_EQ(ScreenSize(), display ? "1920x1080" : "900x650");
+        EXPECT_TRUE(g_pDesktop->GetScreen()->flags & SDL_FULLSCREEN);
+        EXPECT_TRUE(Dispatch(KeyEvent(SDLK_RETURN), KMOD_RALT));
+        EXPECT_EQ(ScreenSize(), "900x650");
+        CloseDesktop();
+        g_Settings.SetBool("DesktopFullScreenMode", true);
+    }
+}
+
+// A size that cannot be opened leaves the window as it was, items untold; when nothing opens at
+// all the run ends as it does when Alt+Return loses the display.
+TEST_F(DesktopTest, ResizeToASizeThatCannotOpenKeepsTheOldOne)
+{
+    CmzDesktop* desktop = Open(1920, 1080);
+    AddLayer();
+    g_Sizes.clear();
+    g_nRefusedWidth = 1000;
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Dispatch(ResizeEvent(1000, 700)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(g_Sizes, (std::vector<std::string>{"1000x700", "1000x700", "800x600"}));
+    EXPECT_EQ(ScreenSize(), "800x600");
+    EXPECT_EQ(Size(desktop->m_nWindowWidth, desktop->m_nWindowHeight), "800x600");
+    EXPECT_EQ(m_Journal, Journal{});
+    EXPECT_TRUE(desktop->m_bRunning);
+
+    g_Refuse = [](Uint32) { return true; };
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Dispatch(ResizeEvent(1100, 700)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Cannot re-open the display (refused by the test)\n");
+    EXPECT_EQ(desktop->GetScreen(), nullptr);
+    EXPECT_FALSE(desktop->m_bRunning);
+    EXPECT_EQ(desktop->m_nExitStatus, -1);
+}
+
 TEST_F(DesktopTest, SetVideoModeTriesTwiceThenFallsBackFromFullScreen)
 {
     struct Case {
@@ -429,8 +643,9 @@ TEST_F(DesktopTest, SetVideoModeTriesTwiceThenFallsBackFromFullScreen)
         EXPECT_EQ(desktop.GetScreen() != nullptr, c.opened);
         EXPECT_EQ(desktop.m_bFullScreen, c.fullScreenAfter);
         EXPECT_EQ(Setting("DesktopFullScreenMode"), c.fullScreenAfter);
-        EXPECT_EQ(desktop.m_nWidth, 800);
-        EXPECT_EQ(desktop.m_nHeight, 600);
+        // The tree takes the size of a display that opened; without one it keeps its own.
+        EXPECT_EQ(desktop.m_nWidth, c.opened ? 800 : 0);
+        EXPECT_EQ(desktop.m_nHeight, c.opened ? 600 : 0);
     }
 }
 

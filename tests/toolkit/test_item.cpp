@@ -69,6 +69,13 @@ public:
         Note("OnMouseUp(" + std::to_string(button) + ")");
         return true;
     }
+    void OnResize(int width, int height) override
+    {
+        // What the item sees of itself when told: the size given and its own rectangle.
+        Note("OnResize(" + std::to_string(width) + " " + std::to_string(height) + ") at " +
+             std::to_string(m_nX) + " " + std::to_string(m_nY) + " " + std::to_string(m_nWidth) +
+             "x" + std::to_string(m_nHeight));
+    }
 
     bool m_bHandlesEvents = false;
     bool m_bTakesPress = true;
@@ -243,6 +250,39 @@ TEST_F(ItemTest, UpdateDrawAndDestroyWalkTheTreeInTheirOrders)
     delete m_pRoot;
     m_pRoot = nullptr;
     EXPECT_EQ(m_Journal, (Journal{"root.~", "A.~", "A1.~", "A2.~", "B.~"}));
+}
+
+// Filling children follow their parent's size, at its top-left, and are told before it; other
+// children keep their rectangles and hear nothing. SetRect tells no one.
+TEST_F(ItemTest, ResizeWalkReachesFillingChildrenBeforeTheirParent)
+{
+    Probe* root = Add(nullptr, "root", 1, 2, 800, 600);
+    Probe* a = Add(root, "A", 5, 6, 800, 600);
+    a->m_bFillsParent = true;
+    Add(a, "A1", 0, 0, 100, 100)->m_bFillsParent = true;
+    Probe* a2 = Add(a, "A2", 3, 4, 50, 60);
+    Probe* b = Add(root, "B", 7, 8, 800, 600);
+    Probe* b1 = Add(b, "B1", 0, 0, 800, 600);
+    b1->m_bFillsParent = true;
+
+    root->Resize(1000, 700);
+    EXPECT_EQ(m_Journal, (Journal{"A1.OnResize(1000 700) at 0 0 1000x700",
+                                  "A.OnResize(1000 700) at 0 0 1000x700",
+                                  "root.OnResize(1000 700) at 1 2 1000x700"}));
+    EXPECT_EQ(a2->m_nX, 3);
+    EXPECT_EQ(a2->m_nWidth, 50);
+    EXPECT_EQ(a2->m_nHeight, 60);
+    EXPECT_EQ(b->m_nWidth, 800);
+    EXPECT_EQ(b1->m_nWidth, 800) << "filling a child that did not change";
+
+    m_Journal.clear();
+    root->Resize(1000, 700);
+    root->SetRect(0, 0, 640, 480);
+    EXPECT_EQ(m_Journal, Journal{}) << "an unchanged size and SetRect tell no one";
+    root->Resize(640, 481);
+    EXPECT_EQ(m_Journal,
+              (Journal{"A1.OnResize(640 481) at 0 0 640x481", "A.OnResize(640 481) at 0 0 640x481",
+                       "root.OnResize(640 481) at 0 0 640x481"}));
 }
 
 TEST_F(ItemTest, AddChildKeepsOrderAndSetsTheParent)

@@ -1,0 +1,111 @@
+// ScreenFrame/W/H: one whole frame of the game at a window size of W by H, as the frame loop runs
+// it (update, draw walk, cursor, flip), reached the way a player reaches it: a window of 800 by 600
+// resized by the window manager's request (SDL_VIDEORESIZE). ScreenFloor/W/H: the floor of that
+// frame, the same surface filled once and flipped. Registers itself; haulix-bench's main has made
+// the working folder with the shipped data before any benchmark runs.
+#include "haulix/Haulix.h"
+
+#include "toolkit/Desktop.h"
+#include "toolkit/Draw.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The desktop and the game of one benchmark, made at its size and gone at its end. Another
+// benchmark's desktop would draw its own items in the frame: none may be kept. SDL is started
+// afresh, so that the desktop reads the display's size before any display is opened (the dummy
+// driver has none, and the window is not held to one).
+class ScreenAtSize {
+public:
+    ScreenAtSize(benchmark::State& state, int width, int height)
+    {
+        if (g_pDesktop) {
+            state.SkipWithError("a desktop is kept from an earlier benchmark");
+            return;
+        }
+        m_bOwnVideo = !SDL_WasInit(SDL_INIT_VIDEO);
+        if (!m_bOwnVideo)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        g_pDesktop = new CmzDesktop;
+        m_bOwnDesktop = true;
+        if (!g_pDesktop->OnCreate()) {
+            state.SkipWithError("cannot open the display");
+            return;
+        }
+        CmzItem* game = new CHaulix;
+        game->SetRect(0, 0, g_pDesktop->m_nWidth, g_pDesktop->m_nHeight);
+        game->m_bFillsParent = true;
+        g_pDesktop->AddChild(game);
+        if (!game->OnCreate()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        SDL_Event resize = {};
+        resize.type = SDL_VIDEORESIZE;
+        resize.resize.w = width;
+        resize.resize.h = height;
+        g_pDesktop->DispatchEvent(&resize, 0);
+        SDL_Surface* screen = g_pDesktop->GetScreen();
+        if (!screen || screen->w != width || screen->h != height || game->m_nWidth != width ||
+            game->m_nHeight != height) {
+            state.SkipWithError("the window did not take the size");
+            return;
+        }
+        // The pointer rests in the middle of the screen, over the board.
+        g_pDesktop->SetMousePosition(width / 2, height / 2);
+        m_pScreen = screen;
+        state.counters["pixels"] = static_cast<double>(width) * height;
+    }
+    ~ScreenAtSize()
+    {
+        if (!m_bOwnDesktop)
+            return;
+        g_pDesktop->DestroyTree();
+        delete g_pDesktop;
+        g_pDesktop = nullptr;
+        if (m_bOwnVideo)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    ScreenAtSize(const ScreenAtSize&) = delete;
+    ScreenAtSize& operator=(const ScreenAtSize&) = delete;
+
+    SDL_Surface* m_pScreen = nullptr;  // null when the benchmark was skipped
+
+private:
+    bool m_bOwnDesktop = false;
+    bool m_bOwnVideo = false;  // video was not started before: it is stopped again at the end
+};
+
+void ScreenFrame(benchmark::State& state)
+{
+    ScreenAtSize at(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!at.m_pScreen)
+        return;
+    for (auto _ : state) {
+        g_pDesktop->UpdateTree(0.016f);
+        g_pDesktop->Render();
+        SDL_Surface* screen = g_pDesktop->GetScreen();
+        DrawImage(screen, g_pDesktop->m_pCursor, g_pDesktop->m_nMouseX, g_pDesktop->m_nMouseY);
+        SDL_Flip(screen);
+    }
+}
+
+void ScreenFloor(benchmark::State& state)
+{
+    ScreenAtSize at(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!at.m_pScreen)
+        return;
+    const Uint32 colour = SDL_MapRGB(at.m_pScreen->format, 40, 40, 40);
+    for (auto _ : state) {
+        SDL_FillRect(at.m_pScreen, nullptr, colour);
+        SDL_Flip(at.m_pScreen);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(ScreenFrame)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenFloor)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
