@@ -13,10 +13,13 @@ const char BOARD_CHARS[] = "#@+$*. -_";
 // Titles longer than any screen can show are cut when read.
 const size_t MAX_TITLE_LENGTH = 200;
 
+// A UTF-8 byte-order mark, which editors put before the first line; it is no part of that line.
+const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
+    size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
