@@ -1,5 +1,6 @@
 // The settings store and its key=value file.
 #include "base/Settings.h"
+#include "base/FileReplace.h"
 #include "base/InputFile.h"
 #include "base/Util.h"
 #include <cerrno>
@@ -7,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 CSettings g_Settings;
 
@@ -100,64 +99,18 @@ bool CSettings::Load(const char* path)
     return true;
 }
 
-// The file that path names: path itself, or where its chain of symbolic links ends (relative links
-// taken from the folder of the link). Empty for a chain that loops or is too long.
-static std::string FollowLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
-        char target[4096];
-        const ssize_t length = readlink(current.c_str(), target, sizeof target);
-        if (length <= 0 || length >= (ssize_t)sizeof target)
-            return std::string();
-        std::string next(target, (size_t)length);
-        const size_t slash = current.rfind('/');
-        if (next[0] != '/' && slash != std::string::npos)
-            next = current.substr(0, slash + 1) + next;
-        current = next;
-    }
-    return std::string();
-}
-
 bool CSettings::Save(const char* path)
 {
-    // Write a complete new file beside the old one and rename it over: a failed or interrupted
-    // save leaves the old settings as they were. A symbolic link stays: the file it points to is
-    // the one replaced. The new file keeps the old one's permission bits (a first file is 0600).
-    const std::string target = FollowLinks(path);
-    if (target.empty()) {
-        errno = ELOOP;
-        return false;
+    // A failed or interrupted save leaves the old settings as they were (base/FileReplace.h); a
+    // first file is private to its owner.
+    std::string text;
+    for (const auto& entry : m_Entries) {
+        text += entry.first;
+        text += '=';
+        text += entry.second;
+        text += '\n';
     }
-    std::string temporary = target + ".XXXXXX";
-    int descriptor = mkstemp(&temporary[0]);
-    if (descriptor < 0)
-        return false;
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0)
-        fchmod(descriptor, old.st_mode & 07777);
-    FILE* file = fdopen(descriptor, "w");
-    if (!file) {
-        close(descriptor);
-        unlink(temporary.c_str());
-        return false;
-    }
-    bool written = true;
-    for (const auto& entry : m_Entries)
-        if (fprintf(file, "%s=%s\n", entry.first, entry.second) < 0)
-            written = false;
-    if (fflush(file) != 0 || fsync(fileno(file)) != 0)
-        written = false;
-    if (fclose(file) != 0)
-        written = false;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFile(path ? path : "", text, 0600);
 }
 
 void CSettings::SetPath(const char* path) { m_Path = path ? path : ""; }

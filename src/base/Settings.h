@@ -25,8 +25,10 @@ public:
     bool Load(const char* path);
     // Writes every pair in store order to a temporary file beside path, then renames it over path
     // (over the file a symbolic link at path points to, keeping the link), with the old file's
-    // permission bits. False, with the old file left as it was, when any step fails (errno tells
-    // why). The caller never saves over a file that Load found but could not read (m_bFileUnread).
+    // permission bits (base/FileReplace.h: a save killed half-way leaves a temporary file that
+    // RemoveStaleTemporaries removes at the next start). False, with the old file left as it was,
+    // when any step fails (errno tells why). The caller never saves over a file that Load found but
+    // could not read (m_bFileUnread).
     bool Save(const char* path);
     // The file of this run, for saves in the middle of it (SaveNow); empty: none.
     void SetPath(const char* path);

@@ -4,6 +4,7 @@
 #include "toolkit/Draw.h"
 #include "shell/GameRegistry.h"
 #include "base/DataRoot.h"
+#include "base/FileReplace.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include <SDL.h>
@@ -14,12 +15,12 @@
 #include <string>
 
 // The settings file: "$HOME/.zuphaulix1.00", or the bare name in the working directory when HOME
-// is unset. Any length of HOME works.
+// is unset or empty (never "/.zuphaulix1.00" in the root folder). Any length of HOME works.
 static std::string SettingsPath()
 {
     std::string path;
     const char* home = getenv("HOME");
-    if (home) {
+    if (home && *home) {
         path = home;
         path += "/";
     }
@@ -138,6 +139,8 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
     }
 
     LoadSettings(path);
+    // What saves of runs that were killed left beside the settings file.
+    RemoveStaleTemporaries(path);
     // Saves in the middle of the run (a solved level) go to the same file.
     g_Settings.SetPath(path.c_str());
 
