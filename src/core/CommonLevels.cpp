@@ -20,15 +20,15 @@ std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    // Lines end with a line feed, a CR LF pair or a carriage return alone.
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++start;
     }
     return lines;
 }
@@ -270,7 +270,8 @@ bool IsGameLevelFormat(const std::string& text)
                 ++at;
             if (at >= stop || !isdigit(static_cast<unsigned char>(text[at])))
                 return false;
-            return text[0] == '~' || text.find("\n~") != std::string::npos;
+            return text[0] == '~' || text.find("\n~") != std::string::npos ||
+                   text.find("\r~") != std::string::npos;
         }
         start = end + 1;
     }

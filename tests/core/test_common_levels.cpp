@@ -69,6 +69,7 @@ TEST(CommonLevels, FormatIsToldByContent)
         {"SignWithoutItsNumber", "- 3\n#@$.#\n~\n", false},
         {"NoLineStartsWithTheTilde", "1\n#@$.#\n ~\n", false},
         {"OnlyBlankLines", " \n\t\r\n", true},
+        {"GameFormatWithCarriageReturnsAlone", "1 First\r#####\r#@$.#\r#####\r~\r", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +127,8 @@ TEST(CommonLevels, LineEndsAndAByteOrderMarkReadAlike)
         {"CarriageReturnLineFeeds", "; Hall\r\n#####\r\n#@$.#\r\n#####\r\n"},
         {"ByteOrderMarkBeforeTheBoard", "\xEF\xBB\xBF#####\n#@$.#\n#####\nTitle: Hall\n"},
         {"ByteOrderMarkBeforeTheTitle", "\xEF\xBB\xBF; Hall\r\n#####\r\n#@$.#\r\n#####\r\n"},
+        {"CarriageReturnsAlone", "; Hall\r#####\r#@$.#\r#####\r"},
+        {"ByteOrderMarkAndCarriageReturns", "\xEF\xBB\xBF#####\r#@$.#\r#####\rTitle: Hall"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -174,9 +174,14 @@ bool LoadForReport(const char* path, LoadedFile* loaded, FILE* err)
     if (!ReadWholeFile(path, &loaded->m_Data, err))
         return false;
     const std::string& data = loaded->m_Data;
+    // Lines end as the reader ends them: a line feed, or a carriage return that none follows.
     size_t start = 0;
-    for (size_t end; (end = data.find('\n', start)) != std::string::npos; start = end + 1)
+    for (size_t end; (end = data.find_first_of("\r\n", start)) != std::string::npos;) {
+        if (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n')
+            ++end;
         loaded->m_LineStarts.push_back(start);
+        start = end + 1;
+    }
     if (start < data.size()) {
         loaded->m_bLastLineUnread = true;
         loaded->m_LastLine = Printable(data.substr(start, QUOTE_BYTES + 1));
@@ -299,7 +304,10 @@ public:
         m_Blocks.push_back(block);
     }
 
+    void OnFileRefused(const char*, const char* why) override { m_Refused = why; }
+
     std::vector<Block> m_Blocks;
+    std::string m_Refused;  // why the reader refused the whole file
 
 private:
     Block Describe(int ordinal, int firstLine, const CLevel& level, int crates, int goals)
@@ -501,7 +509,7 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
                 path);
     CLevelList* list = ReadLoaded(loaded, &observer);
     if (!list) {
-        fprintf(err, "haulix-levels: cannot read %s\n", path);
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", path, observer.m_Refused.c_str());
         return TOOL_USAGE;
     }
     CLevelPlayer player(list);
@@ -698,7 +706,7 @@ CLevelPlayer* OpenPlayer(const char* path, int number, LoadedFile* loaded, CChec
         return nullptr;
     CLevelList* list = ReadLoaded(*loaded, observer);
     if (!list) {
-        fprintf(err, "haulix-levels: cannot read %s\n", path);
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", path, observer->m_Refused.c_str());
         return nullptr;
     }
     CLevelPlayer* player = new CLevelPlayer(list);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -487,6 +488,32 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
         EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
         EXPECT_TRUE(Contains(run.m_Err, c.m_pMessage)) << run.m_Err;
         EXPECT_EQ(run.m_Out, "");
+    }
+}
+
+// A file the reader refuses is named with why by every command that reads it; a file whose lines
+// end with carriage returns alone is read as the game reads it, in either format.
+TEST(LevelToolArguments, RefusedFilesSayWhyAndCarriageReturnFilesAreRead)
+{
+    TempFile longLine("1\n" + std::string(5000, '#') + "\n~\n");
+    const std::string why = "cannot read " + longLine.Path() + ": line 2 is longer than 4096 bytes";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", longLine.Path()},
+                                                 {"solve", longLine.Path()},
+                                                 {"replay", longLine.Path(), "1", "r"}}) {
+        SCOPED_TRACE(args[0]);
+        ToolRun run = RunTool(args);
+        EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
+        EXPECT_TRUE(Contains(run.m_Err, why)) << run.m_Err;
+    }
+
+    std::string mac = PUSH_RIGHT_THRICE;
+    std::replace(mac.begin(), mac.end(), '\n', '\r');
+    for (const std::string& text : {mac, std::string("; Walk\r#####\r#@$.#\r#####\r")}) {
+        TempFile file(text);
+        ToolRun run = RunTool({"check", file.Path()});
+        EXPECT_EQ(run.m_nStatus, TOOL_OK) << run.m_Out << run.m_Err;
+        EXPECT_TRUE(Contains(run.m_Out, ": 1 level kept, 0 left out")) << run.m_Out;
+        EXPECT_FALSE(Contains(run.m_Out, "note:")) << run.m_Out;
     }
 }
 
