@@ -3,6 +3,7 @@
 
 #include "GameLevels.h"
 #include "Import.h"
+#include "base/FileReplace.h"
 #include "base/InputFile.h"
 #include "core/Cells.h"
 #include "core/CommonLevels.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -76,6 +78,56 @@ bool ReadWholeFile(const char* path, std::string* data, FILE* err)
         return false;
     }
     return true;
+}
+
+// True, with a complaint on err, when path names a file that is also one of inputs: the same file
+// by device and inode, whatever the names (a link, another spelling of the path). Writing it would
+// replace what is still being read.
+bool IsOneOfInputs(const char* path, const std::vector<const char*>& inputs, FILE* err)
+{
+    struct stat target;
+    if (stat(path, &target) != 0)
+        return false;
+    for (const char* input : inputs) {
+        struct stat info;
+        if (stat(input, &info) == 0 && info.st_dev == target.st_dev &&
+            info.st_ino == target.st_ino) {
+            fprintf(err, "haulix-levels: %s is also read as %s: write to another file\n", path,
+                    input);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Replaces the file at path with text, whole or not at all (base/FileReplace.h); a new file gets
+// the usual permissions. False, with a complaint on err, when it cannot: the old file is as it was.
+bool WriteWholeFile(const char* path, const std::string& text, FILE* err)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (ReplaceFile(path, text, 0666 & ~mask))
+        return true;
+    fprintf(err, "haulix-levels: cannot write %s: %s (the file is left as it was)\n", path,
+            strerror(errno));
+    return false;
+}
+
+// True when everything written to out so far reached it; otherwise false, with a complaint on err
+// (a full disk, a closed pipe, /dev/full): a report that did not arrive is a failure.
+bool OutputWritten(FILE* out, FILE* err)
+{
+    if (fflush(out) == 0 && !ferror(out))
+        return true;
+    const int error = errno;
+    fprintf(err, "haulix-levels: cannot write the output: %s\n", strerror(error));
+    return false;
+}
+
+bool WriteOutput(FILE* out, const std::string& text, FILE* err)
+{
+    fwrite(text.data(), 1, text.size(), out);
+    return OutputWritten(out, err);
 }
 
 // Text made safe to print: control bytes become '?', and a long text is cut with a count.
@@ -638,6 +690,10 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
         return Usage(err, "import needs at least one file");
     if (outputPath && appendPath)
         return Usage(err, "-o and --append do not go together");
+    // The file written is replaced whole once every input is read: never one of the inputs.
+    const char* targetPath = outputPath ? outputPath : appendPath;
+    if (targetPath && IsOneOfInputs(targetPath, inputs, err))
+        return TOOL_USAGE;
     // Appending numbers the new levels on from the file's last one, so that the file needs no
     // hand work afterwards.
     int firstNumber = 1;
@@ -651,6 +707,8 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
             return TOOL_USAGE;
         }
         firstNumber = CountLevelBlocks(existing) + 1;
+        if (!existing.empty() && existing.back() != '\n')
+            existing += '\n';
     }
 
     std::vector<ImportedLevel> all;
@@ -671,23 +729,11 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
         all.insert(all.end(), levels.begin(), levels.end());
     }
 
-    FILE* target = out;
-    const char* targetPath = outputPath ? outputPath : appendPath;
+    const std::string text = existing + LevelFileText(all, firstNumber);
     if (targetPath) {
-        target = fopen(targetPath, appendPath ? "a" : "w");
-        if (!target) {
-            fprintf(err, "haulix-levels: cannot write %s: %s\n", targetPath, strerror(errno));
+        if (!WriteWholeFile(targetPath, text, err))
             return TOOL_USAGE;
-        }
-        if (appendPath && !existing.empty() && existing.back() != '\n')
-            fputc('\n', target);
-    }
-    WriteLevelFile(target, all, firstNumber);
-    bool written = fflush(target) == 0 && !ferror(target);
-    if (targetPath)
-        written = fclose(target) == 0 && written;
-    if (!written) {
-        fprintf(err, "haulix-levels: cannot write %s\n", targetPath ? targetPath : "the output");
+    } else if (!WriteOutput(out, text, err)) {
         return TOOL_USAGE;
     }
     fprintf(err, "%zu %s written, %d skipped\n", all.size(),
@@ -767,10 +813,14 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
     const int count = player->LevelCount();
     int first = number ? number - 1 : 0, last = number ? number - 1 : count - 1;
     bool all = count > 0;
-    // The solutions file beside a level file: "<index> <moves> <pushes> <LURD>" per level.
-    FILE* lurdFile = nullptr;
-    if (lurdPath && !(lurdFile = fopen(lurdPath, "a"))) {
-        fprintf(err, "haulix-levels: cannot write %s: %s\n", lurdPath, strerror(errno));
+    // The solutions file beside a level file: "<index> <moves> <pushes> <LURD>" per level. It is
+    // replaced whole after each solution (so a run stopped half-way keeps those found), and
+    // written once first, so that a file that cannot be written is known before the solving.
+    std::string lurdText;
+    struct stat lurdInfo;
+    if (lurdPath && (IsOneOfInputs(lurdPath, {args[0]}, err) ||
+                     (stat(lurdPath, &lurdInfo) == 0 && !ReadWholeFile(lurdPath, &lurdText, err)) ||
+                     !WriteWholeFile(lurdPath, lurdText, err))) {
         delete player;
         return TOOL_USAGE;
     }
@@ -782,14 +832,15 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
         const bool solved = result.m_eOutcome == SOLVE_OPTIMAL || result.m_eOutcome == SOLVE_FOUND;
         if (!solved)
             all = false;
-        if (lurdFile && solved)
-            fprintf(lurdFile, "%d %d %d %s\n", index, result.m_nMoves, result.m_nPushes,
-                    result.m_Solution.c_str());
+        if (lurdPath && solved) {
+            lurdText += std::to_string(index) + " " + std::to_string(result.m_nMoves) + " " +
+                        std::to_string(result.m_nPushes) + " " + result.m_Solution + "\n";
+            if (!WriteWholeFile(lurdPath, lurdText, err)) {
+                delete player;
+                return TOOL_USAGE;
+            }
+        }
         fflush(out);
-    }
-    if (lurdFile && fclose(lurdFile) != 0) {
-        fprintf(err, "haulix-levels: cannot write %s\n", lurdPath);
-        all = false;
     }
     if (count == 0)
         fprintf(out, "%s: no level\n", args[0]);

@@ -15,6 +15,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -515,6 +518,130 @@ TEST(LevelToolArguments, RefusedFilesSayWhyAndCarriageReturnFilesAreRead)
         EXPECT_TRUE(Contains(run.m_Out, ": 1 level kept, 0 left out")) << run.m_Out;
         EXPECT_FALSE(Contains(run.m_Out, "note:")) << run.m_Out;
     }
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The tool in a child process whose files cannot grow past fileLimit bytes, as on a full disk (its
+// report and complaints go through pipes, which the limit does not touch).
+ToolRun RunToolOnAFullDisk(std::vector<std::string> args, rlim_t fileLimit)
+{
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return ToolRun();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {fileLimit, fileLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        args.insert(args.begin(), "haulix-levels");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        FILE* out = fdopen(outPipe[1], "w");
+        FILE* err = fdopen(errPipe[1], "w");
+        const int status = RunLevelTool(int(args.size()), argv.data(), out, err);
+        fclose(out);
+        fclose(err);
+        _exit(status);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    ToolRun run;
+    for (auto [fd, text] : {std::pair<int, std::string*>{outPipe[0], &run.m_Out},
+                            std::pair<int, std::string*>{errPipe[0], &run.m_Err}}) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0)
+            text->append(buffer, size_t(got));
+        close(fd);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Every file the tool writes is replaced whole or not at all: it is never one of the files read
+// (by any name), and a write that fails (a full disk) leaves the old file as it was and says so.
+TEST(LevelToolImport, WrittenFilesAreReplacedWholeAndNeverOneOfTheInputs)
+{
+    std::string collection;
+    for (int i = 0; i < 40; ++i)
+        collection += "; Level " + std::to_string(i) + "\n#######\n#@ $ .#\n#######\n\n";
+    std::string levelFile;
+    for (int i = 0; i < 40; ++i)
+        levelFile += std::to_string(i + 1) + "\n#######\n#@ $ .#\n#######\n~\n";
+    TempFile common(collection), levels(levelFile), lurd("0 3 1 rRR\n"), other(collection);
+    const std::string linked = levels.Path() + ".link", hard = common.Path() + ".hard";
+    ASSERT_EQ(symlink(levels.Path().c_str(), linked.c_str()), 0);
+    ASSERT_EQ(link(common.Path().c_str(), hard.c_str()), 0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        rlim_t fileLimit;  // 0: none
+        std::string file;  // that must be left as it was
+        std::string message;
+    } cases[] = {
+        {"import a file into itself",
+         {"import", "-o", common.Path(), common.Path()},
+         0,
+         common.Path(),
+         "is also read as"},
+        {"import into another name of an input",
+         {"import", "-o", hard, other.Path(), common.Path()},
+         0,
+         common.Path(),
+         "is also read as"},
+        {"append a file to itself through a link",
+         {"import", "--append", linked, levels.Path()},
+         0,
+         levels.Path(),
+         "is also read as"},
+        {"solutions written into the level file",
+         {"solve", "--append-lurd", linked, levels.Path(), "1"},
+         0,
+         levels.Path(),
+         "is also read as"},
+        {"import over a file on a full disk",
+         {"import", "-o", levels.Path(), common.Path()},
+         1000,
+         levels.Path(),
+         "cannot write " + levels.Path()},
+        {"append on a full disk",
+         {"import", "--append", levels.Path(), common.Path()},
+         levelFile.size() + 100,
+         levels.Path(),
+         "cannot write " + levels.Path()},
+        {"solutions appended on a full disk",
+         {"solve", "--append-lurd", lurd.Path(), levels.Path(), "1"},
+         12,
+         lurd.Path(),
+         "cannot write " + lurd.Path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Slurp(c.file);
+        ToolRun run = c.fileLimit ? RunToolOnAFullDisk(c.args, c.fileLimit) : RunTool(c.args);
+        EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
+        EXPECT_TRUE(Contains(run.m_Err, c.message)) << run.m_Err;
+        EXPECT_EQ(Slurp(c.file), before);
+    }
+    unlink(linked.c_str());
+    unlink(hard.c_str());
+    // Nothing is left beside the files written.
+    EXPECT_EQ(system(("ls " + levels.Path() + ".* " + lurd.Path() + ".* 2>/dev/null").c_str()), 512)
+        << "a temporary file is left";
 }
 
 // ---- the shipped level set --------------------------------------------------------------------
