@@ -63,7 +63,8 @@ void CLevelWarningPrinter::OnLevelDropped(int ordinal, int firstLine, const CLev
 
 void CLevelWarningPrinter::OnFileRefused(const char* path, const char* why)
 {
-    printf("Cannot read the level file %s (%s)\n", path ? path : "(stream)", why);
+    printf("Cannot read the level file %s (%s)\n", path ? PrintableText(path).c_str() : "(stream)",
+           why);
 }
 
 namespace {

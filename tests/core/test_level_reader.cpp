@@ -254,6 +254,7 @@ TEST(LevelReader, OnlyRegularFilesWithinTheCapAreRead)
 {
     TempDir dir;
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    ASSERT_EQ(mkfifo("\x1b[2J\nfifo", 0600), 0);
     MakeDirs(dir.File("folder"));
     WriteFile("huge", "");
     ASSERT_EQ(truncate("huge", MAX_LEVEL_FILE_BYTES + 1), 0);  // sparse
@@ -267,6 +268,8 @@ TEST(LevelReader, OnlyRegularFilesWithinTheCapAreRead)
         {"good", "", true},
         {"missing", "", false},
         {"loop", "Cannot read the level file loop (Too many levels of symbolic links)\n", false},
+        // A name's control bytes neither reach the terminal nor split the line.
+        {"\x1b[2J\nfifo", "Cannot read the level file ?[2J?fifo (not a regular file)\n", false},
         {"fifo", "Cannot read the level file fifo (not a regular file)\n", false},
         {"folder", "Cannot read the level file folder (not a regular file)\n", false},
         {"/dev/zero", "Cannot read the level file /dev/zero (not a regular file)\n", false},

@@ -232,6 +232,22 @@ TEST_F(AppTest, StartRemovesTheTemporaryFilesOfKilledSaves)
         << "a temporary file of a killed save is left";
 }
 
+// A HOME whose name holds an escape sequence and a line end: the line that names the settings
+// file shows them as '?', whole on one line.
+TEST_F(AppTest, TheSettingsFileIsNamedWithoutItsControlBytes)
+{
+    const std::string home = m_Dir.File("home/\x1b[2J\nx");
+    MakeDirs(home + "/.zuphaulix1.00");  // a folder: refused, and named
+    setenv("HOME", home.c_str(), 1);
+    ChildResult result = RunInChild([] { return RunApp(RegisterTestGame, UnregisterTestGame); });
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::string shown = m_Dir.File("home/?[2J?x/.zuphaulix1.00");
+    EXPECT_EQ(result.output.rfind("Cannot read the settings file " + shown + " (", 0), 0u)
+        << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 2) << result.output;
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+}
+
 // Hostile settings files through the real start-up, in a child that is killed after 20 seconds:
 // nothing hangs, a file that is there but cannot be read is named once and never saved over, a NUL
 // costs only the rest of its own line, and a failed save keeps the old file and says why, on

@@ -5,6 +5,7 @@
 #include "Import.h"
 #include "base/FileReplace.h"
 #include "base/InputFile.h"
+#include "base/Util.h"
 #include "core/Cells.h"
 #include "core/CommonLevels.h"
 #include "core/Level.h"
@@ -40,6 +41,12 @@ const int WARNINGS_SHOWN = 10;
 // The most of a line that a note quotes.
 const size_t QUOTE_BYTES = 80;
 
+// Text made safe to print (base/Util.h), a long text cut with a count.
+std::string Printable(const std::string& text) { return PrintableText(text, QUOTE_BYTES); }
+
+// A file name made safe to print, whole.
+std::string Name(const char* path) { return PrintableText(path ? path : ""); }
+
 int Usage(FILE* err, const char* complaint)
 {
     if (complaint)
@@ -55,7 +62,7 @@ bool ReadWholeFile(const char* path, std::string* data, FILE* err)
     std::string why;
     FILE* file = OpenInputFile(path, MAX_LEVEL_FILE_BYTES, &why);
     if (!file) {
-        fprintf(err, "haulix-levels: cannot open %s: %s\n", path, why.c_str());
+        fprintf(err, "haulix-levels: cannot open %s: %s\n", Name(path).c_str(), why.c_str());
         return false;
     }
     char buffer[65536];
@@ -65,8 +72,8 @@ bool ReadWholeFile(const char* path, std::string* data, FILE* err)
         data->append(buffer, got);
         if (data->size() > size_t(MAX_LEVEL_FILE_BYTES)) {
             fclose(file);
-            fprintf(err, "haulix-levels: cannot read %s: larger than %lld bytes\n", path,
-                    MAX_LEVEL_FILE_BYTES);
+            fprintf(err, "haulix-levels: cannot read %s: larger than %lld bytes\n",
+                    Name(path).c_str(), MAX_LEVEL_FILE_BYTES);
             return false;
         }
     }
@@ -74,7 +81,7 @@ bool ReadWholeFile(const char* path, std::string* data, FILE* err)
     const int error = errno;
     fclose(file);
     if (failed) {
-        fprintf(err, "haulix-levels: cannot read %s: %s\n", path, strerror(error));
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", Name(path).c_str(), strerror(error));
         return false;
     }
     return true;
@@ -92,8 +99,8 @@ bool IsOneOfInputs(const char* path, const std::vector<const char*>& inputs, FIL
         struct stat info;
         if (stat(input, &info) == 0 && info.st_dev == target.st_dev &&
             info.st_ino == target.st_ino) {
-            fprintf(err, "haulix-levels: %s is also read as %s: write to another file\n", path,
-                    input);
+            fprintf(err, "haulix-levels: %s is also read as %s: write to another file\n",
+                    Name(path).c_str(), Name(input).c_str());
             return true;
         }
     }
@@ -108,8 +115,8 @@ bool WriteWholeFile(const char* path, const std::string& text, FILE* err)
     umask(mask);
     if (ReplaceFile(path, text, 0666 & ~mask))
         return true;
-    fprintf(err, "haulix-levels: cannot write %s: %s (the file is left as it was)\n", path,
-            strerror(errno));
+    fprintf(err, "haulix-levels: cannot write %s: %s (the file is left as it was)\n",
+            Name(path).c_str(), strerror(errno));
     return false;
 }
 
@@ -128,19 +135,6 @@ bool WriteOutput(FILE* out, const std::string& text, FILE* err)
 {
     fwrite(text.data(), 1, text.size(), out);
     return OutputWritten(out, err);
-}
-
-// Text made safe to print: control bytes become '?', and a long text is cut with a count.
-std::string Printable(const std::string& text)
-{
-    std::string s = text.substr(0, QUOTE_BYTES);
-    for (char& c : s) {
-        if ((unsigned char)c < 32 || c == 127)
-            c = '?';
-    }
-    if (text.size() > QUOTE_BYTES)
-        s += "... (" + std::to_string(text.size()) + " bytes)";
-    return s;
 }
 
 const char* Plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
@@ -189,7 +183,7 @@ bool TakeSolveOption(int argc, char** argv, int* i, SolveOptions* options, bool*
         const char* text = argv[++*i];
         if (!ParseNumber(text, 0.0, positions ? 1e15 : 1e7, &value) ||
             (positions && value != std::floor(value))) {
-            fprintf(err, "haulix-levels: bad value for %s: %s\n", arg, text);
+            fprintf(err, "haulix-levels: bad value for %s: %s\n", arg, Printable(text).c_str());
             return false;
         }
         if (time)
@@ -537,7 +531,7 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
                 return Usage(err, "--solutions needs a file");
             options.m_pSolutions = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {
-            return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
+            return Usage(err, ("unknown option " + Printable(argv[i])).c_str());
         } else if (path) {
             return Usage(err, "check takes one file");
         } else {
@@ -558,10 +552,11 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     CCheckObserver observer;
     if (!IsGameLevelFormat(loaded.m_Data))
         fprintf(out, "%s: read in the common format of level collections, as the game reads it\n",
-                path);
+                Name(path).c_str());
     CLevelList* list = ReadLoaded(loaded, &observer);
     if (!list) {
-        fprintf(err, "haulix-levels: cannot read %s: %s\n", path, observer.m_Refused.c_str());
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", Name(path).c_str(),
+                observer.m_Refused.c_str());
         return TOOL_USAGE;
     }
     CLevelPlayer player(list);
@@ -653,8 +648,8 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     if (loaded.m_bLastLineUnread && IsGameLevelFormat(loaded.m_Data))
         fprintf(out, "note: the last line has no line feed, so it is not read: \"%s\"\n",
                 loaded.m_LastLine.c_str());
-    fprintf(out, "%s: %d %s kept, %d left out", path, kept, Plural(kept, "level", "levels"),
-            leftOut);
+    fprintf(out, "%s: %d %s kept, %d left out", Name(path).c_str(), kept,
+            Plural(kept, "level", "levels"), leftOut);
     if (solve)
         fprintf(out, ", %d proven solvable, %d of them move-optimal", solvable, optimal);
     if (options.m_pSolutions)
@@ -681,7 +676,7 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
                 return Usage(err, "--append needs a level file");
             appendPath = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {
-            return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
+            return Usage(err, ("unknown option " + Printable(argv[i])).c_str());
         } else {
             inputs.push_back(argv[i]);
         }
@@ -703,7 +698,7 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
             return TOOL_USAGE;
         if (!IsGameLevelFormat(existing)) {
             fprintf(err, "haulix-levels: %s is not a level file in the game's format\n",
-                    appendPath);
+                    Name(appendPath).c_str());
             return TOOL_USAGE;
         }
         firstNumber = CountLevelBlocks(existing) + 1;
@@ -721,8 +716,8 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
         std::vector<ImportSkip> skipped;
         ParseCollection(data, &levels, &skipped);
         for (const ImportSkip& skip : skipped) {
-            fprintf(err, "%s:%d: skipped%s%s%s: %s\n", path, skip.m_nLine,
-                    skip.m_Title.empty() ? "" : " \"", skip.m_Title.c_str(),
+            fprintf(err, "%s:%d: skipped%s%s%s: %s\n", Name(path).c_str(), skip.m_nLine,
+                    skip.m_Title.empty() ? "" : " \"", Printable(skip.m_Title).c_str(),
                     skip.m_Title.empty() ? "" : "\"", skip.m_Reason.c_str());
         }
         skippedCount += int(skipped.size());
@@ -752,14 +747,15 @@ CLevelPlayer* OpenPlayer(const char* path, int number, LoadedFile* loaded, CChec
         return nullptr;
     CLevelList* list = ReadLoaded(*loaded, observer);
     if (!list) {
-        fprintf(err, "haulix-levels: cannot read %s: %s\n", path, observer->m_Refused.c_str());
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", Name(path).c_str(),
+                observer->m_Refused.c_str());
         return nullptr;
     }
     CLevelPlayer* player = new CLevelPlayer(list);
     const int count = player->LevelCount();
     if (number > count) {
-        fprintf(err, "haulix-levels: %s has %d %s; there is no level %d\n", path, count,
-                Plural(count, "level", "levels"), number);
+        fprintf(err, "haulix-levels: %s has %d %s; there is no level %d\n", Name(path).c_str(),
+                count, Plural(count, "level", "levels"), number);
         delete player;
         return nullptr;
     }
@@ -796,14 +792,14 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
             continue;
         }
         if (argv[i][0] == '-' && argv[i][1])
-            return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
+            return Usage(err, ("unknown option " + Printable(argv[i])).c_str());
         args.push_back(argv[i]);
     }
     if (args.empty() || args.size() > 2)
         return Usage(err, "solve takes a file and optionally a level number");
     int number = 0;
     if (args.size() == 2 && !ParseLevelNumber(args[1], &number))
-        return Usage(err, (std::string("bad level number ") + args[1]).c_str());
+        return Usage(err, ("bad level number " + Printable(args[1])).c_str());
 
     LoadedFile loaded;
     CCheckObserver observer;
@@ -843,7 +839,7 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
         fflush(out);
     }
     if (count == 0)
-        fprintf(out, "%s: no level\n", args[0]);
+        fprintf(out, "%s: no level\n", Name(args[0]).c_str());
     delete player;
     return all ? TOOL_OK : TOOL_PROBLEM;
 }
@@ -854,7 +850,7 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
         return Usage(err, "replay takes a file, a level number and a LURD string");
     int number = 0;
     if (!ParseLevelNumber(argv[3], &number))
-        return Usage(err, (std::string("bad level number ") + argv[3]).c_str());
+        return Usage(err, ("bad level number " + Printable(argv[3])).c_str());
     std::string lurd;
     for (const char* c = argv[4]; *c; c++) {
         if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r')

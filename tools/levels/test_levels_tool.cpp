@@ -320,16 +320,21 @@ TEST(LevelToolImport, SkipsWhatTheGameCannotHoldWithOneLineEach)
     std::string wide(129, '#');
     TempFile input("Too Wide\n" + wide +
                    "\n#@$.#\n\nNo Keeper\n#####\n# $.#\n#####\n\n"
-                   "Two Keepers\n#####\n#@$.#\n#@  #\n#####\n\nUneven\n######\n#@$$.#\n######\n");
+                   "Two Keepers\n#####\n#@$.#\n#@  #\n#####\n\nUneven\n######\n#@$$.#\n######\n"
+                   "\n\x1b]0;Escaped\a\n######\n#@$$.#\n######\n");
     ToolRun run = RunTool({"import", input.Path()});
     EXPECT_EQ(run.m_nStatus, 1);  // nothing written
     EXPECT_EQ(run.m_Out, "");
+    // A title's control bytes reach no terminal: each is a '?'.
     const char* reasons[] = {"\"Too Wide\": larger than 128 by 128 cells",
                              "\"No Keeper\": no keeper, or more than one",
                              "\"Two Keepers\": no keeper, or more than one",
-                             "\"Uneven\": 2 crates but 1 goal", "0 levels written, 4 skipped"};
+                             "\"Uneven\": 2 crates but 1 goal",
+                             "\"?]0;Escaped?\": 2 crates but 1 goal",
+                             "0 levels written, 5 skipped"};
     for (const char* reason : reasons)
         EXPECT_TRUE(Contains(run.m_Err, reason)) << reason << "\n" << run.m_Err;
+    EXPECT_EQ(run.m_Err.find('\x1b'), std::string::npos);
 }
 
 // ---- solve ------------------------------------------------------------------------------------
