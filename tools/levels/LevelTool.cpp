@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -428,7 +429,18 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
         fprintf(out, "%snot searched: the keeper stands outside the level's rectangle\n", prefix);
         return;
     }
-    *result = SolvePuzzle(puzzle, limits);
+    // The solver's tables and queues grow with the level; a machine that runs out of memory before
+    // the memory budget is spent ends this level's search, not the tool.
+    try {
+        *result = SolvePuzzle(puzzle, limits);
+    } catch (const std::bad_alloc&) {
+        *result = SolverResult();
+        result->m_eOutcome = SOLVE_OUT_OF_MEMORY;
+        fprintf(out,
+                "%snot solved: out of memory (the machine had less than the --memory budget)\n",
+                prefix);
+        return;
+    }
     const unsigned long long positions = result->m_nPositions;
     switch (result->m_eOutcome) {
     case SOLVE_OPTIMAL:
@@ -444,7 +456,9 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
             return;
         }
         std::string how = "move-optimal";
-        if (result->m_eOutcome == SOLVE_FOUND)
+        if (result->m_eOutcome == SOLVE_FOUND && limits.m_eMode == SOLVE_FAST_ONLY)
+            how = "only a solution, not proven move-optimal (--fast looks for no proof)";
+        else if (result->m_eOutcome == SOLVE_FOUND)
             how = "only a solution, not proven move-optimal (the proof stopped at " +
                   LimitText(result->m_eProofStop, limits) + ")";
         fprintf(out, "%s%s%d %s, %d %s, %s (%llu positions, %.2f s)\n", prefix, solvedLabel,
@@ -658,6 +672,8 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     fprintf(out, "\n");
     const bool ok = kept > 0 && leftOut == 0 && (!solve || solvable == kept) &&
                     (!options.m_pSolutions || confirmed == kept);
+    if (!OutputWritten(out, err))
+        return TOOL_USAGE;
     return ok ? TOOL_OK : TOOL_PROBLEM;
 }
 
@@ -836,11 +852,16 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
                 return TOOL_USAGE;
             }
         }
-        fflush(out);
+        if (!OutputWritten(out, err)) {  // no use solving on for a report nobody gets
+            delete player;
+            return TOOL_USAGE;
+        }
     }
     if (count == 0)
         fprintf(out, "%s: no level\n", Name(args[0]).c_str());
     delete player;
+    if (!OutputWritten(out, err))
+        return TOOL_USAGE;
     return all ? TOOL_OK : TOOL_PROBLEM;
 }
 
@@ -890,6 +911,8 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
         report.m_nSolvedAtMove != report.m_nMoves)
         fprintf(out, " (solved at move %d)", report.m_nSolvedAtMove);
     fprintf(out, "\n");
+    if (!OutputWritten(out, err))
+        return TOOL_USAGE;
     return report.m_nFailedStep == 0 && report.m_bSolved ? TOOL_OK : TOOL_PROBLEM;
 }
 
@@ -911,7 +934,7 @@ int RunLevelTool(int argc, char** argv, FILE* out, FILE* err)
     if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0 ||
         strcmp(command, "help") == 0) {
         fputs(USAGE, out);
-        return TOOL_OK;
+        return OutputWritten(out, err) ? TOOL_OK : TOOL_USAGE;
     }
     return Usage(err, (std::string("unknown command ") + Printable(command)).c_str());
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <csignal>
@@ -42,18 +43,20 @@ std::string ReadBack(FILE* file)
     return text;
 }
 
-ToolRun RunTool(std::vector<std::string> args)
+// The tool with its report on output (a temporary file when null, read back into m_Out).
+ToolRun RunTool(std::vector<std::string> args, FILE* output = nullptr)
 {
     args.insert(args.begin(), "haulix-levels");
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    FILE* out = tmpfile();
+    FILE* out = output ? output : tmpfile();
     FILE* err = tmpfile();
     ToolRun run;
     run.m_nStatus = RunLevelTool(int(args.size()), argv.data(), out, err);
-    run.m_Out = ReadBack(out);
+    if (!output)
+        run.m_Out = ReadBack(out);
     run.m_Err = ReadBack(err);
     return run;
 }
@@ -81,6 +84,65 @@ private:
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The tool in a child process, after setUp has set its limits; its report and complaints go
+// through pipes, which no limit on files touches.
+ToolRun RunToolInAChild(std::vector<std::string> args, const std::function<void()>& setUp)
+{
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return ToolRun();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setUp();
+        close(outPipe[0]);
+        close(errPipe[0]);
+        args.insert(args.begin(), "haulix-levels");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        FILE* out = fdopen(outPipe[1], "w");
+        FILE* err = fdopen(errPipe[1], "w");
+        const int status = RunLevelTool(int(args.size()), argv.data(), out, err);
+        fclose(out);
+        fclose(err);
+        _exit(status);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    ToolRun run;
+    for (auto [fd, text] : {std::pair<int, std::string*>{outPipe[0], &run.m_Out},
+                            std::pair<int, std::string*>{errPipe[0], &run.m_Err}}) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0)
+            text->append(buffer, size_t(got));
+        close(fd);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The tool on a disk where its files cannot grow past fileLimit bytes.
+ToolRun RunToolOnAFullDisk(const std::vector<std::string>& args, rlim_t fileLimit)
+{
+    return RunToolInAChild(args, [fileLimit] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {fileLimit, fileLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
 }
 
 const char* const PUSH_RIGHT_THRICE = "1 Walk Around\n"
@@ -373,6 +435,23 @@ TEST(LevelToolSolve, ProvesTheFewestMovesOnLevelsKnownByHand)
     }
 }
 
+// A wide room with eight crates: proving anything about it takes far more than a few megabytes.
+std::string WideRoom(const std::string& numberLine)
+{
+    std::string room = numberLine + "\n######################\n";
+    for (int y = 0; y < 10; y++) {
+        std::string row = "#                    #";
+        if (y == 2 || y == 5) {
+            for (int x = 3; x < 19; x += 4)
+                row[x] = '$';
+        }
+        if (y == 9)
+            row = "#........ @         #";
+        room += row + "\n";
+    }
+    return room + "######################\n~\n";
+}
+
 TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
 {
     TempFile unsolvable("1\n#######\n# $@ .#\n#######\n~\n");
@@ -389,25 +468,46 @@ TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
                          "reach a goal of its own)"))
         << run.m_Out;
 
-    // A wide room with eight crates needs far more than one megabyte to prove anything.
-    std::string room = "1\n";
-    room += "######################\n";
-    for (int y = 0; y < 10; y++) {
-        std::string row = "#                    #";
-        if (y == 2 || y == 5) {
-            for (int x = 3; x < 19; x += 4)
-                row[x] = '$';
-        }
-        if (y == 9)
-            row = "#........ @         #";
-        room += row + "\n";
-    }
-    room += "######################\n~\n";
-    TempFile big(room);
+    TempFile big(WideRoom("1"));
     run = RunTool({"solve", "--optimal", "--memory", "1", big.Path()});
     EXPECT_EQ(run.m_nStatus, 1);
     EXPECT_TRUE(Contains(run.m_Out, "gave up at the memory limit of 1 MB after")) << run.m_Out;
     EXPECT_TRUE(Contains(run.m_Out, "no solution known")) << run.m_Out;
+
+    // --fast looks for no proof: no budget stopped one.
+    TempFile easy(PUSH_RIGHT_THRICE);
+    run = RunTool({"solve", "--fast", easy.Path()});
+    EXPECT_EQ(run.m_nStatus, 0);
+    EXPECT_TRUE(Contains(run.m_Out, "(--fast looks for no proof)")) << run.m_Out;
+    EXPECT_FALSE(Contains(run.m_Out, "limit")) << run.m_Out;
+}
+
+// A machine with less memory than the budget: the search of that level ends with "out of memory"
+// and the next level is solved. Left out under AddressSanitizer, which needs the address space
+// that the limit takes away.
+TEST(LevelToolSolve, RunningOutOfMemoryEndsOnlyThatLevel)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address space limit and AddressSanitizer do not go together";
+#endif
+    std::string easy = PUSH_RIGHT_THRICE;
+    easy[0] = '2';
+    TempFile file(WideRoom("1 Room") + easy);
+    ToolRun run =
+        RunToolInAChild({"solve", "--optimal", "--memory", "0", "--time", "0", file.Path()}, [] {
+            // What the process holds now, and 64 MB more.
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            rlim_t bytes = 0;
+            while (std::getline(status, line))
+                if (line.compare(0, 7, "VmSize:") == 0)
+                    bytes = rlim_t(std::stoull(line.substr(7))) * 1024;
+            struct rlimit limit = {bytes + (64 << 20), bytes + (64 << 20)};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    EXPECT_EQ(run.m_nStatus, TOOL_PROBLEM) << run.m_Out << run.m_Err;
+    EXPECT_TRUE(Contains(run.m_Out, "level 1 \"Room\": not solved: out of memory")) << run.m_Out;
+    EXPECT_TRUE(Contains(run.m_Out, "level 2 \"Walk Around\": 7 moves")) << run.m_Out;
 }
 
 // ---- replay -----------------------------------------------------------------------------------
@@ -525,57 +625,6 @@ TEST(LevelToolArguments, RefusedFilesSayWhyAndCarriageReturnFilesAreRead)
     }
 }
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The tool in a child process whose files cannot grow past fileLimit bytes, as on a full disk (its
-// report and complaints go through pipes, which the limit does not touch).
-ToolRun RunToolOnAFullDisk(std::vector<std::string> args, rlim_t fileLimit)
-{
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-        return ToolRun();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {fileLimit, fileLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        args.insert(args.begin(), "haulix-levels");
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        FILE* out = fdopen(outPipe[1], "w");
-        FILE* err = fdopen(errPipe[1], "w");
-        const int status = RunLevelTool(int(args.size()), argv.data(), out, err);
-        fclose(out);
-        fclose(err);
-        _exit(status);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    ToolRun run;
-    for (auto [fd, text] : {std::pair<int, std::string*>{outPipe[0], &run.m_Out},
-                            std::pair<int, std::string*>{errPipe[0], &run.m_Err}}) {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) > 0)
-            text->append(buffer, size_t(got));
-        close(fd);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 // Every file the tool writes is replaced whole or not at all: it is never one of the files read
 // (by any name), and a write that fails (a full disk) leaves the old file as it was and says so.
 TEST(LevelToolImport, WrittenFilesAreReplacedWholeAndNeverOneOfTheInputs)
@@ -647,6 +696,41 @@ TEST(LevelToolImport, WrittenFilesAreReplacedWholeAndNeverOneOfTheInputs)
     // Nothing is left beside the files written.
     EXPECT_EQ(system(("ls " + levels.Path() + ".* " + lurd.Path() + ".* 2>/dev/null").c_str()), 512)
         << "a temporary file is left";
+}
+
+// A report that cannot be written (/dev/full) is a failure that the tool says, whatever the
+// command.
+TEST(LevelToolArguments, AReportThatCannotBeWrittenExitsWithTwo)
+{
+    TempFile file(PUSH_RIGHT_THRICE);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", file.Path()},
+                                                 {"check", "--solve", file.Path()},
+                                                 {"solve", file.Path()},
+                                                 {"replay", file.Path(), "1", "llRR"},
+                                                 {"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        FILE* full = fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        ToolRun run = RunTool(args, full);
+        fclose(full);
+        EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
+        EXPECT_TRUE(Contains(run.m_Err, "cannot write the output: No space left on device"))
+            << run.m_Err;
+    }
+}
+
+// The usage text ends its last line, so that nothing printed after it runs on.
+TEST(LevelToolArguments, UsageEndsWithALineFeed)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"fix"}, {"solve", "--time"}}) {
+        ToolRun run = RunTool(args);
+        ASSERT_FALSE(run.m_Err.empty());
+        EXPECT_EQ(run.m_Err.back(), '\n');
+        EXPECT_EQ(run.m_Err.find("usage:"), run.m_Err.rfind('\n', run.m_Err.find("usage:")) + 1)
+            << "the usage starts a line of its own: " << run.m_Err;
+    }
+    EXPECT_EQ(RunTool({"--help"}).m_Out.back(), '\n');
 }
 
 // ---- the shipped level set --------------------------------------------------------------------
