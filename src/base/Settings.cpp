@@ -38,6 +38,35 @@ ELineRead ReadLine(FILE* file, std::string* line, long long* budget)
     }
 }
 
+// What Load makes of the line "key=value\n" that Save writes for a pair: its bytes, the lines it
+// reads as pairs (those with a "="; a value may hold line ends, and so lines of its own) and how
+// many of its lines are longer than Load takes.
+CSettings::WrittenText Written(const char* key, const char* value)
+{
+    CSettings::WrittenText text;
+    size_t length = 0;
+    bool equals = false;
+    auto endLine = [&] {
+        text.m_nLongLines += length > MAX_SETTINGS_LINE_BYTES ? 1 : 0;
+        text.m_nPairs += equals ? 1 : 0;
+        length = 0;
+        equals = false;
+    };
+    for (const char* part : {key, "=", value}) {
+        for (const char* c = part; *c; ++c, ++text.m_nBytes) {
+            if (*c == '\n') {
+                endLine();
+            } else {
+                ++length;
+                equals = equals || *c == '=';
+            }
+        }
+    }
+    ++text.m_nBytes;
+    endLine();
+    return text;
+}
+
 void Release(std::vector<std::pair<char*, char*>>* entries)
 {
     for (auto& entry : *entries) {
@@ -95,6 +124,8 @@ bool CSettings::Load(const char* path)
         m_bFileUnread = true;
         return false;
     }
+    for (const auto& entry : loaded)
+        m_Written.Add(Written(entry.first, entry.second), 1);
     m_Entries.insert(m_Entries.end(), loaded.begin(), loaded.end());
     return true;
 }
@@ -125,26 +156,57 @@ const char* CSettings::GetString(const char* key) const
     return nullptr;
 }
 
-void CSettings::SetString(const char* key, const char* value)
+void CSettings::WrittenText::Add(const WrittenText& other, int sign)
 {
+    m_nBytes += sign * other.m_nBytes;
+    m_nPairs += sign * other.m_nPairs;
+    m_nLongLines += sign * other.m_nLongLines;
+}
+
+bool CSettings::WrittenText::Readable() const
+{
+    return m_nLongLines == 0 && m_nPairs <= MAX_SETTINGS_PAIRS &&
+           m_nBytes <= static_cast<size_t>(MAX_SETTINGS_FILE_BYTES);
+}
+
+bool CSettings::Fits(const char* key, const char* value) const
+{
+    if (!key || !value)
+        return false;
+    WrittenText text = m_Written;
+    if (const char* old = GetString(key))
+        text.Add(Written(key, old), -1);
+    text.Add(Written(key, value), 1);
+    return text.Readable();
+}
+
+bool CSettings::SetString(const char* key, const char* value)
+{
+    if (!Fits(key, value))
+        return false;
+    m_Written.Add(Written(key, value), 1);
     for (auto& entry : m_Entries) {
         if (strcmp(entry.first, key) == 0) {
+            m_Written.Add(Written(key, entry.second), -1);
             char* copy = DuplicateString(value);  // value may be the old text itself
             delete[] entry.second;
             entry.second = copy;
-            return;
+            return true;
         }
     }
     m_Entries.emplace_back(DuplicateString(key), DuplicateString(value));
+    return true;
 }
 
-void CSettings::SetDefault(const char* key, const char* value)
+bool CSettings::SetDefault(const char* key, const char* value)
 {
-    if (!GetString(key))
-        SetString(key, value);
+    return GetString(key) || SetString(key, value);
 }
 
-void CSettings::SetDefaultBool(const char* key, bool value) { SetDefault(key, value ? "1" : "0"); }
+bool CSettings::SetDefaultBool(const char* key, bool value)
+{
+    return SetDefault(key, value ? "1" : "0");
+}
 
 bool CSettings::GetBool(const char* key, bool defaultValue) const
 {
@@ -154,7 +216,7 @@ bool CSettings::GetBool(const char* key, bool defaultValue) const
     return !strchr("0fFnN", *value);
 }
 
-void CSettings::SetBool(const char* key, bool value) { SetInt(key, value ? 1 : 0); }
+bool CSettings::SetBool(const char* key, bool value) { return SetInt(key, value ? 1 : 0); }
 
 int CSettings::GetInt(const char* key, int defaultValue) const
 {
@@ -164,11 +226,11 @@ int CSettings::GetInt(const char* key, int defaultValue) const
     return ParseClampedInt(value);
 }
 
-void CSettings::SetInt(const char* key, int value)
+bool CSettings::SetInt(const char* key, int value)
 {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
-    SetString(key, text);
+    return SetString(key, text);
 }
 
 float CSettings::GetFloat(const char* key, float defaultValue) const
@@ -179,18 +241,15 @@ float CSettings::GetFloat(const char* key, float defaultValue) const
     return (float)atof(value);
 }
 
-void CSettings::SetFloat(const char* key, float value)
+bool CSettings::SetFloat(const char* key, float value)
 {
     char text[512];  // "%f" of the largest float has 46 digits before the point
     snprintf(text, sizeof text, "%f", (double)value);
-    SetString(key, text);
+    return SetString(key, text);
 }
 
 void CSettings::Clear()
 {
-    for (auto& entry : m_Entries) {
-        delete[] entry.first;
-        delete[] entry.second;
-    }
-    m_Entries.clear();
+    Release(&m_Entries);
+    m_Written = WrittenText();
 }
