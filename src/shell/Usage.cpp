@@ -1,6 +1,8 @@
 // The game's --help and --version.
 #include "shell/Usage.h"
+#include "haulix/KeyTable.h"
 
+#include <cstdio>
 #include <cstring>
 
 // Set by the build from the project's version.
@@ -26,6 +28,9 @@ bool AnswerInfoOption(int argc, char** argv, FILE* out, int* status)
         const char* arg = argv[i];
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             fputs(USAGE, out);
+            fputs("keys:\n", out);
+            for (const KeyTableRow& row : KEY_TABLE)
+                fprintf(out, "  %-22s %s\n", row.m_pKey, row.m_pAction);
         } else if (strcmp(arg, "--version") == 0) {
             fprintf(out, "haulix %s\n", HAULIX_VERSION);
         } else {

@@ -3,6 +3,7 @@
 
 #include "GameLevels.h"
 #include "Import.h"
+#include "ToolOptions.h"
 #include "base/FileReplace.h"
 #include "base/InputFile.h"
 #include "base/Util.h"
@@ -24,19 +25,30 @@
 
 namespace {
 
-const char USAGE[] =
-    "usage: haulix-levels check [--solve [BUDGETS] [--solutions LURDFILE]] FILE\n"
-    "       haulix-levels import [-o OUTPUT | --append LEVELFILE] FILE...\n"
-    "       haulix-levels solve [BUDGETS] [--optimal | --fast] [--append-lurd LURDFILE] FILE [N]\n"
-    "       haulix-levels replay FILE N LURD\n"
-    "BUDGETS, per level: --time CPU-SECONDS  --positions COUNT  --memory MB  (0: no limit)\n"
-    "N is a level's number as the game shows it, from 1. LURD: l u r d a move, L U R D a push.\n";
+// The usage, from the tables of ToolOptions.h.
+std::string UsageText()
+{
+    std::string text;
+    for (const ToolCommand& command : TOOL_COMMANDS)
+        text += std::string(text.empty() ? "usage: " : "       ") + "haulix-levels " +
+                command.m_pName + " " + command.m_pSynopsis + "\n";
+    text += "       haulix-levels --help\n"
+            "BUDGETS, per level: --time CPU-SECONDS  --positions COUNT  --memory MB\n"
+            "options:\n";
+    for (const ToolOption& option : TOOL_OPTIONS) {
+        std::string name = option.m_pName;
+        if (option.m_pAlias)
+            name += std::string(", ") + option.m_pAlias;
+        if (option.m_pValue)
+            name += std::string(" ") + option.m_pValue;
+        name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
+        text += "  " + name + "(" + option.m_pCommands + ")\n      " + option.m_pHelp + "\n";
+    }
+    return text +
+           "N is a level's number as the game shows it, from 1. LURD: l u r d a move, L U R D "
+           "a push.\n";
+}
 
-// check --solve runs inside the project's checks: its default budget is in positions, so that
-// it gives the same answer on a loaded machine.
-const uint64_t CHECK_POSITIONS = 1000000;
-const double SOLVE_SECONDS = 60.0;  // processor time per level, for solve
-const double DEFAULT_MEGABYTES = 1024.0;
 // What check keeps of the unknown characters of one level block; the rest are counted.
 const int WARNINGS_SHOWN = 10;
 // The most of a line that a note quotes.
@@ -52,7 +64,7 @@ int Usage(FILE* err, const char* complaint)
 {
     if (complaint)
         fprintf(err, "haulix-levels: %s\n", complaint);
-    fputs(USAGE, err);
+    fputs(UsageText().c_str(), err);
     return TOOL_USAGE;
 }
 
@@ -933,7 +945,7 @@ int RunLevelTool(int argc, char** argv, FILE* out, FILE* err)
         return Replay(argc, argv, out, err);
     if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0 ||
         strcmp(command, "help") == 0) {
-        fputs(USAGE, out);
+        fputs(UsageText().c_str(), out);
         return OutputWritten(out, err) ? TOOL_OK : TOOL_USAGE;
     }
     return Usage(err, (std::string("unknown command ") + Printable(command)).c_str());

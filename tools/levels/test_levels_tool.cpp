@@ -5,15 +5,20 @@
 #include "core/Cells.h"
 #include "core/Level.h"
 #include "LevelTool.h"
+#include "ToolOptions.h"
 #include "solver/Solver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <csignal>
@@ -731,6 +736,184 @@ TEST(LevelToolArguments, UsageEndsWithALineFeed)
             << "the usage starts a line of its own: " << run.m_Err;
     }
     EXPECT_EQ(RunTool({"--help"}).m_Out.back(), '\n');
+}
+
+// ---- the option table and the documents -------------------------------------------------------
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A manual page's line as text: font escapes gone, "\-" a hyphen, blanks collapsed.
+std::string Deroff(std::string line)
+{
+    for (const char* escape : {"\\fB", "\\fI", "\\fR", "\\fP"})
+        for (size_t at; (at = line.find(escape)) != std::string::npos;)
+            line.erase(at, 3);
+    for (size_t at; (at = line.find("\\-")) != std::string::npos;)
+        line.erase(at, 1);
+    std::string text;
+    for (char c : line)
+        if (!(c == ' ' && (text.empty() || text.back() == ' ')))
+            text += c;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// The lines of a manual page section, as text (requests such as ".B" keep their argument).
+std::vector<std::string> ManualSection(const std::string& page, const std::string& name)
+{
+    std::vector<std::string> lines;
+    bool in = false;
+    for (std::string line : LinesOf(page)) {
+        if (line.rfind(".SH ", 0) == 0) {
+            in = line == ".SH " + name;
+            continue;
+        }
+        if (in)
+            lines.push_back(Deroff(line));
+    }
+    return lines;
+}
+
+std::string OptionHeader(const ToolOption& option, const char* separator)
+{
+    std::string header = option.m_pName;
+    if (option.m_pValue)
+        header += std::string(" ") + option.m_pValue;
+    if (option.m_pAlias)
+        header += separator + std::string(option.m_pAlias) +
+                  (option.m_pValue ? std::string(" ") + option.m_pValue : "");
+    return header;
+}
+
+// Every option of the table is taken by the commands it names and refused by the others.
+TEST(LevelToolOptions, EachCommandTakesTheOptionsOfTheTable)
+{
+    TempFile levels(PUSH_RIGHT_THRICE), common("; Hall\n#####\n#@$.#\n#####\n");
+    TempFile solutions("0 7 3 lurRRR\n"), lurd(""), output("");
+    const std::string values[][2] = {
+        {"CPU-SECONDS", "5"},           {"COUNT", "1000"},         {"MB", "64"},
+        {"LURDFILE", solutions.Path()}, {"OUTPUT", output.Path()}, {"LEVELFILE", levels.Path()}};
+    for (const ToolOption& option : TOOL_OPTIONS) {
+        for (const char* command : {"check", "import", "solve"}) {
+            SCOPED_TRACE(std::string(command) + " " + option.m_pName);
+            std::vector<std::string> args = {command, option.m_pName};
+            if (option.m_pValue) {
+                for (const auto& value : values)
+                    if (value[0] == option.m_pValue)
+                        args.push_back(strcmp(option.m_pName, "--append-lurd") == 0 ? lurd.Path()
+                                                                                    : value[1]);
+            }
+            if (strcmp(option.m_pName, "--solutions") == 0)
+                args.push_back("--solve");
+            args.push_back(strcmp(command, "import") == 0 ? common.Path() : levels.Path());
+            const bool taken = Contains(std::string(", ") + option.m_pCommands + ",",
+                                        std::string(" ") + command + ",");
+            const ToolRun run = RunTool(args);
+            EXPECT_EQ(Contains(run.m_Err, "unknown option"), !taken) << run.m_Err;
+            if (taken) {
+                EXPECT_NE(run.m_nStatus, TOOL_USAGE) << run.m_Err;
+            }
+        }
+    }
+}
+
+// The manual page and docs/LEVELS.md give the commands as the usage does, and every option of the
+// table, with its commands and what it does; neither names an option the tool does not take.
+TEST(LevelToolOptions, TheManualPageAndTheLevelsGuideAgreeWithTheTable)
+{
+    const std::string page = Slurp(HAULIX_SOURCE_DIR "/packaging/haulix-levels.1");
+    const std::string guide = Slurp(HAULIX_SOURCE_DIR "/docs/LEVELS.md");
+    const std::string usage = RunTool({"--help"}).m_Out;
+
+    std::string synopsis;
+    for (const std::string& line : ManualSection(page, "SYNOPSIS"))
+        synopsis += line.rfind(".B ", 0) == 0 ? "\n" + line.substr(3)
+                    : line[0] == '.'          ? "\n"
+                                              : " " + line;
+    for (const ToolCommand& command : TOOL_COMMANDS) {
+        SCOPED_TRACE(command.m_pName);
+        const std::string line =
+            std::string("haulix-levels ") + command.m_pName + " " + command.m_pSynopsis;
+        EXPECT_TRUE(Contains(synopsis + "\n", "\n" + line + "\n")) << synopsis;
+        EXPECT_TRUE(Contains(usage, line + "\n")) << usage;
+        EXPECT_TRUE(Contains(guide, std::string("\n### ") + command.m_pName + " " +
+                                        command.m_pSynopsis + "\n"));
+    }
+
+    // The defaults that the table tells are the tool's own.
+    std::map<std::string, std::string> help;
+    for (const ToolOption& option : TOOL_OPTIONS)
+        help[option.m_pName] = option.m_pHelp;
+    EXPECT_TRUE(Contains(help["--positions"], std::to_string(CHECK_POSITIONS) + " for check"));
+    EXPECT_TRUE(Contains(help["--time"], std::to_string(int(SOLVE_SECONDS)) + " for solve"));
+    EXPECT_TRUE(Contains(help["--memory"], "by default " + std::to_string(int(DEFAULT_MEGABYTES))));
+
+    // The OPTIONS items: a header line after ".TP", then "(commands) help".
+    std::vector<std::string> items, expected;
+    const std::vector<std::string> options = ManualSection(page, "OPTIONS");
+    for (size_t i = 0; i + 2 < options.size(); ++i)
+        if (options[i] == ".TP")
+            items.push_back(options[i + 1] + " | " + options[i + 2]);
+    for (const ToolOption& option : TOOL_OPTIONS)
+        expected.push_back(OptionHeader(option, ", ") + " | (" + option.m_pCommands + ") " +
+                           option.m_pHelp);
+    expected.push_back("--help | print the usage and exit");
+    EXPECT_EQ(items, expected);
+
+    // The guide's table of options.
+    std::vector<std::string> rows, tableRows;
+    bool inTable = false;
+    for (const std::string& line : LinesOf(guide)) {
+        if (line == "| option | commands | what it does |")
+            inTable = true;
+        else if (inTable && line.rfind("| `", 0) == 0)
+            rows.push_back(line);
+        else if (inTable && line.rfind("|---", 0) != 0)
+            inTable = false;
+    }
+    for (const ToolOption& option : TOOL_OPTIONS) {
+        std::string header = "`" + OptionHeader(option, "`, `") + "`";
+        tableRows.push_back("| " + header + " | " + option.m_pCommands + " | " + option.m_pHelp +
+                            " |");
+    }
+    EXPECT_EQ(rows, tableRows);
+
+    // No other option anywhere in the page or in the guide's part on the tool.
+    std::set<std::string> known = {"--help"};
+    for (const ToolOption& option : TOOL_OPTIONS) {
+        known.insert(option.m_pName);
+        if (option.m_pAlias)
+            known.insert(option.m_pAlias);
+    }
+    const std::string toolPart = guide.substr(guide.find("\n## haulix-levels"));
+    std::string pageText;
+    for (const std::string& line : LinesOf(page))
+        pageText += Deroff(line) + "\n";
+    for (const std::string& text : {pageText, toolPart, usage}) {
+        for (size_t at = 0; (at = text.find("-", at)) != std::string::npos; ++at) {
+            if (at > 0 &&
+                (isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '-'))
+                continue;
+            size_t end = at + 1;
+            if (end < text.size() && text[end] == '-')
+                ++end;
+            if (end >= text.size() || !islower(static_cast<unsigned char>(text[end])))
+                continue;
+            while (end < text.size() &&
+                   (islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+                ++end;
+            const std::string name = text.substr(at, end - at);
+            EXPECT_TRUE(known.count(name)) << "not an option of the tool: " << name;
+        }
+    }
 }
 
 // ---- the shipped level set --------------------------------------------------------------------
