@@ -13,8 +13,10 @@ namespace {
 
 const char* const LOG_NAME = "zuphaulixlog.txt";
 
-// Opens path for writing, emptied, only as a regular file: a symbolic link, a FIFO, a device or a
-// folder at that name is refused, never followed, waited on or emptied.
+// Opens path for writing, emptied, only as a regular file of one name: a symbolic link, a hard link
+// (a second name of another file), a FIFO, a device or a folder at that name is refused, never
+// followed, waited on or emptied. The file is opened without O_TRUNC and emptied only after fstat
+// has shown what it is.
 FILE* OpenRegularForWriting(const std::string& path)
 {
     // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.
@@ -24,8 +26,8 @@ FILE* OpenRegularForWriting(const std::string& path)
         return nullptr;
     struct stat info;
     FILE* file = nullptr;
-    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(descriptor, 0) == 0 &&
-        fcntl(descriptor, F_SETFL, 0) == 0)
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+        ftruncate(descriptor, 0) == 0 && fcntl(descriptor, F_SETFL, 0) == 0)
         file = fdopen(descriptor, "w");
     if (!file)
         close(descriptor);

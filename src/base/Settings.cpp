@@ -1,5 +1,6 @@
 // The settings store and its key=value file.
 #include "base/Settings.h"
+#include "base/FileReplace.h"
 #include "base/InputFile.h"
 #include "base/Util.h"
 #include <cerrno>
@@ -7,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 CSettings g_Settings;
 
@@ -37,6 +36,35 @@ ELineRead ReadLine(FILE* file, std::string* line, long long* budget)
             return LINE_TOO_LONG;
         line->push_back(static_cast<char>(c));
     }
+}
+
+// What Load makes of the line "key=value\n" that Save writes for a pair: its bytes, the lines it
+// reads as pairs (those with a "="; a value may hold line ends, and so lines of its own) and how
+// many of its lines are longer than Load takes.
+CSettings::WrittenText Written(const char* key, const char* value)
+{
+    CSettings::WrittenText text;
+    size_t length = 0;
+    bool equals = false;
+    auto endLine = [&] {
+        text.m_nLongLines += length > MAX_SETTINGS_LINE_BYTES ? 1 : 0;
+        text.m_nPairs += equals ? 1 : 0;
+        length = 0;
+        equals = false;
+    };
+    for (const char* part : {key, "=", value}) {
+        for (const char* c = part; *c; ++c, ++text.m_nBytes) {
+            if (*c == '\n') {
+                endLine();
+            } else {
+                ++length;
+                equals = equals || *c == '=';
+            }
+        }
+    }
+    ++text.m_nBytes;
+    endLine();
+    return text;
 }
 
 void Release(std::vector<std::pair<char*, char*>>* entries)
@@ -96,68 +124,24 @@ bool CSettings::Load(const char* path)
         m_bFileUnread = true;
         return false;
     }
+    for (const auto& entry : loaded)
+        m_Written.Add(Written(entry.first, entry.second), 1);
     m_Entries.insert(m_Entries.end(), loaded.begin(), loaded.end());
     return true;
 }
 
-// The file that path names: path itself, or where its chain of symbolic links ends (relative links
-// taken from the folder of the link). Empty for a chain that loops or is too long.
-static std::string FollowLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
-        char target[4096];
-        const ssize_t length = readlink(current.c_str(), target, sizeof target);
-        if (length <= 0 || length >= (ssize_t)sizeof target)
-            return std::string();
-        std::string next(target, (size_t)length);
-        const size_t slash = current.rfind('/');
-        if (next[0] != '/' && slash != std::string::npos)
-            next = current.substr(0, slash + 1) + next;
-        current = next;
-    }
-    return std::string();
-}
-
 bool CSettings::Save(const char* path)
 {
-    // Write a complete new file beside the old one and rename it over: a failed or interrupted
-    // save leaves the old settings as they were. A symbolic link stays: the file it points to is
-    // the one replaced. The new file keeps the old one's permission bits (a first file is 0600).
-    const std::string target = FollowLinks(path);
-    if (target.empty()) {
-        errno = ELOOP;
-        return false;
+    // A failed or interrupted save leaves the old settings as they were (base/FileReplace.h); a
+    // first file is private to its owner.
+    std::string text;
+    for (const auto& entry : m_Entries) {
+        text += entry.first;
+        text += '=';
+        text += entry.second;
+        text += '\n';
     }
-    std::string temporary = target + ".XXXXXX";
-    int descriptor = mkstemp(&temporary[0]);
-    if (descriptor < 0)
-        return false;
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0)
-        fchmod(descriptor, old.st_mode & 07777);
-    FILE* file = fdopen(descriptor, "w");
-    if (!file) {
-        close(descriptor);
-        unlink(temporary.c_str());
-        return false;
-    }
-    bool written = true;
-    for (const auto& entry : m_Entries)
-        if (fprintf(file, "%s=%s\n", entry.first, entry.second) < 0)
-            written = false;
-    if (fflush(file) != 0 || fsync(fileno(file)) != 0)
-        written = false;
-    if (fclose(file) != 0)
-        written = false;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFile(path ? path : "", text, 0600);
 }
 
 void CSettings::SetPath(const char* path) { m_Path = path ? path : ""; }
@@ -172,26 +156,57 @@ const char* CSettings::GetString(const char* key) const
     return nullptr;
 }
 
-void CSettings::SetString(const char* key, const char* value)
+void CSettings::WrittenText::Add(const WrittenText& other, int sign)
 {
+    m_nBytes += sign * other.m_nBytes;
+    m_nPairs += sign * other.m_nPairs;
+    m_nLongLines += sign * other.m_nLongLines;
+}
+
+bool CSettings::WrittenText::Readable() const
+{
+    return m_nLongLines == 0 && m_nPairs <= MAX_SETTINGS_PAIRS &&
+           m_nBytes <= static_cast<size_t>(MAX_SETTINGS_FILE_BYTES);
+}
+
+bool CSettings::Fits(const char* key, const char* value) const
+{
+    if (!key || !value)
+        return false;
+    WrittenText text = m_Written;
+    if (const char* old = GetString(key))
+        text.Add(Written(key, old), -1);
+    text.Add(Written(key, value), 1);
+    return text.Readable();
+}
+
+bool CSettings::SetString(const char* key, const char* value)
+{
+    if (!Fits(key, value))
+        return false;
+    m_Written.Add(Written(key, value), 1);
     for (auto& entry : m_Entries) {
         if (strcmp(entry.first, key) == 0) {
+            m_Written.Add(Written(key, entry.second), -1);
             char* copy = DuplicateString(value);  // value may be the old text itself
             delete[] entry.second;
             entry.second = copy;
-            return;
+            return true;
         }
     }
     m_Entries.emplace_back(DuplicateString(key), DuplicateString(value));
+    return true;
 }
 
-void CSettings::SetDefault(const char* key, const char* value)
+bool CSettings::SetDefault(const char* key, const char* value)
 {
-    if (!GetString(key))
-        SetString(key, value);
+    return GetString(key) || SetString(key, value);
 }
 
-void CSettings::SetDefaultBool(const char* key, bool value) { SetDefault(key, value ? "1" : "0"); }
+bool CSettings::SetDefaultBool(const char* key, bool value)
+{
+    return SetDefault(key, value ? "1" : "0");
+}
 
 bool CSettings::GetBool(const char* key, bool defaultValue) const
 {
@@ -201,7 +216,7 @@ bool CSettings::GetBool(const char* key, bool defaultValue) const
     return !strchr("0fFnN", *value);
 }
 
-void CSettings::SetBool(const char* key, bool value) { SetInt(key, value ? 1 : 0); }
+bool CSettings::SetBool(const char* key, bool value) { return SetInt(key, value ? 1 : 0); }
 
 int CSettings::GetInt(const char* key, int defaultValue) const
 {
@@ -211,11 +226,11 @@ int CSettings::GetInt(const char* key, int defaultValue) const
     return ParseClampedInt(value);
 }
 
-void CSettings::SetInt(const char* key, int value)
+bool CSettings::SetInt(const char* key, int value)
 {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
-    SetString(key, text);
+    return SetString(key, text);
 }
 
 float CSettings::GetFloat(const char* key, float defaultValue) const
@@ -226,18 +241,15 @@ float CSettings::GetFloat(const char* key, float defaultValue) const
     return (float)atof(value);
 }
 
-void CSettings::SetFloat(const char* key, float value)
+bool CSettings::SetFloat(const char* key, float value)
 {
     char text[512];  // "%f" of the largest float has 46 digits before the point
     snprintf(text, sizeof text, "%f", (double)value);
-    SetString(key, text);
+    return SetString(key, text);
 }
 
 void CSettings::Clear()
 {
-    for (auto& entry : m_Entries) {
-        delete[] entry.first;
-        delete[] entry.second;
-    }
-    m_Entries.clear();
+    Release(&m_Entries);
+    m_Written = WrittenText();
 }

@@ -25,8 +25,10 @@ public:
     bool Load(const char* path);
     // Writes every pair in store order to a temporary file beside path, then renames it over path
     // (over the file a symbolic link at path points to, keeping the link), with the old file's
-    // permission bits. False, with the old file left as it was, when any step fails (errno tells
-    // why). The caller never saves over a file that Load found but could not read (m_bFileUnread).
+    // permission bits (base/FileReplace.h: a save killed half-way leaves a temporary file that
+    // RemoveStaleTemporaries removes at the next start). False, with the old file left as it was,
+    // when any step fails (errno tells why). The caller never saves over a file that Load found but
+    // could not read (m_bFileUnread).
     bool Save(const char* path);
     // The file of this run, for saves in the middle of it (SaveNow); empty: none.
     void SetPath(const char* path);
@@ -37,16 +39,24 @@ public:
     // The first pair's value, owned by the store (valid until the key is set again); null if
     // absent.
     const char* GetString(const char* key) const;
-    void SetString(const char* key, const char* value);
-    void SetDefault(const char* key, const char* value);
-    void SetDefaultBool(const char* key, bool value);
+
+    // The setters never store what Load would refuse to read back: a change after which the file
+    // that Save writes would have a line longer than MAX_SETTINGS_LINE_BYTES, more than
+    // MAX_SETTINGS_PAIRS pairs or more than MAX_SETTINGS_FILE_BYTES bytes is refused. They return
+    // false then, with the store unchanged (the old value, or no pair), so that the caller can say
+    // what was not kept; true when the value is stored (SetDefault: or the key already had one).
+    bool SetString(const char* key, const char* value);
+    bool SetDefault(const char* key, const char* value);
+    bool SetDefaultBool(const char* key, bool value);
+    // True when SetString(key, value) would be taken.
+    bool Fits(const char* key, const char* value) const;
 
     bool GetBool(const char* key, bool defaultValue) const;
-    void SetBool(const char* key, bool value);
+    bool SetBool(const char* key, bool value);
     int GetInt(const char* key, int defaultValue) const;
-    void SetInt(const char* key, int value);
+    bool SetInt(const char* key, int value);
     float GetFloat(const char* key, float defaultValue) const;
-    void SetFloat(const char* key, float value);
+    bool SetFloat(const char* key, float value);
 
     void Clear();
 
@@ -57,6 +67,20 @@ public:
     bool m_bFileUnread = false;
     std::string m_LoadProblem;  // why the last Load returned false; empty after a good Load
     std::string m_Path;         // set by SetPath; empty when unset
+
+    // What Load would make of the file that Save writes now: its bytes, the lines it reads as
+    // pairs, and the lines longer than it takes. Kept up to date by every change, so that a setter
+    // checks its change in the time of its own text.
+    struct WrittenText {
+        size_t m_nBytes = 0;
+        size_t m_nPairs = 0;
+        size_t m_nLongLines = 0;
+        void Add(const WrittenText& other, int sign);  // sign 1 adds, -1 takes away
+        bool Readable() const;
+    };
+
+private:
+    WrittenText m_Written;
 };
 
 extern CSettings g_Settings;

@@ -26,3 +26,15 @@ int ParseClampedInt(const char* text)
         return INT_MIN;
     return static_cast<int>(value);
 }
+
+std::string PrintableText(const std::string& text, size_t maxBytes)
+{
+    std::string printable = text.substr(0, maxBytes);
+    for (char& c : printable) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    }
+    if (text.size() > maxBytes)
+        printable += "... (" + std::to_string(text.size()) + " bytes)";
+    return printable;
+}

@@ -13,19 +13,22 @@ const char BOARD_CHARS[] = "#@+$*. -_";
 // Titles longer than any screen can show are cut when read.
 const size_t MAX_TITLE_LENGTH = 200;
 
+// A UTF-8 byte-order mark, which editors put before the first line; it is no part of that line.
+const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
+    size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    // Lines end with a line feed, a CR LF pair or a carriage return alone.
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++start;
     }
     return lines;
 }
@@ -267,7 +270,8 @@ bool IsGameLevelFormat(const std::string& text)
                 ++at;
             if (at >= stop || !isdigit(static_cast<unsigned char>(text[at])))
                 return false;
-            return text[0] == '~' || text.find("\n~") != std::string::npos;
+            return text[0] == '~' || text.find("\n~") != std::string::npos ||
+                   text.find("\r~") != std::string::npos;
         }
         start = end + 1;
     }

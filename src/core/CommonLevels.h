@@ -10,7 +10,8 @@
 #include <string>
 
 // True when text reads as the game's own format: its first line that is not blank starts with a
-// number and some line starts with "~". Anything else is read as the common format.
+// number and some line starts with "~". Anything else is read as the common format. In either
+// format a line ends with a line feed, a CR LF pair or a carriage return alone.
 bool IsGameLevelFormat(const std::string& text);
 
 // Reads the levels of text in the common format. Each board becomes a level whose cells outside its

@@ -63,16 +63,19 @@ void CLevelWarningPrinter::OnLevelDropped(int ordinal, int firstLine, const CLev
 
 void CLevelWarningPrinter::OnFileRefused(const char* path, const char* why)
 {
-    printf("Cannot read the level file %s (%s)\n", path ? path : "(stream)", why);
+    printf("Cannot read the level file %s (%s)\n", path ? PrintableText(path).c_str() : "(stream)",
+           why);
 }
 
 namespace {
 
 enum ELineRead { LINE_READ, LINE_END, LINE_TOO_LONG, LINE_FILE_TOO_LARGE };
 
-// Reads one line without its line feed, within the file's byte budget. LINE_END at the end of the
-// file, and also for a last line that has no line feed: such a line is not read at all, so a final
-// "~" without a line feed leaves the last level unterminated.
+// Reads one line without its line feed, within the file's byte budget. A line ends at a line feed,
+// or at a carriage return that no line feed follows (files of systems that end lines so); the
+// carriage return of a CR LF pair stays in the line. LINE_END at the end of the file, and also for
+// a last line that has no line end: such a line is not read at all, so a final "~" without one
+// leaves the last level unterminated.
 ELineRead ReadLine(FILE* file, std::string* line, long long* budget)
 {
     line->clear();
@@ -86,6 +89,13 @@ ELineRead ReadLine(FILE* file, std::string* line, long long* budget)
             return LINE_FILE_TOO_LARGE;
         if (c == '\n')
             return LINE_READ;
+        if (c == '\r') {
+            const int next = getc_unlocked(file);
+            if (next != EOF)
+                ungetc(next, file);
+            if (next != '\n')
+                return LINE_READ;
+        }
         if (line->size() >= static_cast<size_t>(MAX_LEVEL_LINE_BYTES))
             return LINE_TOO_LONG;
         line->push_back(static_cast<char>(c));
@@ -301,8 +311,8 @@ CLevelList* ReadLevelFile(const char* path, CLevelReadObserver* observer)
     std::string why;
     FILE* file = OpenInputFile(path, MAX_LEVEL_FILE_BYTES, &why);
     if (!file) {
-        // A file that cannot be opened gives no list and no line; one the reader refuses, a line.
-        if (errno == EINVAL || errno == EFBIG)
+        // A missing file gives no line (the game says "No levels"); any other, a line with why.
+        if (errno != ENOENT)
             Refuse(observer, path, why);
         return nullptr;
     }
@@ -315,13 +325,13 @@ CLevelList* ReadLevelFile(const char* path, CLevelReadObserver* observer)
     return list;
 }
 
-CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer)
+CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer, const char* name)
 {
     if (!file)
         return nullptr;
     std::string why;
     CLevelList* list = ReadLevels(file, observer, &why);
     if (!list)
-        Refuse(observer, nullptr, why);
+        Refuse(observer, name, why);
     return list;
 }

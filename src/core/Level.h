@@ -119,10 +119,12 @@ public:
     void OnFileRefused(const char* path, const char* why) override;
 };
 
-// Reads a whole level file. Null when the file cannot be opened (errno says why) or is refused
-// (OnFileRefused; errno EINVAL for a file that is not regular or has a line too long, EFBIG for
-// one too large, EIO for a read error); otherwise a new list (owned by the caller), possibly with
-// no level. observer may be null.
+// Reads a whole level file. Lines end with a line feed, a CR LF pair (the carriage return stays in
+// the row, as floor) or a carriage return alone. Null when the file cannot be opened or is refused,
+// with errno telling why (EINVAL for a file that is not regular or has a line too long, EFBIG for
+// one too large, EIO for a read error) and, but for a missing file (ENOENT), OnFileRefused;
+// otherwise a new list (owned by the caller), possibly with no level. observer may be null.
 CLevelList* ReadLevelFile(const char* path, CLevelReadObserver* observer);
-// The same on an open stream, which is read to its end but never past MAX_LEVEL_FILE_BYTES.
-CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer);
+// The same on an open stream, which is read to its end but never past MAX_LEVEL_FILE_BYTES; name
+// (may be null) is the path that OnFileRefused gets.
+CLevelList* ReadLevelStream(FILE* file, CLevelReadObserver* observer, const char* name = nullptr);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -35,9 +37,10 @@ bool ReadWholeFile(const char* path, std::string* text, std::string* why)
         }
     }
     const bool failed = ferror(file) != 0;
+    const int error = errno;
     fclose(file);
     if (failed) {
-        *why = "cannot be read";
+        *why = strerror(error);
         errno = EIO;
     }
     return !failed;
@@ -70,8 +73,9 @@ CLevelList* ReadAnyLevelFile(const char* path, CLevelReadObserver* observer, std
     if (!path)
         return nullptr;
     if (!ReadWholeFile(path, &text, &why)) {
-        // As the game's own reader: a file that cannot be opened gives no line, one refused does.
-        if (observer && (errno == EINVAL || errno == EFBIG))
+        // A file of another set is named by the player: whatever keeps it from being read, even
+        // its absence, is said.
+        if (observer)
             observer->OnFileRefused(path, why.c_str());
         return nullptr;
     }
@@ -82,7 +86,7 @@ CLevelList* ReadAnyLevelFile(const char* path, CLevelReadObserver* observer, std
     FILE* stream = fmemopen(&text[0], text.size(), "r");
     if (!stream)
         return nullptr;
-    CLevelList* list = ReadLevelStream(stream, observer);
+    CLevelList* list = ReadLevelStream(stream, observer, path);
     fclose(stream);
     return list;
 }
@@ -114,9 +118,10 @@ std::string LevelSetRecordKey(const std::string& path)
     return key;
 }
 
-std::vector<std::string> ListLevelFiles(const std::string& folder)
+std::vector<std::string> ListLevelFiles(const std::string& folder, CLevelReadObserver* observer)
 {
     std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> refused;  // path, why
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return files;
@@ -126,11 +131,23 @@ std::vector<std::string> ListLevelFiles(const std::string& folder)
             continue;
         const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
         struct stat info;
-        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (stat(path.c_str(), &info) != 0)
+            refused.emplace_back(path, strerror(errno));  // a link that leads nowhere
+        else if (S_ISDIR(info.st_mode))
+            continue;
+        else if (!S_ISREG(info.st_mode))
+            refused.emplace_back(path, "not a regular file");
+        else if (access(path.c_str(), R_OK) != 0)
+            refused.emplace_back(path, strerror(errno));
+        else
             files.push_back(path);
     }
     closedir(dir);
     std::sort(files.begin(), files.end());
+    std::sort(refused.begin(), refused.end());
+    if (observer)
+        for (const auto& file : refused)
+            observer->OnFileRefused(file.first.c_str(), file.second.c_str());
     return files;
 }
 

@@ -14,8 +14,9 @@ const int SHIPPED_SET = 0;
 const char* const DEFAULT_RECORD_KEY = "Haulix1.00-LevelsCompleted";
 
 // Reads the level file at path in the game's own format or the common one, told apart by content
-// (core/CommonLevels.h). Null when the file cannot be read; otherwise a new list, possibly empty.
-// *title (may be null) receives the file's own title, or "" when it has none.
+// (core/CommonLevels.h). Null when the file cannot be read, with OnFileRefused and why (a missing
+// file too: the player named it); otherwise a new list, possibly empty. *title (may be null)
+// receives the file's own title, or "" when it has none.
 CLevelList* ReadAnyLevelFile(const char* path, CLevelReadObserver* observer, std::string* title);
 
 // The record key of the set read from path: "Haulix1.00-Levels-" and the file's name, with every
@@ -25,8 +26,12 @@ CLevelList* ReadAnyLevelFile(const char* path, CLevelReadObserver* observer, std
 std::string LevelSetRecordKey(const std::string& path);
 
 // The level files of folder (names ending in .txt, .xsb or .sok, any case), sorted by name; empty
-// when the folder cannot be read.
-std::vector<std::string> ListLevelFiles(const std::string& folder);
+// when the folder cannot be read. An entry of such a name that is not a regular file the user may
+// read (a FIFO, a device, a link that leads nowhere, a file without read permission) is left out
+// and reported to observer (may be null) with OnFileRefused and why, in name order; a folder is
+// left out without a word.
+std::vector<std::string> ListLevelFiles(const std::string& folder,
+                                        CLevelReadObserver* observer = nullptr);
 
 // The player's own levels folder: $XDG_DATA_HOME/haulix/levels, or ~/.local/share/haulix/levels
 // when XDG_DATA_HOME is unset or not an absolute path; "" when neither gives a folder.

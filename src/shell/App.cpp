@@ -5,8 +5,10 @@
 #include "shell/GameRegistry.h"
 #include "shell/WindowSize.h"
 #include "base/DataRoot.h"
+#include "base/FileReplace.h"
 #include "base/Log.h"
 #include "base/Settings.h"
+#include "base/Util.h"
 #include <SDL.h>
 #include <cerrno>
 #include <cstdio>
@@ -15,12 +17,12 @@
 #include <string>
 
 // The settings file: "$HOME/.zuphaulix1.00", or the bare name in the working directory when HOME
-// is unset. Any length of HOME works.
+// is unset or empty (never "/.zuphaulix1.00" in the root folder). Any length of HOME works.
 static std::string SettingsPath()
 {
     std::string path;
     const char* home = getenv("HOME");
-    if (home) {
+    if (home && *home) {
         path = home;
         path += "/";
     }
@@ -34,7 +36,7 @@ static void LoadSettings(const std::string& path)
     if (!g_Settings.Load(path.c_str()) && g_Settings.m_bFileUnread)
         printf("Cannot read the settings file %s (%s): it is kept as it is, and this run's "
                "settings are not saved\n",
-               path.c_str(), g_Settings.m_LoadProblem.c_str());
+               PrintableText(path).c_str(), g_Settings.m_LoadProblem.c_str());
 }
 
 // Saves the settings, never over a file that could not be read; a failed save keeps the old file
@@ -44,9 +46,10 @@ static void SaveSettings(const std::string& path)
     if (g_Settings.m_bFileUnread || g_Settings.Save(path.c_str()))
         return;
     const std::string why = strerror(errno);
-    printf("Cannot save the settings file %s (%s): the file is kept as it was\n", path.c_str(),
+    const std::string name = PrintableText(path);
+    printf("Cannot save the settings file %s (%s): the file is kept as it was\n", name.c_str(),
            why.c_str());
-    LogPrintf("Cannot save the settings file %s (%s)", path.c_str(), why.c_str());
+    LogPrintf("Cannot save the settings file %s (%s)", name.c_str(), why.c_str());
 }
 
 float ElapsedSeconds(uint32_t previous, uint32_t now)
@@ -94,7 +97,7 @@ static std::string DisplayFailure()
     const char* display = getenv("DISPLAY");
     if (!display || !*display)
         return "Cannot open the display: DISPLAY is not set";
-    return std::string("Cannot open the display: cannot connect to DISPLAY=") + display;
+    return "Cannot open the display: cannot connect to DISPLAY=" + PrintableText(display);
 }
 
 // Ends a run that failed after SDL came up: the tree goes, the settings file is left untouched.
@@ -139,6 +142,8 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
     }
 
     LoadSettings(path);
+    // What saves of runs that were killed left beside the settings file.
+    RemoveStaleTemporaries(path);
     // Saves in the middle of the run (a solved level) go to the same file.
     g_Settings.SetPath(path.c_str());
 

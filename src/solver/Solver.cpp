@@ -10,10 +10,12 @@
 // the proof first, a weighted search in moves, under the same ceiling, spends the last part of the
 // budgets looking for a shorter solution than the fast one.
 #include "core/Lurd.h"
+#include "solver/Deadlock.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,24 @@ ESolveOutcome OutcomeOf(ESearchStatus status)
     case SEARCH_OUT_OF_MEMORY: return SOLVE_OUT_OF_MEMORY;
     default: return SOLVE_OUT_OF_TIME;
     }
+}
+
+// True when the start position itself is dead: a crate off a goal on a square from which no goal
+// can be reached, or frozen (with the crates that block it) while one of them stands off a goal.
+// The searches test only the crates they push, so without this a dead start costs a whole search
+// of every position the other crates make. Both tests are those the searches prune with: sound.
+bool StartIsDead(const SolverGrid& grid)
+{
+    std::vector<unsigned char> occupied(size_t(grid.m_nCells), 0);
+    for (uint16_t crate : grid.m_Crates)
+        occupied[crate] = 1;
+    CDeadlocks deadlocks(grid);
+    for (uint16_t crate : grid.m_Crates) {
+        if ((grid.m_Dead[crate] && !grid.m_Goal[crate]) ||
+            deadlocks.FreezeDeadlock(occupied.data(), crate))
+            return true;
+    }
+    return false;
 }
 
 void CountSteps(const std::string& lurd, int* moves, int* pushes)
@@ -120,7 +140,7 @@ bool SolverRun::Step(uint64_t positions)
             return Finish(SOLVE_OUT_OF_MEMORY);
         if (built == GRID_OUT_OF_TIME)
             return Finish(SOLVE_OUT_OF_TIME);
-        if (m_Grid.m_Crates.size() > m_Grid.m_Goals.size())
+        if (m_Grid.m_Crates.size() > m_Grid.m_Goals.size() || StartIsDead(m_Grid))
             return Finish(SOLVE_UNSOLVABLE);
         m_Budget.SetHeldBytes(m_Grid.Bytes());
         if (m_Limits.m_eMode == SOLVE_OPTIMAL_ONLY) {

@@ -49,8 +49,9 @@ TEST(Log, LineIsDroppedWhileTheFileCannotBeOpened)
     ResetLog();
 }
 
-// A link, a FIFO or a device planted at the log's name is never followed, emptied or waited on:
-// the line is dropped. The child is killed if it still waits after 10 seconds.
+// A link (symbolic or hard), a FIFO or a device planted at the log's name is never followed,
+// emptied or waited on: the line is dropped. The child is killed if it still waits after 10
+// seconds.
 TEST(Log, PlantedLinksAndSpecialFilesAreNeverWrittenThrough)
 {
     struct Case {
@@ -61,6 +62,8 @@ TEST(Log, PlantedLinksAndSpecialFilesAreNeverWrittenThrough)
         {"dangling link", [] { symlink("created-by-the-log", "zuphaulixlog.txt"); }},
         {"FIFO", [] { mkfifo("zuphaulixlog.txt", 0600); }},
         {"link to /dev/null", [] { symlink("/dev/null", "zuphaulixlog.txt"); }},
+        // A second name of the file, the settings file say: emptying it would empty that one.
+        {"hard link to a file", [] { link("victim", "zuphaulixlog.txt"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

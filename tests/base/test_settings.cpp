@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -233,6 +234,80 @@ TEST(Settings, SaveKeepsPermissionBitsAndWritesThroughASymbolicLink)
     EXPECT_FALSE(settings.Save("loop"));
     ASSERT_EQ(lstat("loop", &linkInfo), 0);
     EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+}
+
+// The store never takes a change after which the file it saves would be refused by Load: the
+// setter fails, the store keeps what it had, and the file saved after it reads back whole.
+namespace {
+
+// Loads a file of count pairs "k<n>=" (of each value) into settings.
+void LoadPairs(CSettings* settings, size_t count, const std::string& value)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += "k" + std::to_string(i) + "=" + value + "\n";
+    WriteFile("pairs", text);
+    ASSERT_TRUE(settings->Load("pairs")) << settings->m_LoadProblem;
+}
+
+}  // namespace
+
+// The store never takes a change after which the file it saves would be refused by Load: the
+// setter fails, the store keeps what it had, and the file saved after it reads back whole.
+TEST(Settings, AChangeThatWouldMakeTheFileUnreadableIsRefused)
+{
+    const std::string key = "Haulix1.00-LevelsCompleted";
+    const size_t lineRoom = MAX_SETTINGS_LINE_BYTES - key.size() - 1;  // the longest value
+    // Four lines that, with the record's, come within a few bytes of the file cap.
+    const std::string quarter(MAX_SETTINGS_LINE_BYTES - 13, 'v');
+    struct Case {
+        const char* name;
+        size_t pairs;        // loaded before the record's pair is set
+        std::string filler;  // their values
+        std::string value;   // then set for key
+        bool taken;
+    } cases[] = {
+        {"a line at the cap", 0, "", std::string(lineRoom, '1'), true},
+        {"a line over the cap", 0, "", std::string(lineRoom + 1, '1'), false},
+        {"a value whose line ends make short lines", 0, "",
+         std::string(lineRoom / 2, '1') + "\n" + std::string(lineRoom / 2, '2'), true},
+        {"pairs at the cap", MAX_SETTINGS_PAIRS - 1, "", "0.12.", true},
+        {"a value with lines that read as pairs", MAX_SETTINGS_PAIRS - 2, "", "0.12.\nx=1\ny=2",
+         false},
+        {"a file at the cap", 4, quarter, "0.", true},
+        {"a file over the cap", 4, quarter, std::string(100, '1'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CSettings settings;
+        ASSERT_TRUE(settings.SetString(key.c_str(), "0."));
+        LoadPairs(&settings, c.pairs, c.filler);
+        const size_t pairs = settings.m_Entries.size();
+        EXPECT_EQ(settings.Fits(key.c_str(), c.value.c_str()), c.taken);
+        EXPECT_EQ(settings.SetString(key.c_str(), c.value.c_str()), c.taken);
+        EXPECT_EQ(settings.GetString(key.c_str()), c.taken ? c.value : std::string("0."));
+        EXPECT_EQ(settings.m_Entries.size(), pairs);
+        ASSERT_TRUE(settings.Save("settings"));
+        CSettings again;
+        EXPECT_TRUE(again.Load("settings")) << again.m_LoadProblem;
+        EXPECT_EQ(again.m_Entries.size(), pairs);
+    }
+
+    // A new key past the pairs cap is not added, whichever setter tries; a key there is changed.
+    TempDir dir;
+    CSettings full;
+    LoadPairs(&full, MAX_SETTINGS_PAIRS, "");
+    EXPECT_FALSE(full.SetBool("Haulix1.00-Shadows", true));
+    EXPECT_FALSE(full.SetDefaultBool("Haulix1.00-Shadows", true));
+    EXPECT_FALSE(full.SetFloat("f", 1.0f));
+    EXPECT_EQ(full.GetString("Haulix1.00-Shadows"), nullptr);
+    EXPECT_TRUE(full.SetDefault("k7", "x")) << "a key already there keeps its value";
+    EXPECT_TRUE(full.SetInt("k7", 1));
+    EXPECT_EQ(full.m_Entries.size(), MAX_SETTINGS_PAIRS);
+    // Clear forgets what the file held.
+    full.Clear();
+    EXPECT_TRUE(full.SetBool("Haulix1.00-Shadows", true));
 }
 
 TEST(Settings, SaveNowWritesToThePathOfTheRun)

@@ -69,6 +69,7 @@ TEST(CommonLevels, FormatIsToldByContent)
         {"SignWithoutItsNumber", "- 3\n#@$.#\n~\n", false},
         {"NoLineStartsWithTheTilde", "1\n#@$.#\n ~\n", false},
         {"OnlyBlankLines", " \n\t\r\n", true},
+        {"GameFormatWithCarriageReturnsAlone", "1 First\r#####\r#@$.#\r#####\r~\r", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +115,28 @@ TEST(CommonLevels, BoardsTitlesAndTheSetTitle)
     EXPECT_EQ(Rows(*list->m_Levels[1]), "#####\n#+$ #\n#####\n");
     EXPECT_EQ(Rows(*list->m_Levels[2]), "#####\n#@* #\n#####\n");
     EXPECT_EQ(list->m_Levels[2]->m_nOrdinal, 2);
+}
+
+TEST(CommonLevels, LineEndsAndAByteOrderMarkReadAlike)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"LineFeeds", "; Hall\n#####\n#@$.#\n#####\n"},
+        {"CarriageReturnLineFeeds", "; Hall\r\n#####\r\n#@$.#\r\n#####\r\n"},
+        {"ByteOrderMarkBeforeTheBoard", "\xEF\xBB\xBF#####\n#@$.#\n#####\nTitle: Hall\n"},
+        {"ByteOrderMarkBeforeTheTitle", "\xEF\xBB\xBF; Hall\r\n#####\r\n#@$.#\r\n#####\r\n"},
+        {"CarriageReturnsAlone", "; Hall\r#####\r#@$.#\r#####\r"},
+        {"ByteOrderMarkAndCarriageReturns", "\xEF\xBB\xBF#####\r#@$.#\r#####\rTitle: Hall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CLevelList> list(ReadCommonLevels(c.text, nullptr, nullptr));
+        ASSERT_EQ(list->m_Levels.size(), 1u);
+        EXPECT_EQ(Rows(*list->m_Levels[0]), "#####\n#@$.#\n#####\n");
+        EXPECT_EQ(list->m_Levels[0]->m_Title, "Hall");
+    }
 }
 
 TEST(CommonLevels, NoSetTitleWithoutAHeaderParagraph)

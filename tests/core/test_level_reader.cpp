@@ -135,6 +135,10 @@ TEST(LevelReader, ReadsBlocksAsTheTableSays)
          "3\r\n#@#\r\n~\r\n4\r\n#\r\n~\r\n",
          {{3, 1, 0, {"WfWf"}}, {4, -1, -1, {"Wf"}}},
          {"kept #0 as 0 line 1 rows 1 0/0", "kept #1 as 1 line 4 rows 1 0/0"}},
+        {"CarriageReturnsAloneEndLines",
+         "3\r#@#\r~\r4\r#\r\r#$.\r~\r",
+         {{3, 1, 0, {"WfW"}}, {4, -1, -1, {"W", "", "Wcg"}}},
+         {"kept #0 as 0 line 1 rows 1 0/0", "kept #1 as 1 line 4 rows 3 1/1"}},
         {"BlankLineInsideIsEmptyRow",
          "1\n#\n\n#\n~\n",
          {{1, -1, -1, {"W", "", "W"}}},
@@ -243,16 +247,19 @@ TEST(LevelReader, OverlongLineRefusesTheFile)
                                         "refused stream: line 5 is longer than 4096 bytes"}));
 }
 
-// Files that are not level files are refused at once, with one line each: nothing waits on a
-// FIFO or reads an endless device. The child is killed if it is still reading after 10 seconds.
+// Files that are not level files are refused at once, with one line each that says why (a missing
+// file alone goes without one: the game says "No levels"): nothing waits on a FIFO or reads an
+// endless device. The child is killed if it is still reading after 10 seconds.
 TEST(LevelReader, OnlyRegularFilesWithinTheCapAreRead)
 {
     TempDir dir;
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    ASSERT_EQ(mkfifo("\x1b[2J\nfifo", 0600), 0);
     MakeDirs(dir.File("folder"));
     WriteFile("huge", "");
     ASSERT_EQ(truncate("huge", MAX_LEVEL_FILE_BYTES + 1), 0);  // sparse
     WriteFile("good", "1\n@\n~\n");
+    ASSERT_EQ(symlink("loop", "loop"), 0);
     struct Case {
         const char* path;
         const char* line;  // what the game prints; empty: nothing
@@ -260,6 +267,9 @@ TEST(LevelReader, OnlyRegularFilesWithinTheCapAreRead)
     } cases[] = {
         {"good", "", true},
         {"missing", "", false},
+        {"loop", "Cannot read the level file loop (Too many levels of symbolic links)\n", false},
+        // A name's control bytes neither reach the terminal nor split the line.
+        {"\x1b[2J\nfifo", "Cannot read the level file ?[2J?fifo (not a regular file)\n", false},
         {"fifo", "Cannot read the level file fifo (not a regular file)\n", false},
         {"folder", "Cannot read the level file folder (not a regular file)\n", false},
         {"/dev/zero", "Cannot read the level file /dev/zero (not a regular file)\n", false},

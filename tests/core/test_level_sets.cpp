@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 TEST(LevelSets, EitherFormatIsRead)
 {
@@ -30,6 +32,55 @@ TEST(LevelSets, EitherFormatIsRead)
     EXPECT_EQ(ReadAnyLevelFile("folder.txt", nullptr, &title), nullptr);
     ASSERT_EQ(mkfifo("fifo.xsb", 0600), 0);  // refused at once, never waited on
     EXPECT_EQ(ReadAnyLevelFile("fifo.xsb", nullptr, &title), nullptr);
+}
+
+namespace {
+
+class RefusalLog : public CLevelReadObserver {
+public:
+    void OnFileRefused(const char* path, const char* why) override
+    {
+        m_Lines.push_back(std::string(path ? path : "(null)") + ": " + why);
+    }
+    std::vector<std::string> m_Lines;
+};
+
+}  // namespace
+
+// A file of another set is named by the player, in a folder or on the command line: whatever keeps
+// it from being read is said, in one line with why, in either format and with any line ends.
+TEST(LevelSets, EveryFileThatCannotBeReadIsNamedWithWhy)
+{
+    TempDir dir;
+    mkdir("folder.txt", 0700);
+    ASSERT_EQ(mkfifo("fifo.xsb", 0600), 0);
+    ASSERT_EQ(symlink("loop.txt", "loop.txt"), 0);
+    WriteFile("long.txt", "1\n" + std::string(MAX_LEVEL_LINE_BYTES + 1, '#') + "\n~\n");
+    struct Case {
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {"missing.txt", "missing.txt: No such file or directory"},
+        {"loop.txt", "loop.txt: Too many levels of symbolic links"},
+        {"folder.txt", "folder.txt: not a regular file"},
+        {"fifo.xsb", "fifo.xsb: not a regular file"},
+        {"long.txt", "long.txt: line 2 is longer than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RefusalLog log;
+        EXPECT_EQ(ReadAnyLevelFile(c.path, &log, nullptr), nullptr);
+        EXPECT_EQ(log.m_Lines, std::vector<std::string>{c.line});
+    }
+
+    for (const char* text : {"1\r#####\r#@$.#\r#####\r~\r", "#####\r#@$.#\r#####\r"}) {
+        WriteFile("mac.txt", text);
+        RefusalLog log;
+        std::unique_ptr<CLevelList> list(ReadAnyLevelFile("mac.txt", &log, nullptr));
+        ASSERT_NE(list, nullptr) << text;
+        EXPECT_EQ(list->m_Levels.size(), 1u) << text;
+        EXPECT_TRUE(log.m_Lines.empty());
+    }
 }
 
 TEST(LevelSets, RecordKeysAreSafeAndOnePerName)
@@ -59,9 +110,19 @@ TEST(LevelSets, FolderListsLevelFilesByName)
     for (const char* name : {"b.xsb", "a.txt", "c.SOK", "notes.md", "default.lurd", ".hidden.txt"})
         WriteFile(std::string("levels/") + name, "x");
     mkdir("levels/sub.txt", 0700);
-    EXPECT_EQ(ListLevelFiles("levels"),
+    // Entries of a level file's name that cannot be read are left out, each with a line.
+    ASSERT_EQ(mkfifo("levels/fifo.xsb", 0600), 0);
+    ASSERT_EQ(symlink("gone", "levels/gone.txt"), 0);
+    ASSERT_EQ(symlink("/dev/null", "levels/null.sok"), 0);
+    RefusalLog log;
+    EXPECT_EQ(ListLevelFiles("levels", &log),
               (std::vector<std::string>{"levels/a.txt", "levels/b.xsb", "levels/c.SOK"}));
-    EXPECT_TRUE(ListLevelFiles("no-such-folder").empty());
+    EXPECT_EQ(log.m_Lines, (std::vector<std::string>{
+                               "levels/fifo.xsb: not a regular file",
+                               "levels/gone.txt: No such file or directory",
+                               "levels/null.sok: not a regular file",
+                           }));
+    EXPECT_TRUE(ListLevelFiles("no-such-folder", &log).empty());
 }
 
 namespace {

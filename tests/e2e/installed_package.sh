@@ -1,6 +1,7 @@
-# The Debian package: made by cpack from this build, unpacked with dpkg -x into a scratch root,
-# its desktop files validated, and the installed game started from a folder without data: the
-# window comes up, the first shipped level is solved, the record is written to HOME.
+# The Debian package: made by cpack from this build, checked by lintian (no error), unpacked with
+# dpkg -x into a scratch root, its desktop files validated, and the installed game started from a
+# folder without data: the window comes up, the first shipped level is solved, the record is
+# written to HOME.
 source "$(dirname "$0")/lib.sh"
 BUILD=$(dirname "$HAULIX_BIN")
 PKG="$WORK/package"
@@ -13,13 +14,17 @@ debs=("$PKG"/*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single package: ${debs[*]}"
 deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == "libsdl1.2debian (>= 1.2.15)" ]] || fail "Depends: $depends"
+[[ $depends == *"libc6 ("* && $depends == *"libsdl1.2debian (>= 1.2.15)"* ]] ||
+  fail "Depends: $depends"
+lintian --fail-on error "$deb" >"$PKG/lintian.txt" 2>&1 || fail "lintian: $(cat "$PKG/lintian.txt")"
+if grep -q '^E: ' "$PKG/lintian.txt"; then fail "lintian: $(cat "$PKG/lintian.txt")"; fi
 dpkg -x "$deb" "$ROOT"
-pass "package $(basename "$deb"), Depends: $depends"
+pass "package $(basename "$deb"), Depends: $depends; lintian reports no error"
 
-for f in bin/haulix bin/haulix-levels share/haulix/data/cursor.bmp \
-  share/haulix/data/haulix/levels/default.txt share/man/man6/haulix.6 \
-  share/man/man1/haulix-levels.1 share/icons/hicolor/512x512/apps/haulix.png; do
+for f in games/haulix bin/haulix-levels share/haulix/data/cursor.bmp \
+  share/haulix/data/haulix/levels/default.txt share/man/man6/haulix.6.gz \
+  share/man/man1/haulix-levels.1.gz share/doc/haulix/copyright share/doc/haulix/changelog.gz \
+  share/icons/hicolor/512x512/apps/haulix.png; do
   [[ -f $ROOT/usr/$f ]] || fail "not in the package: /usr/$f"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -28,7 +33,7 @@ done
 desktop-file-validate "$ROOT"/usr/share/applications/*.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net "$ROOT"/usr/share/metainfo/*.metainfo.xml >"$PKG/appstream.txt" 2>&1 ||
   fail "appstreamcli validate: $(cat "$PKG/appstream.txt")"
-pass "installed files: binaries, data, manual pages, icons; desktop entry and metainfo validate"
+pass "installed files: programs, data, manual pages, copyright, changelog, icons; desktop entry and metainfo validate"
 
 "$ROOT/usr/bin/haulix-levels" check "$ROOT/usr/share/haulix/data/haulix/levels/default.txt" \
   >"$PKG/check.txt" 2>&1 || fail "installed haulix-levels check: $(tail -n 5 "$PKG/check.txt")"
@@ -36,7 +41,7 @@ pass "the installed level tool reads the installed levels"
 
 # The installed game, started from an empty folder: only its place in the root leads to its data.
 unset HAULIX_DATA_DIR
-HAULIX_BIN="$ROOT/usr/bin/haulix"
+HAULIX_BIN="$ROOT/usr/games/haulix"
 rm -rf "$WORK/run"
 mkdir -p "$WORK/run"
 start_x

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -160,12 +161,15 @@ TEST_F(AppTest, SettingsPathFollowsHome)
 {
     struct Case {
         const char* name;
-        std::string home;  // empty: HOME unset
+        bool set;          // false: HOME unset
+        std::string home;  // its value
         std::string expected;
     } cases[] = {
-        {"home unset: the working directory", "", ".zuphaulix1.00"},
+        {"home unset: the working directory", false, "", ".zuphaulix1.00"},
+        // Not the root folder's "/.zuphaulix1.00".
+        {"home empty: as unset", true, "", ".zuphaulix1.00"},
         // Longer than the 1024 bytes a fixed path buffer would hold.
-        {"very long home",
+        {"very long home", true,
          std::string(m_Dir.Path()) + "/" + std::string(200, 'a') + "/" + std::string(200, 'b') +
              "/" + std::string(200, 'c') + "/" + std::string(200, 'd') + "/" +
              std::string(200, 'e') + "/" + std::string(200, 'f'),
@@ -173,13 +177,16 @@ TEST_F(AppTest, SettingsPathFollowsHome)
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.home.empty()) {
+        if (!c.set) {
             unsetenv("HOME");
         } else {
-            MakeDirs(c.home);
             setenv("HOME", c.home.c_str(), 1);
-            c.expected = c.home + "/.zuphaulix1.00";
+            if (!c.home.empty()) {
+                MakeDirs(c.home);
+                c.expected = c.home + "/.zuphaulix1.00";
+            }
         }
+        unlink(c.expected.c_str());
         ChildResult result =
             RunInChild([] { return RunApp(RegisterTestGame, UnregisterTestGame); });
         EXPECT_EQ(result.exitStatus, 0);
@@ -241,6 +248,64 @@ TEST_F(AppTest, StartUpFailuresPrintOneLineEndWithMinusOneAndKeepTheSettings)
             EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1)
                 << result.output;
     }
+}
+
+// A save killed half-way (here by the file size limit's signal, as a kill would) leaves its
+// temporary file beside the settings; the next start removes it, and only it: a save of a running
+// process, another program's files and files of the old "<file>.XXXXXX" shape stay.
+TEST_F(AppTest, StartRemovesTheTemporaryFilesOfKilledSaves)
+{
+    const std::string home = m_Dir.File("home");
+    const std::string record = "Haulix1.00-LevelsCompleted=0.12.\n";
+    WriteFile(SettingsFile(), record);
+    const std::string path = SettingsFile();
+    for (int kill = 0; kill < 2; ++kill) {
+        ChildResult killed = RunInChild([&path] {
+            g_Settings.Load(path.c_str());
+            g_Settings.SetString("Big", std::string(100000, 'v').c_str());
+            struct rlimit none = {0, 0}, small = {4096, 4096};
+            setrlimit(RLIMIT_CORE, &none);
+            setrlimit(RLIMIT_FSIZE, &small);
+            g_Settings.Save(path.c_str());
+            return 0;
+        });
+        ASSERT_FALSE(killed.exited);
+    }
+    const std::vector<std::string> others = {
+        ".zuphaulix1.00.haulix-save-1-abcdef",  // process 1 runs
+        ".zuphaulix1.00.Ab3dEf",
+        ".zuphaulix1.00.haulix-save-x-abcdef",
+        ".zuphaulix1.00.haulix-save-999999-abcdefg",
+        "notes.haulix-save-999999-abcdef",
+    };
+    for (const std::string& name : others)
+        WriteFile(home + "/" + name, "theirs\n");
+    EXPECT_EQ(system(("test $(ls -A '" + home + "' | wc -l) -eq 8").c_str()), 0)
+        << "each killed save left a temporary file";
+
+    ChildResult result = RunInChild([] { return RunApp(RegisterTestGame, UnregisterTestGame); });
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(ReadFile(SettingsFile()).rfind(record, 0), 0u);
+    for (const std::string& name : others)
+        EXPECT_EQ(ReadFile(home + "/" + name), "theirs\n") << name;
+    EXPECT_EQ(system(("test $(ls -A '" + home + "' | wc -l) -eq 6").c_str()), 0)
+        << "a temporary file of a killed save is left";
+}
+
+// A HOME whose name holds an escape sequence and a line end: the line that names the settings
+// file shows them as '?', whole on one line.
+TEST_F(AppTest, TheSettingsFileIsNamedWithoutItsControlBytes)
+{
+    const std::string home = m_Dir.File("home/\x1b[2J\nx");
+    MakeDirs(home + "/.zuphaulix1.00");  // a folder: refused, and named
+    setenv("HOME", home.c_str(), 1);
+    ChildResult result = RunInChild([] { return RunApp(RegisterTestGame, UnregisterTestGame); });
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::string shown = m_Dir.File("home/?[2J?x/.zuphaulix1.00");
+    EXPECT_EQ(result.output.rfind("Cannot read the settings file " + shown + " (", 0), 0u)
+        << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 2) << result.output;
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
 }
 
 // Hostile settings files through the real start-up, in a child that is killed after 20 seconds:

@@ -138,6 +138,52 @@ TEST(Solver, FindsTheFewestMovesAndEverySolutionPlaysThroughTheRules)
     }
 }
 
+// A start that is already dead is answered before any search, so it costs nothing however large
+// the level; a start whose frozen crates all stand on goals, or whose crates only look stuck, is
+// searched and solved as ever.
+TEST(Solver, ADeadStartIsUnsolvableAtOnceAndOnlyADeadOne)
+{
+    // A room large enough that a search of it runs out of its positions budget.
+    auto room = [](const std::string& top, const std::string& second) {
+        std::vector<std::string> rows = {"####################", top, second};
+        for (const char* row :
+             {"#  $    $   $    . #", "#                  #", "#   $     .     .  #",
+              "#        .         #", "#                  #", "####################"})
+            rows.push_back(row);
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool dead;
+    } cases[] = {
+        // Each can reach a goal of its own, but neither can ever move.
+        {"two crates side by side against the wall, off the goals",
+         room("#@$$            .. #", "#                  #"), true},
+        {"a crate in a corner", room("#$@              . #", "#                  #"), true},
+        {"the pair frozen on goals", room("#@**               #", "#                  #"), false},
+        {"a crate beside a goal against the wall",
+         room("#@ $.              #", "#                  #"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SolverPuzzle puzzle = ParseAsciiPuzzle(c.rows).m_Puzzle;
+        SolverLimits limits;
+        limits.m_nPositions = 100000;
+        limits.m_fCpuSeconds = 0;
+        limits.m_eMode = SOLVE_FAST_ONLY;
+        const SolverResult result = SolvePuzzle(puzzle, limits);
+        if (c.dead) {
+            EXPECT_EQ(result.m_eOutcome, SOLVE_UNSOLVABLE) << DescribeOutcome(result.m_eOutcome);
+            EXPECT_EQ(result.m_nPositions, 0u);
+        } else {
+            ASSERT_TRUE(result.m_eOutcome == SOLVE_OPTIMAL || result.m_eOutcome == SOLVE_FOUND)
+                << DescribeOutcome(result.m_eOutcome);
+            EXPECT_EQ(PlayThroughTheRules(puzzle, result.m_Solution), "");
+        }
+    }
+}
+
 // The deadlock tests on a position: the crate 'X' was just pushed, the keeper stands at '@'.
 struct DeadlockCase {
     const char* m_pName;
@@ -596,7 +642,11 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
         // that found nothing after a macro fired.
         const bool rerun = sa == SEARCH_EXHAUSTED && a.GoalMacros() > 0;
         again += rerun;
-        EXPECT_EQ(result.m_nPositions, a.Positions() + (rerun ? b.Positions() : 0)) << room;
+        // A start that is already dead is answered before any search (none stores a position).
+        const bool deadStart = result.m_nPositions == 0 && sb == SEARCH_EXHAUSTED;
+        if (!deadStart) {
+            EXPECT_EQ(result.m_nPositions, a.Positions() + (rerun ? b.Positions() : 0)) << room;
+        }
         if (sb == SEARCH_SOLVED) {
             ASSERT_EQ(result.m_eOutcome, SOLVE_FOUND) << room;
             EXPECT_EQ(PlayThroughTheRules(puzzle, result.m_Solution), "") << room;

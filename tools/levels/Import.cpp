@@ -65,18 +65,22 @@ void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels
     }
 }
 
-void WriteLevelFile(FILE* out, const std::vector<ImportedLevel>& levels, int firstNumber)
+std::string LevelFileText(const std::vector<ImportedLevel>& levels, int firstNumber)
 {
+    std::string text;
     int number = firstNumber;
     for (const ImportedLevel& level : levels) {
-        std::string title;
+        text += std::to_string(number++);
+        if (!level.m_Title.empty())
+            text += ' ';
         for (char c : level.m_Title)
-            title += (static_cast<unsigned char>(c) < 32 || c == 127) ? ' ' : c;
-        fprintf(out, "%d%s%s\n", number++, title.empty() ? "" : " ", title.c_str());
+            text += (static_cast<unsigned char>(c) < 32 || c == 127) ? ' ' : c;
+        text += '\n';
         for (const std::string& row : level.m_Rows)
-            fprintf(out, "%s\n", row.c_str());
-        fprintf(out, "~\n");
+            text += row + '\n';
+        text += "~\n";
     }
+    return text;
 }
 
 int CountLevelBlocks(const std::string& text)

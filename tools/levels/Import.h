@@ -2,7 +2,6 @@
 // The collection is read by the game's own common-format reader (core/CommonLevels.h), so the
 // tool imports exactly the levels, rows and titles that the game plays. No SDL here.
 #pragma once
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,9 @@ struct ImportSkip {
 void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels,
                      std::vector<ImportSkip>* skipped);
 
-// Writes levels as a level file: "<number> <title>" (numbers from firstNumber), the rows and a
-// "~" line, every line ended by a line feed.
-void WriteLevelFile(FILE* out, const std::vector<ImportedLevel>& levels, int firstNumber);
+// The text of levels as a level file: "<number> <title>" (numbers from firstNumber), the rows and
+// a "~" line, every line ended by a line feed.
+std::string LevelFileText(const std::vector<ImportedLevel>& levels, int firstNumber);
 
 // The number of level blocks (terminator lines) of a level file's text in the game's format, and
 // whether the text ends with a line feed.

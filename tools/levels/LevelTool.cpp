@@ -3,7 +3,10 @@
 
 #include "GameLevels.h"
 #include "Import.h"
+#include "ToolOptions.h"
+#include "base/FileReplace.h"
 #include "base/InputFile.h"
+#include "base/Util.h"
 #include "core/Cells.h"
 #include "core/CommonLevels.h"
 #include "core/Level.h"
@@ -15,34 +18,53 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-const char USAGE[] =
-    "usage: haulix-levels check [--solve [BUDGETS] [--solutions LURDFILE]] FILE\n"
-    "       haulix-levels import [-o OUTPUT | --append LEVELFILE] FILE...\n"
-    "       haulix-levels solve [BUDGETS] [--optimal | --fast] [--append-lurd LURDFILE] FILE [N]\n"
-    "       haulix-levels replay FILE N LURD\n"
-    "BUDGETS, per level: --time CPU-SECONDS  --positions COUNT  --memory MB  (0: no limit)\n"
-    "N is a level's number as the game shows it, from 1. LURD: l u r d a move, L U R D a push.\n";
+// The usage, from the tables of ToolOptions.h.
+std::string UsageText()
+{
+    std::string text;
+    for (const ToolCommand& command : TOOL_COMMANDS)
+        text += std::string(text.empty() ? "usage: " : "       ") + "haulix-levels " +
+                command.m_pName + " " + command.m_pSynopsis + "\n";
+    text += "       haulix-levels --help\n"
+            "BUDGETS, per level: --time CPU-SECONDS  --positions COUNT  --memory MB\n"
+            "options:\n";
+    for (const ToolOption& option : TOOL_OPTIONS) {
+        std::string name = option.m_pName;
+        if (option.m_pAlias)
+            name += std::string(", ") + option.m_pAlias;
+        if (option.m_pValue)
+            name += std::string(" ") + option.m_pValue;
+        name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
+        text += "  " + name + "(" + option.m_pCommands + ")\n      " + option.m_pHelp + "\n";
+    }
+    return text +
+           "N is a level's number as the game shows it, from 1. LURD: l u r d a move, L U R D "
+           "a push.\n";
+}
 
-// check --solve runs inside the project's checks: its default budget is in positions, so that
-// it gives the same answer on a loaded machine.
-const uint64_t CHECK_POSITIONS = 1000000;
-const double SOLVE_SECONDS = 60.0;  // processor time per level, for solve
-const double DEFAULT_MEGABYTES = 1024.0;
 // What check keeps of the unknown characters of one level block; the rest are counted.
 const int WARNINGS_SHOWN = 10;
 // The most of a line that a note quotes.
 const size_t QUOTE_BYTES = 80;
 
+// Text made safe to print (base/Util.h), a long text cut with a count.
+std::string Printable(const std::string& text) { return PrintableText(text, QUOTE_BYTES); }
+
+// A file name made safe to print, whole.
+std::string Name(const char* path) { return PrintableText(path ? path : ""); }
+
 int Usage(FILE* err, const char* complaint)
 {
     if (complaint)
         fprintf(err, "haulix-levels: %s\n", complaint);
-    fputs(USAGE, err);
+    fputs(UsageText().c_str(), err);
     return TOOL_USAGE;
 }
 
@@ -53,7 +75,7 @@ bool ReadWholeFile(const char* path, std::string* data, FILE* err)
     std::string why;
     FILE* file = OpenInputFile(path, MAX_LEVEL_FILE_BYTES, &why);
     if (!file) {
-        fprintf(err, "haulix-levels: cannot open %s: %s\n", path, why.c_str());
+        fprintf(err, "haulix-levels: cannot open %s: %s\n", Name(path).c_str(), why.c_str());
         return false;
     }
     char buffer[65536];
@@ -63,8 +85,8 @@ bool ReadWholeFile(const char* path, std::string* data, FILE* err)
         data->append(buffer, got);
         if (data->size() > size_t(MAX_LEVEL_FILE_BYTES)) {
             fclose(file);
-            fprintf(err, "haulix-levels: cannot read %s: larger than %lld bytes\n", path,
-                    MAX_LEVEL_FILE_BYTES);
+            fprintf(err, "haulix-levels: cannot read %s: larger than %lld bytes\n",
+                    Name(path).c_str(), MAX_LEVEL_FILE_BYTES);
             return false;
         }
     }
@@ -72,23 +94,60 @@ bool ReadWholeFile(const char* path, std::string* data, FILE* err)
     const int error = errno;
     fclose(file);
     if (failed) {
-        fprintf(err, "haulix-levels: cannot read %s: %s\n", path, strerror(error));
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", Name(path).c_str(), strerror(error));
         return false;
     }
     return true;
 }
 
-// Text made safe to print: control bytes become '?', and a long text is cut with a count.
-std::string Printable(const std::string& text)
+// True, with a complaint on err, when path names a file that is also one of inputs: the same file
+// by device and inode, whatever the names (a link, another spelling of the path). Writing it would
+// replace what is still being read.
+bool IsOneOfInputs(const char* path, const std::vector<const char*>& inputs, FILE* err)
 {
-    std::string s = text.substr(0, QUOTE_BYTES);
-    for (char& c : s) {
-        if ((unsigned char)c < 32 || c == 127)
-            c = '?';
+    struct stat target;
+    if (stat(path, &target) != 0)
+        return false;
+    for (const char* input : inputs) {
+        struct stat info;
+        if (stat(input, &info) == 0 && info.st_dev == target.st_dev &&
+            info.st_ino == target.st_ino) {
+            fprintf(err, "haulix-levels: %s is also read as %s: write to another file\n",
+                    Name(path).c_str(), Name(input).c_str());
+            return true;
+        }
     }
-    if (text.size() > QUOTE_BYTES)
-        s += "... (" + std::to_string(text.size()) + " bytes)";
-    return s;
+    return false;
+}
+
+// Replaces the file at path with text, whole or not at all (base/FileReplace.h); a new file gets
+// the usual permissions. False, with a complaint on err, when it cannot: the old file is as it was.
+bool WriteWholeFile(const char* path, const std::string& text, FILE* err)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (ReplaceFile(path, text, 0666 & ~mask))
+        return true;
+    fprintf(err, "haulix-levels: cannot write %s: %s (the file is left as it was)\n",
+            Name(path).c_str(), strerror(errno));
+    return false;
+}
+
+// True when everything written to out so far reached it; otherwise false, with a complaint on err
+// (a full disk, a closed pipe, /dev/full): a report that did not arrive is a failure.
+bool OutputWritten(FILE* out, FILE* err)
+{
+    if (fflush(out) == 0 && !ferror(out))
+        return true;
+    const int error = errno;
+    fprintf(err, "haulix-levels: cannot write the output: %s\n", strerror(error));
+    return false;
+}
+
+bool WriteOutput(FILE* out, const std::string& text, FILE* err)
+{
+    fwrite(text.data(), 1, text.size(), out);
+    return OutputWritten(out, err);
 }
 
 const char* Plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
@@ -137,7 +196,7 @@ bool TakeSolveOption(int argc, char** argv, int* i, SolveOptions* options, bool*
         const char* text = argv[++*i];
         if (!ParseNumber(text, 0.0, positions ? 1e15 : 1e7, &value) ||
             (positions && value != std::floor(value))) {
-            fprintf(err, "haulix-levels: bad value for %s: %s\n", arg, text);
+            fprintf(err, "haulix-levels: bad value for %s: %s\n", arg, Printable(text).c_str());
             return false;
         }
         if (time)
@@ -174,9 +233,14 @@ bool LoadForReport(const char* path, LoadedFile* loaded, FILE* err)
     if (!ReadWholeFile(path, &loaded->m_Data, err))
         return false;
     const std::string& data = loaded->m_Data;
+    // Lines end as the reader ends them: a line feed, or a carriage return that none follows.
     size_t start = 0;
-    for (size_t end; (end = data.find('\n', start)) != std::string::npos; start = end + 1)
+    for (size_t end; (end = data.find_first_of("\r\n", start)) != std::string::npos;) {
+        if (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n')
+            ++end;
         loaded->m_LineStarts.push_back(start);
+        start = end + 1;
+    }
     if (start < data.size()) {
         loaded->m_bLastLineUnread = true;
         loaded->m_LastLine = Printable(data.substr(start, QUOTE_BYTES + 1));
@@ -299,7 +363,10 @@ public:
         m_Blocks.push_back(block);
     }
 
+    void OnFileRefused(const char*, const char* why) override { m_Refused = why; }
+
     std::vector<Block> m_Blocks;
+    std::string m_Refused;  // why the reader refused the whole file
 
 private:
     Block Describe(int ordinal, int firstLine, const CLevel& level, int crates, int goals)
@@ -374,7 +441,18 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
         fprintf(out, "%snot searched: the keeper stands outside the level's rectangle\n", prefix);
         return;
     }
-    *result = SolvePuzzle(puzzle, limits);
+    // The solver's tables and queues grow with the level; a machine that runs out of memory before
+    // the memory budget is spent ends this level's search, not the tool.
+    try {
+        *result = SolvePuzzle(puzzle, limits);
+    } catch (const std::bad_alloc&) {
+        *result = SolverResult();
+        result->m_eOutcome = SOLVE_OUT_OF_MEMORY;
+        fprintf(out,
+                "%snot solved: out of memory (the machine had less than the --memory budget)\n",
+                prefix);
+        return;
+    }
     const unsigned long long positions = result->m_nPositions;
     switch (result->m_eOutcome) {
     case SOLVE_OPTIMAL:
@@ -390,7 +468,9 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
             return;
         }
         std::string how = "move-optimal";
-        if (result->m_eOutcome == SOLVE_FOUND)
+        if (result->m_eOutcome == SOLVE_FOUND && limits.m_eMode == SOLVE_FAST_ONLY)
+            how = "only a solution, not proven move-optimal (--fast looks for no proof)";
+        else if (result->m_eOutcome == SOLVE_FOUND)
             how = "only a solution, not proven move-optimal (the proof stopped at " +
                   LimitText(result->m_eProofStop, limits) + ")";
         fprintf(out, "%s%s%d %s, %d %s, %s (%llu positions, %.2f s)\n", prefix, solvedLabel,
@@ -477,7 +557,7 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
                 return Usage(err, "--solutions needs a file");
             options.m_pSolutions = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {
-            return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
+            return Usage(err, ("unknown option " + Printable(argv[i])).c_str());
         } else if (path) {
             return Usage(err, "check takes one file");
         } else {
@@ -498,10 +578,11 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     CCheckObserver observer;
     if (!IsGameLevelFormat(loaded.m_Data))
         fprintf(out, "%s: read in the common format of level collections, as the game reads it\n",
-                path);
+                Name(path).c_str());
     CLevelList* list = ReadLoaded(loaded, &observer);
     if (!list) {
-        fprintf(err, "haulix-levels: cannot read %s\n", path);
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", Name(path).c_str(),
+                observer.m_Refused.c_str());
         return TOOL_USAGE;
     }
     CLevelPlayer player(list);
@@ -593,8 +674,8 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     if (loaded.m_bLastLineUnread && IsGameLevelFormat(loaded.m_Data))
         fprintf(out, "note: the last line has no line feed, so it is not read: \"%s\"\n",
                 loaded.m_LastLine.c_str());
-    fprintf(out, "%s: %d %s kept, %d left out", path, kept, Plural(kept, "level", "levels"),
-            leftOut);
+    fprintf(out, "%s: %d %s kept, %d left out", Name(path).c_str(), kept,
+            Plural(kept, "level", "levels"), leftOut);
     if (solve)
         fprintf(out, ", %d proven solvable, %d of them move-optimal", solvable, optimal);
     if (options.m_pSolutions)
@@ -603,6 +684,8 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
     fprintf(out, "\n");
     const bool ok = kept > 0 && leftOut == 0 && (!solve || solvable == kept) &&
                     (!options.m_pSolutions || confirmed == kept);
+    if (!OutputWritten(out, err))
+        return TOOL_USAGE;
     return ok ? TOOL_OK : TOOL_PROBLEM;
 }
 
@@ -621,7 +704,7 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
                 return Usage(err, "--append needs a level file");
             appendPath = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {
-            return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
+            return Usage(err, ("unknown option " + Printable(argv[i])).c_str());
         } else {
             inputs.push_back(argv[i]);
         }
@@ -630,6 +713,10 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
         return Usage(err, "import needs at least one file");
     if (outputPath && appendPath)
         return Usage(err, "-o and --append do not go together");
+    // The file written is replaced whole once every input is read: never one of the inputs.
+    const char* targetPath = outputPath ? outputPath : appendPath;
+    if (targetPath && IsOneOfInputs(targetPath, inputs, err))
+        return TOOL_USAGE;
     // Appending numbers the new levels on from the file's last one, so that the file needs no
     // hand work afterwards.
     int firstNumber = 1;
@@ -639,10 +726,12 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
             return TOOL_USAGE;
         if (!IsGameLevelFormat(existing)) {
             fprintf(err, "haulix-levels: %s is not a level file in the game's format\n",
-                    appendPath);
+                    Name(appendPath).c_str());
             return TOOL_USAGE;
         }
         firstNumber = CountLevelBlocks(existing) + 1;
+        if (!existing.empty() && existing.back() != '\n')
+            existing += '\n';
     }
 
     std::vector<ImportedLevel> all;
@@ -655,31 +744,19 @@ int Import(int argc, char** argv, FILE* out, FILE* err)
         std::vector<ImportSkip> skipped;
         ParseCollection(data, &levels, &skipped);
         for (const ImportSkip& skip : skipped) {
-            fprintf(err, "%s:%d: skipped%s%s%s: %s\n", path, skip.m_nLine,
-                    skip.m_Title.empty() ? "" : " \"", skip.m_Title.c_str(),
+            fprintf(err, "%s:%d: skipped%s%s%s: %s\n", Name(path).c_str(), skip.m_nLine,
+                    skip.m_Title.empty() ? "" : " \"", Printable(skip.m_Title).c_str(),
                     skip.m_Title.empty() ? "" : "\"", skip.m_Reason.c_str());
         }
         skippedCount += int(skipped.size());
         all.insert(all.end(), levels.begin(), levels.end());
     }
 
-    FILE* target = out;
-    const char* targetPath = outputPath ? outputPath : appendPath;
+    const std::string text = existing + LevelFileText(all, firstNumber);
     if (targetPath) {
-        target = fopen(targetPath, appendPath ? "a" : "w");
-        if (!target) {
-            fprintf(err, "haulix-levels: cannot write %s: %s\n", targetPath, strerror(errno));
+        if (!WriteWholeFile(targetPath, text, err))
             return TOOL_USAGE;
-        }
-        if (appendPath && !existing.empty() && existing.back() != '\n')
-            fputc('\n', target);
-    }
-    WriteLevelFile(target, all, firstNumber);
-    bool written = fflush(target) == 0 && !ferror(target);
-    if (targetPath)
-        written = fclose(target) == 0 && written;
-    if (!written) {
-        fprintf(err, "haulix-levels: cannot write %s\n", targetPath ? targetPath : "the output");
+    } else if (!WriteOutput(out, text, err)) {
         return TOOL_USAGE;
     }
     fprintf(err, "%zu %s written, %d skipped\n", all.size(),
@@ -698,14 +775,15 @@ CLevelPlayer* OpenPlayer(const char* path, int number, LoadedFile* loaded, CChec
         return nullptr;
     CLevelList* list = ReadLoaded(*loaded, observer);
     if (!list) {
-        fprintf(err, "haulix-levels: cannot read %s\n", path);
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", Name(path).c_str(),
+                observer->m_Refused.c_str());
         return nullptr;
     }
     CLevelPlayer* player = new CLevelPlayer(list);
     const int count = player->LevelCount();
     if (number > count) {
-        fprintf(err, "haulix-levels: %s has %d %s; there is no level %d\n", path, count,
-                Plural(count, "level", "levels"), number);
+        fprintf(err, "haulix-levels: %s has %d %s; there is no level %d\n", Name(path).c_str(),
+                count, Plural(count, "level", "levels"), number);
         delete player;
         return nullptr;
     }
@@ -742,14 +820,14 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
             continue;
         }
         if (argv[i][0] == '-' && argv[i][1])
-            return Usage(err, (std::string("unknown option ") + argv[i]).c_str());
+            return Usage(err, ("unknown option " + Printable(argv[i])).c_str());
         args.push_back(argv[i]);
     }
     if (args.empty() || args.size() > 2)
         return Usage(err, "solve takes a file and optionally a level number");
     int number = 0;
     if (args.size() == 2 && !ParseLevelNumber(args[1], &number))
-        return Usage(err, (std::string("bad level number ") + args[1]).c_str());
+        return Usage(err, ("bad level number " + Printable(args[1])).c_str());
 
     LoadedFile loaded;
     CCheckObserver observer;
@@ -759,10 +837,14 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
     const int count = player->LevelCount();
     int first = number ? number - 1 : 0, last = number ? number - 1 : count - 1;
     bool all = count > 0;
-    // The solutions file beside a level file: "<index> <moves> <pushes> <LURD>" per level.
-    FILE* lurdFile = nullptr;
-    if (lurdPath && !(lurdFile = fopen(lurdPath, "a"))) {
-        fprintf(err, "haulix-levels: cannot write %s: %s\n", lurdPath, strerror(errno));
+    // The solutions file beside a level file: "<index> <moves> <pushes> <LURD>" per level. It is
+    // replaced whole after each solution (so a run stopped half-way keeps those found), and
+    // written once first, so that a file that cannot be written is known before the solving.
+    std::string lurdText;
+    struct stat lurdInfo;
+    if (lurdPath && (IsOneOfInputs(lurdPath, {args[0]}, err) ||
+                     (stat(lurdPath, &lurdInfo) == 0 && !ReadWholeFile(lurdPath, &lurdText, err)) ||
+                     !WriteWholeFile(lurdPath, lurdText, err))) {
         delete player;
         return TOOL_USAGE;
     }
@@ -774,18 +856,24 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
         const bool solved = result.m_eOutcome == SOLVE_OPTIMAL || result.m_eOutcome == SOLVE_FOUND;
         if (!solved)
             all = false;
-        if (lurdFile && solved)
-            fprintf(lurdFile, "%d %d %d %s\n", index, result.m_nMoves, result.m_nPushes,
-                    result.m_Solution.c_str());
-        fflush(out);
-    }
-    if (lurdFile && fclose(lurdFile) != 0) {
-        fprintf(err, "haulix-levels: cannot write %s\n", lurdPath);
-        all = false;
+        if (lurdPath && solved) {
+            lurdText += std::to_string(index) + " " + std::to_string(result.m_nMoves) + " " +
+                        std::to_string(result.m_nPushes) + " " + result.m_Solution + "\n";
+            if (!WriteWholeFile(lurdPath, lurdText, err)) {
+                delete player;
+                return TOOL_USAGE;
+            }
+        }
+        if (!OutputWritten(out, err)) {  // no use solving on for a report nobody gets
+            delete player;
+            return TOOL_USAGE;
+        }
     }
     if (count == 0)
-        fprintf(out, "%s: no level\n", args[0]);
+        fprintf(out, "%s: no level\n", Name(args[0]).c_str());
     delete player;
+    if (!OutputWritten(out, err))
+        return TOOL_USAGE;
     return all ? TOOL_OK : TOOL_PROBLEM;
 }
 
@@ -795,7 +883,7 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
         return Usage(err, "replay takes a file, a level number and a LURD string");
     int number = 0;
     if (!ParseLevelNumber(argv[3], &number))
-        return Usage(err, (std::string("bad level number ") + argv[3]).c_str());
+        return Usage(err, ("bad level number " + Printable(argv[3])).c_str());
     std::string lurd;
     for (const char* c = argv[4]; *c; c++) {
         if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r')
@@ -835,6 +923,8 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
         report.m_nSolvedAtMove != report.m_nMoves)
         fprintf(out, " (solved at move %d)", report.m_nSolvedAtMove);
     fprintf(out, "\n");
+    if (!OutputWritten(out, err))
+        return TOOL_USAGE;
     return report.m_nFailedStep == 0 && report.m_bSolved ? TOOL_OK : TOOL_PROBLEM;
 }
 
@@ -855,8 +945,8 @@ int RunLevelTool(int argc, char** argv, FILE* out, FILE* err)
         return Replay(argc, argv, out, err);
     if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0 ||
         strcmp(command, "help") == 0) {
-        fputs(USAGE, out);
-        return TOOL_OK;
+        fputs(UsageText().c_str(), out);
+        return OutputWritten(out, err) ? TOOL_OK : TOOL_USAGE;
     }
     return Usage(err, (std::string("unknown command ") + Printable(command)).c_str());
 }

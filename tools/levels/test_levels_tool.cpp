@@ -5,15 +5,25 @@
 #include "core/Cells.h"
 #include "core/Level.h"
 #include "LevelTool.h"
+#include "ToolOptions.h"
 #include "solver/Solver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,18 +48,20 @@ std::string ReadBack(FILE* file)
     return text;
 }
 
-ToolRun RunTool(std::vector<std::string> args)
+// The tool with its report on output (a temporary file when null, read back into m_Out).
+ToolRun RunTool(std::vector<std::string> args, FILE* output = nullptr)
 {
     args.insert(args.begin(), "haulix-levels");
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    FILE* out = tmpfile();
+    FILE* out = output ? output : tmpfile();
     FILE* err = tmpfile();
     ToolRun run;
     run.m_nStatus = RunLevelTool(int(args.size()), argv.data(), out, err);
-    run.m_Out = ReadBack(out);
+    if (!output)
+        run.m_Out = ReadBack(out);
     run.m_Err = ReadBack(err);
     return run;
 }
@@ -77,6 +89,65 @@ private:
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The tool in a child process, after setUp has set its limits; its report and complaints go
+// through pipes, which no limit on files touches.
+ToolRun RunToolInAChild(std::vector<std::string> args, const std::function<void()>& setUp)
+{
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return ToolRun();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setUp();
+        close(outPipe[0]);
+        close(errPipe[0]);
+        args.insert(args.begin(), "haulix-levels");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        FILE* out = fdopen(outPipe[1], "w");
+        FILE* err = fdopen(errPipe[1], "w");
+        const int status = RunLevelTool(int(args.size()), argv.data(), out, err);
+        fclose(out);
+        fclose(err);
+        _exit(status);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    ToolRun run;
+    for (auto [fd, text] : {std::pair<int, std::string*>{outPipe[0], &run.m_Out},
+                            std::pair<int, std::string*>{errPipe[0], &run.m_Err}}) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0)
+            text->append(buffer, size_t(got));
+        close(fd);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The tool on a disk where its files cannot grow past fileLimit bytes.
+ToolRun RunToolOnAFullDisk(const std::vector<std::string>& args, rlim_t fileLimit)
+{
+    return RunToolInAChild(args, [fileLimit] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {fileLimit, fileLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
 }
 
 const char* const PUSH_RIGHT_THRICE = "1 Walk Around\n"
@@ -316,16 +387,21 @@ TEST(LevelToolImport, SkipsWhatTheGameCannotHoldWithOneLineEach)
     std::string wide(129, '#');
     TempFile input("Too Wide\n" + wide +
                    "\n#@$.#\n\nNo Keeper\n#####\n# $.#\n#####\n\n"
-                   "Two Keepers\n#####\n#@$.#\n#@  #\n#####\n\nUneven\n######\n#@$$.#\n######\n");
+                   "Two Keepers\n#####\n#@$.#\n#@  #\n#####\n\nUneven\n######\n#@$$.#\n######\n"
+                   "\n\x1b]0;Escaped\a\n######\n#@$$.#\n######\n");
     ToolRun run = RunTool({"import", input.Path()});
     EXPECT_EQ(run.m_nStatus, 1);  // nothing written
     EXPECT_EQ(run.m_Out, "");
+    // A title's control bytes reach no terminal: each is a '?'.
     const char* reasons[] = {"\"Too Wide\": larger than 128 by 128 cells",
                              "\"No Keeper\": no keeper, or more than one",
                              "\"Two Keepers\": no keeper, or more than one",
-                             "\"Uneven\": 2 crates but 1 goal", "0 levels written, 4 skipped"};
+                             "\"Uneven\": 2 crates but 1 goal",
+                             "\"?]0;Escaped?\": 2 crates but 1 goal",
+                             "0 levels written, 5 skipped"};
     for (const char* reason : reasons)
         EXPECT_TRUE(Contains(run.m_Err, reason)) << reason << "\n" << run.m_Err;
+    EXPECT_EQ(run.m_Err.find('\x1b'), std::string::npos);
 }
 
 // ---- solve ------------------------------------------------------------------------------------
@@ -364,6 +440,23 @@ TEST(LevelToolSolve, ProvesTheFewestMovesOnLevelsKnownByHand)
     }
 }
 
+// A wide room with eight crates: proving anything about it takes far more than a few megabytes.
+std::string WideRoom(const std::string& numberLine)
+{
+    std::string room = numberLine + "\n######################\n";
+    for (int y = 0; y < 10; y++) {
+        std::string row = "#                    #";
+        if (y == 2 || y == 5) {
+            for (int x = 3; x < 19; x += 4)
+                row[x] = '$';
+        }
+        if (y == 9)
+            row = "#........ @         #";
+        room += row + "\n";
+    }
+    return room + "######################\n~\n";
+}
+
 TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
 {
     TempFile unsolvable("1\n#######\n# $@ .#\n#######\n~\n");
@@ -380,25 +473,46 @@ TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
                          "reach a goal of its own)"))
         << run.m_Out;
 
-    // A wide room with eight crates needs far more than one megabyte to prove anything.
-    std::string room = "1\n";
-    room += "######################\n";
-    for (int y = 0; y < 10; y++) {
-        std::string row = "#                    #";
-        if (y == 2 || y == 5) {
-            for (int x = 3; x < 19; x += 4)
-                row[x] = '$';
-        }
-        if (y == 9)
-            row = "#........ @         #";
-        room += row + "\n";
-    }
-    room += "######################\n~\n";
-    TempFile big(room);
+    TempFile big(WideRoom("1"));
     run = RunTool({"solve", "--optimal", "--memory", "1", big.Path()});
     EXPECT_EQ(run.m_nStatus, 1);
     EXPECT_TRUE(Contains(run.m_Out, "gave up at the memory limit of 1 MB after")) << run.m_Out;
     EXPECT_TRUE(Contains(run.m_Out, "no solution known")) << run.m_Out;
+
+    // --fast looks for no proof: no budget stopped one.
+    TempFile easy(PUSH_RIGHT_THRICE);
+    run = RunTool({"solve", "--fast", easy.Path()});
+    EXPECT_EQ(run.m_nStatus, 0);
+    EXPECT_TRUE(Contains(run.m_Out, "(--fast looks for no proof)")) << run.m_Out;
+    EXPECT_FALSE(Contains(run.m_Out, "limit")) << run.m_Out;
+}
+
+// A machine with less memory than the budget: the search of that level ends with "out of memory"
+// and the next level is solved. Left out under AddressSanitizer, which needs the address space
+// that the limit takes away.
+TEST(LevelToolSolve, RunningOutOfMemoryEndsOnlyThatLevel)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address space limit and AddressSanitizer do not go together";
+#endif
+    std::string easy = PUSH_RIGHT_THRICE;
+    easy[0] = '2';
+    TempFile file(WideRoom("1 Room") + easy);
+    ToolRun run =
+        RunToolInAChild({"solve", "--optimal", "--memory", "0", "--time", "0", file.Path()}, [] {
+            // What the process holds now, and 64 MB more.
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            rlim_t bytes = 0;
+            while (std::getline(status, line))
+                if (line.compare(0, 7, "VmSize:") == 0)
+                    bytes = rlim_t(std::stoull(line.substr(7))) * 1024;
+            struct rlimit limit = {bytes + (64 << 20), bytes + (64 << 20)};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    EXPECT_EQ(run.m_nStatus, TOOL_PROBLEM) << run.m_Out << run.m_Err;
+    EXPECT_TRUE(Contains(run.m_Out, "level 1 \"Room\": not solved: out of memory")) << run.m_Out;
+    EXPECT_TRUE(Contains(run.m_Out, "level 2 \"Walk Around\": 7 moves")) << run.m_Out;
 }
 
 // ---- replay -----------------------------------------------------------------------------------
@@ -487,6 +601,318 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
         EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
         EXPECT_TRUE(Contains(run.m_Err, c.m_pMessage)) << run.m_Err;
         EXPECT_EQ(run.m_Out, "");
+    }
+}
+
+// A file the reader refuses is named with why by every command that reads it; a file whose lines
+// end with carriage returns alone is read as the game reads it, in either format.
+TEST(LevelToolArguments, RefusedFilesSayWhyAndCarriageReturnFilesAreRead)
+{
+    TempFile longLine("1\n" + std::string(5000, '#') + "\n~\n");
+    const std::string why = "cannot read " + longLine.Path() + ": line 2 is longer than 4096 bytes";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", longLine.Path()},
+                                                 {"solve", longLine.Path()},
+                                                 {"replay", longLine.Path(), "1", "r"}}) {
+        SCOPED_TRACE(args[0]);
+        ToolRun run = RunTool(args);
+        EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
+        EXPECT_TRUE(Contains(run.m_Err, why)) << run.m_Err;
+    }
+
+    std::string mac = PUSH_RIGHT_THRICE;
+    std::replace(mac.begin(), mac.end(), '\n', '\r');
+    for (const std::string& text : {mac, std::string("; Walk\r#####\r#@$.#\r#####\r")}) {
+        TempFile file(text);
+        ToolRun run = RunTool({"check", file.Path()});
+        EXPECT_EQ(run.m_nStatus, TOOL_OK) << run.m_Out << run.m_Err;
+        EXPECT_TRUE(Contains(run.m_Out, ": 1 level kept, 0 left out")) << run.m_Out;
+        EXPECT_FALSE(Contains(run.m_Out, "note:")) << run.m_Out;
+    }
+}
+
+// Every file the tool writes is replaced whole or not at all: it is never one of the files read
+// (by any name), and a write that fails (a full disk) leaves the old file as it was and says so.
+TEST(LevelToolImport, WrittenFilesAreReplacedWholeAndNeverOneOfTheInputs)
+{
+    std::string collection;
+    for (int i = 0; i < 40; ++i)
+        collection += "; Level " + std::to_string(i) + "\n#######\n#@ $ .#\n#######\n\n";
+    std::string levelFile;
+    for (int i = 0; i < 40; ++i)
+        levelFile += std::to_string(i + 1) + "\n#######\n#@ $ .#\n#######\n~\n";
+    TempFile common(collection), levels(levelFile), lurd("0 3 1 rRR\n"), other(collection);
+    const std::string linked = levels.Path() + ".link", hard = common.Path() + ".hard";
+    ASSERT_EQ(symlink(levels.Path().c_str(), linked.c_str()), 0);
+    ASSERT_EQ(link(common.Path().c_str(), hard.c_str()), 0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        rlim_t fileLimit;  // 0: none
+        std::string file;  // that must be left as it was
+        std::string message;
+    } cases[] = {
+        {"import a file into itself",
+         {"import", "-o", common.Path(), common.Path()},
+         0,
+         common.Path(),
+         "is also read as"},
+        {"import into another name of an input",
+         {"import", "-o", hard, other.Path(), common.Path()},
+         0,
+         common.Path(),
+         "is also read as"},
+        {"append a file to itself through a link",
+         {"import", "--append", linked, levels.Path()},
+         0,
+         levels.Path(),
+         "is also read as"},
+        {"solutions written into the level file",
+         {"solve", "--append-lurd", linked, levels.Path(), "1"},
+         0,
+         levels.Path(),
+         "is also read as"},
+        {"import over a file on a full disk",
+         {"import", "-o", levels.Path(), common.Path()},
+         1000,
+         levels.Path(),
+         "cannot write " + levels.Path()},
+        {"append on a full disk",
+         {"import", "--append", levels.Path(), common.Path()},
+         levelFile.size() + 100,
+         levels.Path(),
+         "cannot write " + levels.Path()},
+        {"solutions appended on a full disk",
+         {"solve", "--append-lurd", lurd.Path(), levels.Path(), "1"},
+         12,
+         lurd.Path(),
+         "cannot write " + lurd.Path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Slurp(c.file);
+        ToolRun run = c.fileLimit ? RunToolOnAFullDisk(c.args, c.fileLimit) : RunTool(c.args);
+        EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
+        EXPECT_TRUE(Contains(run.m_Err, c.message)) << run.m_Err;
+        EXPECT_EQ(Slurp(c.file), before);
+    }
+    unlink(linked.c_str());
+    unlink(hard.c_str());
+    // Nothing is left beside the files written.
+    EXPECT_EQ(system(("ls " + levels.Path() + ".* " + lurd.Path() + ".* 2>/dev/null").c_str()), 512)
+        << "a temporary file is left";
+}
+
+// A report that cannot be written (/dev/full) is a failure that the tool says, whatever the
+// command.
+TEST(LevelToolArguments, AReportThatCannotBeWrittenExitsWithTwo)
+{
+    TempFile file(PUSH_RIGHT_THRICE);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", file.Path()},
+                                                 {"check", "--solve", file.Path()},
+                                                 {"solve", file.Path()},
+                                                 {"replay", file.Path(), "1", "llRR"},
+                                                 {"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        FILE* full = fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        ToolRun run = RunTool(args, full);
+        fclose(full);
+        EXPECT_EQ(run.m_nStatus, TOOL_USAGE);
+        EXPECT_TRUE(Contains(run.m_Err, "cannot write the output: No space left on device"))
+            << run.m_Err;
+    }
+}
+
+// The usage text ends its last line, so that nothing printed after it runs on.
+TEST(LevelToolArguments, UsageEndsWithALineFeed)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"fix"}, {"solve", "--time"}}) {
+        ToolRun run = RunTool(args);
+        ASSERT_FALSE(run.m_Err.empty());
+        EXPECT_EQ(run.m_Err.back(), '\n');
+        EXPECT_EQ(run.m_Err.find("usage:"), run.m_Err.rfind('\n', run.m_Err.find("usage:")) + 1)
+            << "the usage starts a line of its own: " << run.m_Err;
+    }
+    EXPECT_EQ(RunTool({"--help"}).m_Out.back(), '\n');
+}
+
+// ---- the option table and the documents -------------------------------------------------------
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A manual page's line as text: font escapes gone, "\-" a hyphen, blanks collapsed.
+std::string Deroff(std::string line)
+{
+    for (const char* escape : {"\\fB", "\\fI", "\\fR", "\\fP"})
+        for (size_t at; (at = line.find(escape)) != std::string::npos;)
+            line.erase(at, 3);
+    for (size_t at; (at = line.find("\\-")) != std::string::npos;)
+        line.erase(at, 1);
+    std::string text;
+    for (char c : line)
+        if (!(c == ' ' && (text.empty() || text.back() == ' ')))
+            text += c;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// The lines of a manual page section, as text (requests such as ".B" keep their argument).
+std::vector<std::string> ManualSection(const std::string& page, const std::string& name)
+{
+    std::vector<std::string> lines;
+    bool in = false;
+    for (std::string line : LinesOf(page)) {
+        if (line.rfind(".SH ", 0) == 0) {
+            in = line == ".SH " + name;
+            continue;
+        }
+        if (in)
+            lines.push_back(Deroff(line));
+    }
+    return lines;
+}
+
+std::string OptionHeader(const ToolOption& option, const char* separator)
+{
+    std::string header = option.m_pName;
+    if (option.m_pValue)
+        header += std::string(" ") + option.m_pValue;
+    if (option.m_pAlias)
+        header += separator + std::string(option.m_pAlias) +
+                  (option.m_pValue ? std::string(" ") + option.m_pValue : "");
+    return header;
+}
+
+// Every option of the table is taken by the commands it names and refused by the others.
+TEST(LevelToolOptions, EachCommandTakesTheOptionsOfTheTable)
+{
+    TempFile levels(PUSH_RIGHT_THRICE), common("; Hall\n#####\n#@$.#\n#####\n");
+    TempFile solutions("0 7 3 lurRRR\n"), lurd(""), output("");
+    const std::string values[][2] = {
+        {"CPU-SECONDS", "5"},           {"COUNT", "1000"},         {"MB", "64"},
+        {"LURDFILE", solutions.Path()}, {"OUTPUT", output.Path()}, {"LEVELFILE", levels.Path()}};
+    for (const ToolOption& option : TOOL_OPTIONS) {
+        for (const char* command : {"check", "import", "solve"}) {
+            SCOPED_TRACE(std::string(command) + " " + option.m_pName);
+            std::vector<std::string> args = {command, option.m_pName};
+            if (option.m_pValue) {
+                for (const auto& value : values)
+                    if (value[0] == option.m_pValue)
+                        args.push_back(strcmp(option.m_pName, "--append-lurd") == 0 ? lurd.Path()
+                                                                                    : value[1]);
+            }
+            if (strcmp(option.m_pName, "--solutions") == 0)
+                args.push_back("--solve");
+            args.push_back(strcmp(command, "import") == 0 ? common.Path() : levels.Path());
+            const bool taken = Contains(std::string(", ") + option.m_pCommands + ",",
+                                        std::string(" ") + command + ",");
+            const ToolRun run = RunTool(args);
+            EXPECT_EQ(Contains(run.m_Err, "unknown option"), !taken) << run.m_Err;
+            if (taken) {
+                EXPECT_NE(run.m_nStatus, TOOL_USAGE) << run.m_Err;
+            }
+        }
+    }
+}
+
+// The manual page and docs/LEVELS.md give the commands as the usage does, and every option of the
+// table, with its commands and what it does; neither names an option the tool does not take.
+TEST(LevelToolOptions, TheManualPageAndTheLevelsGuideAgreeWithTheTable)
+{
+    const std::string page = Slurp(HAULIX_SOURCE_DIR "/packaging/haulix-levels.1");
+    const std::string guide = Slurp(HAULIX_SOURCE_DIR "/docs/LEVELS.md");
+    const std::string usage = RunTool({"--help"}).m_Out;
+
+    std::string synopsis;
+    for (const std::string& line : ManualSection(page, "SYNOPSIS"))
+        synopsis += line.rfind(".B ", 0) == 0 ? "\n" + line.substr(3)
+                    : line[0] == '.'          ? "\n"
+                                              : " " + line;
+    for (const ToolCommand& command : TOOL_COMMANDS) {
+        SCOPED_TRACE(command.m_pName);
+        const std::string line =
+            std::string("haulix-levels ") + command.m_pName + " " + command.m_pSynopsis;
+        EXPECT_TRUE(Contains(synopsis + "\n", "\n" + line + "\n")) << synopsis;
+        EXPECT_TRUE(Contains(usage, line + "\n")) << usage;
+        EXPECT_TRUE(Contains(guide, std::string("\n### ") + command.m_pName + " " +
+                                        command.m_pSynopsis + "\n"));
+    }
+
+    // The defaults that the table tells are the tool's own.
+    std::map<std::string, std::string> help;
+    for (const ToolOption& option : TOOL_OPTIONS)
+        help[option.m_pName] = option.m_pHelp;
+    EXPECT_TRUE(Contains(help["--positions"], std::to_string(CHECK_POSITIONS) + " for check"));
+    EXPECT_TRUE(Contains(help["--time"], std::to_string(int(SOLVE_SECONDS)) + " for solve"));
+    EXPECT_TRUE(Contains(help["--memory"], "by default " + std::to_string(int(DEFAULT_MEGABYTES))));
+
+    // The OPTIONS items: a header line after ".TP", then "(commands) help".
+    std::vector<std::string> items, expected;
+    const std::vector<std::string> options = ManualSection(page, "OPTIONS");
+    for (size_t i = 0; i + 2 < options.size(); ++i)
+        if (options[i] == ".TP")
+            items.push_back(options[i + 1] + " | " + options[i + 2]);
+    for (const ToolOption& option : TOOL_OPTIONS)
+        expected.push_back(OptionHeader(option, ", ") + " | (" + option.m_pCommands + ") " +
+                           option.m_pHelp);
+    expected.push_back("--help | print the usage and exit");
+    EXPECT_EQ(items, expected);
+
+    // The guide's table of options.
+    std::vector<std::string> rows, tableRows;
+    bool inTable = false;
+    for (const std::string& line : LinesOf(guide)) {
+        if (line == "| option | commands | what it does |")
+            inTable = true;
+        else if (inTable && line.rfind("| `", 0) == 0)
+            rows.push_back(line);
+        else if (inTable && line.rfind("|---", 0) != 0)
+            inTable = false;
+    }
+    for (const ToolOption& option : TOOL_OPTIONS) {
+        std::string header = "`" + OptionHeader(option, "`, `") + "`";
+        tableRows.push_back("| " + header + " | " + option.m_pCommands + " | " + option.m_pHelp +
+                            " |");
+    }
+    EXPECT_EQ(rows, tableRows);
+
+    // No other option anywhere in the page or in the guide's part on the tool.
+    std::set<std::string> known = {"--help"};
+    for (const ToolOption& option : TOOL_OPTIONS) {
+        known.insert(option.m_pName);
+        if (option.m_pAlias)
+            known.insert(option.m_pAlias);
+    }
+    const std::string toolPart = guide.substr(guide.find("\n## haulix-levels"));
+    std::string pageText;
+    for (const std::string& line : LinesOf(page))
+        pageText += Deroff(line) + "\n";
+    for (const std::string& text : {pageText, toolPart, usage}) {
+        for (size_t at = 0; (at = text.find("-", at)) != std::string::npos; ++at) {
+            if (at > 0 &&
+                (isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '-'))
+                continue;
+            size_t end = at + 1;
+            if (end < text.size() && text[end] == '-')
+                ++end;
+            if (end >= text.size() || !islower(static_cast<unsigned char>(text[end])))
+                continue;
+            while (end < text.size() &&
+                   (islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+                ++end;
+            const std::string name = text.substr(at, end - at);
+            EXPECT_TRUE(known.count(name)) << "not an option of the tool: " << name;
+        }
     }
 }
 

@@ -1,0 +1,33 @@
+// The game's keys: one table for every place that lists them. The README's "Playing" table and the
+// manual page haulix(6) are held to it by a unit test; the side panel shows its panel lines.
+// Pure data: no SDL, no other header of the game.
+#pragma once
+
+struct KeyTableRow {
+    const char* m_pKey;     // as the README names it, e.g. "Backspace or Shift+U"
+    const char* m_pAction;  // what it does, as the README says it
+    // The side panel's short lines for the row, e.g. "L: Levels"; "\n" parts a row's two lines;
+    // null for a row the panel leaves out.
+    const char* m_pPanel;
+};
+
+const KeyTableRow KEY_TABLE[] = {
+    {"Arrow keys", "move the keeper; walking into a crate pushes it", nullptr},
+    {"U", "undo the last move", "U: Undo"},
+    {"Backspace or Shift+U", "undo the whole last walk or drag (or the last hinted push)",
+     "Bksp: Undo walk"},
+    {"Y or Ctrl+Y", "redo a move taken back; any new move drops what is left to redo", "Y: Redo"},
+    {"H",
+     "hint: the solver looks for the next push (any key or click stops it); H again makes it",
+     "H: Hint"},
+    {"R", "restart the level", "R: Reset"},
+    {"M / N", "next / previous level", "M: Next Level\nN: Prev Level"},
+    {"S", "shadows on or off", "S: Shadows"},
+    {"A", "about screen", "A: About"},
+    {"L", "level chooser: every level set and its levels, with what you solved",
+     "L: Levels"},
+    {"Space", "next level, once a level is solved", nullptr},
+    {"Alt+Enter", "window or full screen", "Alt+Enter:\nFullscreen Mode"},
+    {"Ctrl+Tab", "frame rate and item outlines", nullptr},
+    {"Esc", "quit", "ESC: Exit"},
+};
