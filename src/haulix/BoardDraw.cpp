@@ -135,6 +135,24 @@ void DrawHelpMarks(const CHaulix& game, SDL_Surface* surface, int left, int top,
     DrawFrame(surface, x + 1, y + 1, tile - 2, tile - 2, yellow);
 }
 
+// The goal under the keeper stays in sight: its ring's colour in the four corners of the cell,
+// which the keeper's figure leaves free, each an L a quarter of the tile long.
+void DrawGoalCorners(SDL_Surface* surface, int x, int y, int tile)
+{
+    if (tile < 4)
+        return;
+    const Uint32 ring = SDL_MapRGB(surface->format, GOAL_MARK_RGB[0], GOAL_MARK_RGB[1],
+                                   GOAL_MARK_RGB[2]);
+    const int length = std::max(2, tile / 4), thick = std::max(1, tile / 12);
+    const int right = x + tile - thick, bottom = y + tile - thick;
+    for (int corner = 0; corner < 4; ++corner) {
+        const int cx = corner & 1 ? x + tile - length : x;
+        const int cy = corner & 2 ? y + tile - length : y;
+        FillBox(surface, cx, corner & 2 ? bottom : y, length, thick, ring);
+        FillBox(surface, corner & 1 ? right : x, cy, thick, length, ring);
+    }
+}
+
 // A level without a start square has no keeper to draw.
 void DrawKeeper(const CHaulix& game, SDL_Surface* surface, SDL_Surface* sprites, int left, int top,
                 int tile)
@@ -149,8 +167,10 @@ void DrawKeeper(const CHaulix& game, SDL_Surface* surface, SDL_Surface* sprites,
         keeper = SPRITE_PUSHING + session.Facing();
     else
         keeper = SPRITE_KEEPER + session.Facing();
-    DrawCell(keeper, surface, sprites, left + session.PlayerX() * tile,
-             top + session.PlayerY() * tile, tile, tile);
+    const int x = left + session.PlayerX() * tile, y = top + session.PlayerY() * tile;
+    DrawCell(keeper, surface, sprites, x, y, tile, tile);
+    if (session.Cell(session.PlayerX(), session.PlayerY()) == CELL_GOAL)
+        DrawGoalCorners(surface, x, y, tile);
 }
 
 // What moves over the board's frame and cells: pointer highlight, path and keeper.

@@ -18,6 +18,8 @@ const int PANEL_WIDTH = 140;
 // The status bar along the bottom: the bold font's 13 pixels and 10 around them.
 const int STATUS_BAR_HEIGHT = 23;
 const float PUSH_POSE_SECONDS = 0.25f;
+// The colour of a goal's ring in the theme, shown around the keeper when he stands on a goal.
+const Uint8 GOAL_MARK_RGB[3] = {40, 178, 162};
 
 class CBoardView {
 public:

@@ -319,6 +319,29 @@ TEST_F(BoardDrawTest, KeeperCellFollowsFacingPushPoseAndFinish)
     }
 }
 
+TEST_F(BoardDrawTest, AGoalUnderTheKeeperStaysInSightInTheCellsCorners)
+{
+    TestGame game("######\n"
+                  "#@.$*#\n"
+                  "######\n");
+    Equip(game, 16);
+    const Uint32 ring = Rgb(GOAL_MARK_RGB[0], GOAL_MARK_RGB[1], GOAL_MARK_RGB[2]);
+    int left, top;
+    for (bool onGoal : {false, true}) {
+        SCOPED_TRACE(onGoal ? "on the goal" : "on the floor");
+        if (onGoal)
+            game->Move(1, 0);
+        Draw(game);
+        Origin(game, &left, &top);
+        const int x = left + game->Session().PlayerX() * 16, y = top + 16;
+        for (const auto& corner : {std::make_pair(0, 0), std::make_pair(15, 0),
+                                   std::make_pair(0, 15), std::make_pair(15, 15)})
+            EXPECT_EQ(Pixel(x + corner.first, y + corner.second) == ring, onGoal)
+                << corner.first << "," << corner.second;
+        EXPECT_NE(Pixel(x + 8, y + 8), ring) << "the keeper's figure itself is not covered";
+    }
+}
+
 TEST_F(BoardDrawTest, PointerHighlightsAHeldOrGrabbableCrate)
 {
     TestGame game("########\n"
