@@ -316,7 +316,10 @@ void CBoardView::DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, 
                  game.GetLevelCount(), game.Session().Moves(), game.Session().Pushes());
         const int levelX = x + w - TextWidth(text) - 8;
         Text(surface, levelX, y + h - fh - 4, text);
-        if (const char* helpText = game.GetHelpStatus()) {
+        if (!game.GetNote().empty()) {
+            Text(surface, x + 8, y + h - fh - 4,
+                 CutText(game.GetNote(), (levelX - 16 - x - 8) / 8).c_str());
+        } else if (const char* helpText = game.GetHelpStatus()) {
             // The help's word stands where the record and the title stand.
             Text(surface, x + 8, y + h - fh - 4, helpText);
         } else {

@@ -131,6 +131,9 @@ public:
     float GetPushPoseTimer() const { return m_fPushPoseTimer; }  // seconds the pose has left
     // After a solution that completed its set, until the next level: "All N levels of SET solved".
     bool IsSetSolvedNoteShown() const;
+    // What the status line says first, until the next level starts (a record that was not kept,
+    // levels a file left out); "" for nothing.
+    const std::string& GetNote() const { return m_Note; }
 
 private:
     // CKeeperMover: the pointer's walk steps and drags.
@@ -151,6 +154,7 @@ private:
     int m_nBestMoves = -1;
     float m_fPushPoseTimer = 0;
     bool m_bMakingHint = false;
+    std::string m_Note;
     CmzWindow* m_pChooser = nullptr;  // one of m_Children while the chooser is open; null otherwise
     bool m_bChooserClosing = false;   // the chooser goes at the next OnUpdate
     bool m_bChooserRelease = false;   // the chooser went while the left button was held

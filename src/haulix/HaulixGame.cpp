@@ -63,6 +63,7 @@ int CHaulix::StartLevel(int n)
     m_nBestMoves = GetRecordedMoves(n);
     m_nLevel = n;
     m_Session.Start(*m_Levels.GetLevel(n));
+    m_Note.clear();
     // A path and a hovered cell of the board before are stale: the next update searches again.
     m_Pointer.Reset();
     m_fPushPoseTimer = 0;
@@ -187,6 +188,8 @@ void CHaulix::AdvanceLevel()
 void CHaulix::RecordCompletion(int level)
 {
     m_nBestMoves = m_Levels.RecordCompletion(level, m_Session.Moves(), m_nBestMoves);
+    if (!m_Levels.RecordProblem().empty())
+        m_Note = m_Levels.RecordProblem();
 }
 
 bool CHaulix::LoadLevels(const char* path)

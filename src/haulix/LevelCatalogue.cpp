@@ -8,7 +8,9 @@
 #include "core/LevelSets.h"
 #include "core/Record.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -308,18 +310,32 @@ int CLevelCatalogue::RecordCompletion(int index, int moves, int best)
     const char* stored = g_Settings.GetString(key);
     const std::string old = stored ? stored : "";
 
-    if (!RecordHasLevel(old.c_str(), number)) {
-        // The count shown stays as the level's start found it: it shows from the next start on.
-        g_Settings.SetString(key, RecordAppend(old.c_str(), number, moves).c_str());
-    } else if (best > moves) {
-        g_Settings.SetString(key, RecordRewrite(old.c_str(), number, moves).c_str());
-        best = moves;
-    } else {
+    m_RecordProblem.clear();
+    std::string record;
+    if (!RecordHasLevel(old.c_str(), number))
+        record = RecordAppend(old.c_str(), number, moves);
+    else if (best > moves)
+        record = RecordRewrite(old.c_str(), number, moves);
+    else
+        return best;
+    // The settings store refuses a value its file could not be read back with; the record then
+    // keeps what it held.
+    if (!g_Settings.SetString(key, record.c_str())) {
+        m_RecordProblem = "Solved, but the record is full: this solution is not kept";
+        LogPrintf("CHaulix: the record of %s is full; the solution is not kept", key);
         return best;
     }
+    // The count shown stays as the level's start found it: it shows from the next start on.
+    if (RecordHasLevel(old.c_str(), number))
+        best = moves;
     // A solution must outlive a crash or a kill: the file is written now, not only at the end.
-    if (!g_Settings.m_Path.empty() && !g_Settings.SaveNow())
-        LogPrintf("CHaulix: the record could not be saved");
+    if (!g_Settings.m_Path.empty() && !g_Settings.SaveNow()) {
+        const std::string why = g_Settings.m_bFileUnread
+                                    ? "the settings file could not be read at start"
+                                    : strerror(errno);
+        m_RecordProblem = "Solved, but not saved: " + why;
+        LogPrintf("CHaulix: the record could not be saved (%s)", why.c_str());
+    }
     return best;
 }
 

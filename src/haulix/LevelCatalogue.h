@@ -62,8 +62,11 @@ public:
     int GetRecordedMoves(int index) const;  // -1 when not solved
     // Writes a solution of level index in moves into the record when it is the first or better
     // than best (the count shown at the level's start); the file is saved at once, so that a
-    // solution outlives a crash. Returns the best count to show from now on.
+    // solution outlives a crash. Returns the best count to show from now on. A record that the
+    // settings store refuses (it would grow past what its file may hold) or a file that cannot be
+    // written leaves RecordProblem saying so, with the reason; "" when all went well.
     int RecordCompletion(int index, int moves, int best);
+    const std::string& RecordProblem() const { return m_RecordProblem; }
     // The first level that the record does not hold; the last one when it holds them all; -1
     // without levels.
     int GetFirstUnsolvedLevel() const;
@@ -84,4 +87,5 @@ private:
     std::string m_NoLevelsText = "No levels";  // while m_pLevelList is null: the line that says why
     CLevelManager* m_pLevelManager = nullptr;  // owned; null until AddLevelSets
     int m_nLevelSet = 0;                       // the current set's index in m_pLevelManager
+    std::string m_RecordProblem;               // what the last RecordCompletion could not do
 };

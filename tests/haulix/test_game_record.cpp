@@ -125,6 +125,61 @@ TEST(Record, EveryChangeOfTheRecordIsInTheSettingsFileAtOnce)
     g_Settings.SetPath("");
 }
 
+TEST(Record, ASolutionThatCannotBeKeptSaysWhyOnTheStatusLine)
+{
+    struct Case {
+        const char* name;
+        const char* path;         // the settings file's path
+        bool nearlyFull;          // the record before leaves no room for one more pair
+        const char* note;         // what the status line says after the solution
+        bool kept;                // the solution is in the record
+    } cases[] = {
+        {"the file's folder is gone", "gone/settings", false,
+         "Solved, but not saved: No such file or directory", true},
+        {"the record would pass what the file may hold", "settings", true,
+         "Solved, but the record is full: this solution is not kept", false},
+        {"all is well", "settings", false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        g_Settings.Clear();
+        g_Settings.SetPath(c.path);
+        std::string before;
+        // Pairs of other levels until not even a pair as short as "0.1." fits any more: as many
+        // long pairs as fit, then as many short ones (each count found by halving).
+        for (const std::string pair : {"1000000.5.", "1.5."}) {
+            size_t low = 0, high = c.nearlyFull ? MAX_SETTINGS_LINE_BYTES / pair.size() : 0;
+            auto fits = [&](size_t n) {
+                std::string text = before;
+                for (size_t i = 0; i < n; ++i)
+                    text += pair;
+                return g_Settings.Fits(KEY, text.c_str());
+            };
+            while (low < high) {
+                const size_t middle = (low + high + 1) / 2;
+                if (fits(middle))
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            for (size_t i = 0; i < low; ++i)
+                before += pair;
+        }
+        TestGame game(LevelFileText{"1\n#@$.#\n~\n"}, before);
+        EXPECT_EQ(game->GetNote(), "");
+        game->Move(1, 0);
+        ASSERT_TRUE(game->IsLevelFinished());
+        EXPECT_EQ(game->GetNote(), c.note);
+        EXPECT_TRUE(Record() == (c.kept ? before + "0.1." : before))
+            << "a record of " << Record().size() << " bytes";
+        game->StartLevel(0);
+        EXPECT_EQ(game->GetNote(), "") << "the note goes with the level";
+        g_Settings.SetPath("");
+    }
+    g_Settings.Clear();
+}
+
 TEST(Record, SkippedLevelIsNotRecorded)
 {
     TestGame game(LevelFileText{OnePushLevels(2)});
