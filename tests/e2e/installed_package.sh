@@ -13,7 +13,7 @@ debs=("$PKG"/*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single package: ${debs[*]}"
 deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == "libsdl1.2debian (>= 1.2.15)" ]] || fail "Depends: $depends"
+[[ $depends == "libsdl1.2debian (>= 1.2.15), libsqlite3-0 (>= 3.33)" ]] || fail "Depends: $depends"
 dpkg -x "$deb" "$ROOT"
 pass "package $(basename "$deb"), Depends: $depends"
 
