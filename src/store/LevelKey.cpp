@@ -78,8 +78,7 @@ bool MarkInside(CSquareGrid& grid, int x, int y, std::vector<char>* inside)
 {
     const int width = grid.Width();
     inside->assign(static_cast<size_t>(width) * grid.Height(), 0);
-    if (x < 1 || y < 1 || x >= width - 1 || y >= grid.Height() - 1 ||
-        grid.At(x, y) == SQUARE_BLOCK)
+    if (x < 1 || y < 1 || x >= width - 1 || y >= grid.Height() - 1 || grid.At(x, y) == SQUARE_BLOCK)
         return false;
     std::vector<int> stack{y * width + x};
     (*inside)[y * width + x] = 1;
@@ -152,7 +151,8 @@ std::string NormalBoard(const CLevel& level)
                 // The border added around the rectangle is no part of the level.
                 const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
                 letter = border ? ' ' : LetterOfSquare(square);
-            } else if (inside[y * width + x] || (square != SQUARE_BLOCK && square != SQUARE_FLOOR)) {
+            } else if (inside[y * width + x] ||
+                       (square != SQUARE_BLOCK && square != SQUARE_FLOOR)) {
                 letter = LetterOfSquare(square);
             } else {
                 letter = TouchesInside(inside, width, height, x, y) ? '#' : ' ';
@@ -161,8 +161,7 @@ std::string NormalBoard(const CLevel& level)
     }
     if (hasInside) {
         const ESquare start = grid.At(keeperX, keeperY);
-        rows[keeperY][keeperX] =
-            start == SQUARE_GOAL || start == SQUARE_CRATE_ON_GOAL ? '+' : '@';
+        rows[keeperY][keeperX] = start == SQUARE_GOAL || start == SQUARE_CRATE_ON_GOAL ? '+' : '@';
     }
     return TrimAndJoin(rows);
 }

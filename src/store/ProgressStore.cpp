@@ -75,6 +75,22 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The path within a "file:" name: the bytes a name gives a meaning to written as %XX.
+std::string UriPath(const std::string& path)
+{
+    std::string uri;
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 bool Exists(const std::string& path)
 {
     struct stat info;
@@ -97,6 +113,17 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 bool IsHistory(const std::string& lurd, int position)
 {
     return IsLurd(lurd) && position >= 0 && static_cast<size_t>(position) <= lurd.size();
+}
+
+// The first problem of a check's report, on one line: the report starts with a line naming the
+// database ("*** in database main ***") and lists one problem a line.
+std::string FirstProblem(const std::string& report)
+{
+    std::string text = report;
+    if (text.compare(0, 3, "***") == 0 && text.find('\n') != std::string::npos)
+        text.erase(0, text.find('\n') + 1);
+    text = text.substr(0, text.find('\n'));
+    return text.empty() ? "the check reports nothing" : "the check finds: " + text;
 }
 
 long long Now() { return static_cast<long long>(time(nullptr)); }
@@ -199,11 +226,14 @@ bool CProgressStore::Open(const std::string& path)
         return Refuse("there is no place for it: neither XDG_DATA_HOME nor HOME is set");
     const std::string folder = FolderOf(path);
     if (!MakeFolders(folder))
-        return Refuse("cannot make the folder " + folder + " (" + strerror(errno) + ")");
+        return Refuse("cannot make the folder " + folder + " (" +
+                      (errno == EEXIST ? "a file of that name is there" : strerror(errno)) + ")");
 
     std::string damage;
     EOpened opened = OpenDatabase(&damage);
     if (opened == OPENED_DAMAGED) {
+        // Closing would play the log into the damaged file and delete it: both go aside as found.
+        sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         Close();
         if (!SetAside(damage))
             return false;
@@ -228,33 +258,55 @@ bool CProgressStore::Open(const std::string& path)
 // reason, or OPEN_FAILED with m_Error when it cannot even be read.
 CProgressStore::EOpened CProgressStore::OpenDatabase(std::string* damage)
 {
-    struct stat info;
-    m_nDevice = m_nInode = 0;
-    int rc = sqlite3_open_v2(m_Path.c_str(), &m_pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string why = DatabaseError();
-        Close();
-        rc = sqlite3_open_v2(m_Path.c_str(), &m_pDb, SQLITE_OPEN_READONLY, nullptr);
-        if (rc != SQLITE_OK) {
-            Close();
-            Refuse(why);
-            return OPEN_FAILED;
-        }
+    const EOpened opened = OpenAndCheck(m_Path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, damage);
+    const std::string why = CannotWriteHere();
+    if (opened != OPEN_FAILED || why.empty())
+        return opened;
+    // A store in a file or folder that cannot be written cannot keep the log's shared memory
+    // beside it either: it is read as a file nobody changes, and never written.
+    Close();
+    m_WriteRefusal.clear();
+    const EOpened readOnly = OpenAndCheck("file:" + UriPath(m_Path) + "?immutable=1",
+                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, damage);
+    if (readOnly != OPEN_FAILED)
         m_WriteRefusal = why;
+    else
+        Refuse(why);
+    return readOnly;
+}
+
+CProgressStore::EOpened CProgressStore::OpenAndCheck(const std::string& name, int flags,
+                                                     std::string* damage)
+{
+    m_nDevice = m_nInode = 0;
+    if (sqlite3_open_v2(name.c_str(), &m_pDb, flags, nullptr) != SQLITE_OK) {
+        Refuse(DatabaseError());
+        Close();
+        return OPEN_FAILED;
     }
+    struct stat info;
     if (stat(m_Path.c_str(), &info) == 0) {
         m_nDevice = info.st_dev;
         m_nInode = info.st_ino;
     }
     sqlite3_busy_timeout(m_pDb, BUSY_TIMEOUT_MS);
     sqlite3_extended_result_codes(m_pDb, 1);
-    if (m_WriteRefusal.empty() && sqlite3_db_readonly(m_pDb, "main") == 1)
-        m_WriteRefusal = "the file is read-only (" +
-                         std::string(access(m_Path.c_str(), W_OK) == 0 ? "its folder is"
-                                                                        : strerror(errno)) +
-                         ")";
+    if (sqlite3_db_readonly(m_pDb, "main") == 1) {
+        const std::string why = CannotWriteHere();
+        m_WriteRefusal = why.empty() ? "the file is opened read-only" : why;
+    }
     return CheckDatabase(damage);
+}
+
+// Why the store's file or folder cannot be written; "" when both can.
+std::string CProgressStore::CannotWriteHere() const
+{
+    if (access(m_Path.c_str(), W_OK) != 0 && errno != ENOENT)
+        return std::string("the file cannot be written (") + strerror(errno) + ")";
+    const std::string folder = FolderOf(m_Path);
+    if (access(folder.c_str(), W_OK) != 0)
+        return "its folder " + folder + " cannot be written (" + strerror(errno) + ")";
+    return "";
 }
 
 CProgressStore::EOpened CProgressStore::CheckDatabase(std::string* damage)
@@ -275,7 +327,7 @@ CProgressStore::EOpened CProgressStore::CheckDatabase(std::string* damage)
         }
         const std::string result = row ? check.Text(0) : "";
         if (result != "ok") {
-            *damage = result.empty() ? "the check found nothing" : result;
+            *damage = FirstProblem(result);
             return OPENED_DAMAGED;
         }
     }
@@ -374,8 +426,8 @@ bool CProgressStore::SetAside(const std::string& damage)
                       strerror(errno) + ")");
     unlink((m_Path + "-shm").c_str());
     if (!RenameNoReplace(m_Path, target))
-        return Refuse("it is damaged (" + damage + ") and cannot be set aside (" +
-                      strerror(errno) + ")");
+        return Refuse("it is damaged (" + damage + ") and cannot be set aside (" + strerror(errno) +
+                      ")");
     m_Notice = "The progress store " + m_Path + " was damaged (" + damage + "); it is kept as " +
                target + " and a new one is started.";
     return true;
@@ -394,23 +446,28 @@ bool CProgressStore::Fail(const std::string& what, const std::string& why)
     return false;
 }
 
-bool CProgressStore::FailDatabase(const std::string& what)
+bool CProgressStore::FailDatabase(const std::string& what, int osError)
 {
     if (m_pDb && IsDamage(sqlite3_extended_errcode(m_pDb)))
         m_WriteRefusal = "it is damaged (" + std::string(sqlite3_errmsg(m_pDb)) +
                          "); it is set aside when the game starts again";
-    return Fail(what, DatabaseError());
+    return Fail(what, DatabaseError(osError));
 }
 
-std::string CProgressStore::DatabaseError() const
+std::string CProgressStore::DatabaseError(int osError) const
 {
     if (!m_pDb)
         return "the store is not open";
     std::string text = sqlite3_errmsg(m_pDb);
     // The system's error is kept from the last failed call into the file system: it belongs to
-    // this failure only when this failure is one of the file's.
-    const int code = sqlite3_extended_errcode(m_pDb) & 0xff;
-    const int system = sqlite3_system_errno(m_pDb);
+    // this failure only when this failure is one of the file's. SQLite keeps none for a failed
+    // write of a commit: then the caller's errno, taken right after the failure, tells it.
+    const int extended = sqlite3_extended_errcode(m_pDb);
+    const int code = extended & 0xff;
+    int system = sqlite3_system_errno(m_pDb);
+    if (system == 0 && (extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_FSYNC ||
+                        extended == SQLITE_IOERR_TRUNCATE || code == SQLITE_FULL))
+        system = osError;
     if (system != 0 && (code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN ||
                         code == SQLITE_READONLY || code == SQLITE_PERM))
         text += std::string(" (") + strerror(system) + ")";
@@ -444,11 +501,13 @@ bool CProgressStore::Write(const char* what, bool durable, const std::function<b
         return Fail(what, m_WriteRefusal.empty() ? "the store is not open" : m_WriteRefusal);
     if (durable)
         Exec("PRAGMA synchronous=FULL");
+    errno = 0;
     bool ok = Exec("BEGIN IMMEDIATE");
     if (ok) {
         ok = body() && Exec("COMMIT");
+        const int osError = errno;
         if (!ok && m_Error.empty())
-            FailDatabase(what);
+            FailDatabase(what, osError);
         if (!ok && !sqlite3_get_autocommit(m_pDb))
             Exec("ROLLBACK");
     } else {
@@ -564,16 +623,17 @@ bool CProgressStore::AddSolution(const CLevelId& level, const std::string& lurd,
     int pushes = 0;
     for (char c : lurd)
         pushes += c >= 'A' && c <= 'Z';
-    return WriteLevel(what, true, level, true,
-                      "INSERT INTO solutions(level, moves, pushes, lurd, date)"
-                      " VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(level, lurd) DO NOTHING",
-                      [&](CStatement* add) {
-                          add->Bind(2, static_cast<long long>(lurd.size()));
-                          add->Bind(3, static_cast<long long>(pushes));
-                          add->Bind(4, lurd);
-                          add->Bind(5, Now());
-                      },
-                      added);
+    return WriteLevel(
+        what, true, level, true,
+        "INSERT INTO solutions(level, moves, pushes, lurd, date)"
+        " VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(level, lurd) DO NOTHING",
+        [&](CStatement* add) {
+            add->Bind(2, static_cast<long long>(lurd.size()));
+            add->Bind(3, static_cast<long long>(pushes));
+            add->Bind(4, lurd);
+            add->Bind(5, Now());
+        },
+        added);
 }
 
 namespace {
@@ -620,8 +680,9 @@ bool CProgressStore::LoadSolutions(const CLevelId& level, std::vector<CSolution>
         solution.m_nDate = load.Int(3);
         solutions->push_back(solution);
     }
-    std::stable_sort(solutions->begin(), solutions->end(),
-                     [](const CSolution& a, const CSolution& b) { return RanksBefore(a, b, false); });
+    std::stable_sort(
+        solutions->begin(), solutions->end(),
+        [](const CSolution& a, const CSolution& b) { return RanksBefore(a, b, false); });
     return true;
 }
 
@@ -777,12 +838,11 @@ bool CProgressStore::LoadSummaries(const std::vector<CLevelId>& levels,
         return FailDatabase("Cannot read the solved levels");
     bool ok = true;
     {
-        CStatement find(this,
-                        "SELECT EXISTS(SELECT 1 FROM solutions WHERE level = l.id),"
-                        " (SELECT min(moves) FROM solutions WHERE level = l.id),"
-                        " (SELECT min(pushes) FROM solutions WHERE level = l.id),"
-                        " EXISTS(SELECT 1 FROM games WHERE level = l.id)"
-                        " FROM levels l WHERE l.hash = ?1 AND l.board = ?2");
+        CStatement find(this, "SELECT EXISTS(SELECT 1 FROM solutions WHERE level = l.id),"
+                              " (SELECT min(moves) FROM solutions WHERE level = l.id),"
+                              " (SELECT min(pushes) FROM solutions WHERE level = l.id),"
+                              " EXISTS(SELECT 1 FROM games WHERE level = l.id)"
+                              " FROM levels l WHERE l.hash = ?1 AND l.board = ?2");
         for (size_t i = 0; ok && i < levels.size(); ++i) {
             find.Bind(1, levels[i].m_Key);
             find.Bind(2, levels[i].m_Board);

@@ -121,13 +121,16 @@ private:
     class CStatement;
     enum EOpened { OPENED, OPENED_DAMAGED, OPEN_FAILED };
     EOpened OpenDatabase(std::string* damage);
+    EOpened OpenAndCheck(const std::string& name, int flags, std::string* damage);
+    std::string CannotWriteHere() const;
     EOpened CheckDatabase(std::string* damage);
     bool MigrateSchema();
     bool SetAside(const std::string& damage);
     bool Refuse(const std::string& why);
     bool Fail(const std::string& what, const std::string& why);
-    bool FailDatabase(const std::string& what);
-    std::string DatabaseError() const;
+    // osError: errno right after the failure, for a failure whose system error SQLite keeps not.
+    bool FailDatabase(const std::string& what, int osError = 0);
+    std::string DatabaseError(int osError = 0) const;
     sqlite3_stmt* Prepare(const char* sql);
     bool Exec(const char* sql);
     // Runs body in one write transaction, rolled back when body or the commit fails; durable
@@ -143,7 +146,7 @@ private:
                     const char* sql, const std::function<void(CStatement*)>& bind,
                     bool* changed = nullptr);
 
-    sqlite3* m_pDb = nullptr;  // owned; null while closed
+    sqlite3* m_pDb = nullptr;                           // owned; null while closed
     std::map<const char*, sqlite3_stmt*> m_Statements;  // owned, prepared once, by SQL text
     std::string m_Path;
     std::string m_Error;
