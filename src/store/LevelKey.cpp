@@ -10,124 +10,121 @@
 
 namespace {
 
-enum ESquare : char {
-    SQUARE_BLOCK,  // a wall, a byte nothing enters, or beyond the level's rectangle
-    SQUARE_FLOOR,
-    SQUARE_GOAL,
-    SQUARE_CRATE,
-    SQUARE_CRATE_ON_GOAL,
-};
-
-ESquare SquareOfCode(unsigned char code)
+// The letter of a cell code on the grid: what neither floor, goal nor crate is blocks, as a wall.
+char LetterOfCode(unsigned char code)
 {
     switch (code) {
-    case CELL_FLOOR: return SQUARE_FLOOR;
-    case CELL_GOAL: return SQUARE_GOAL;
-    case CELL_CRATE: return SQUARE_CRATE;
-    case CELL_CRATE_ON_GOAL: return SQUARE_CRATE_ON_GOAL;
-    default: return SQUARE_BLOCK;
+    case CELL_FLOOR: return ' ';
+    case CELL_GOAL: return '.';
+    case CELL_CRATE: return '$';
+    case CELL_CRATE_ON_GOAL: return '*';
+    default: return '#';
     }
 }
 
-char LetterOfSquare(ESquare square)
-{
-    switch (square) {
-    case SQUARE_GOAL: return '.';
-    case SQUARE_CRATE: return '$';
-    case SQUARE_CRATE_ON_GOAL: return '*';
-    case SQUARE_BLOCK: return '#';
-    default: return ' ';
-    }
-}
+bool IsCrateOrGoal(char letter) { return letter == '.' || letter == '$' || letter == '*'; }
 
-// The level's squares on a grid one square wider on every side than its rectangle, so that the
-// rectangle's edge has neighbours (blocks, as the board's outside is). Within the rectangle, what
-// a short row leaves out is floor, as the board lays it.
-class CSquareGrid {
-public:
-    explicit CSquareGrid(const CLevel& level)
+// The level's letters on a grid one square wider on every side than its rectangle, so that every
+// square of the rectangle has eight neighbours: the border blocks, as the board's outside does.
+// Within the rectangle, what a short row leaves out is floor, as the board lays it.
+struct CLetterGrid {
+    explicit CLetterGrid(const CLevel& level)
     {
+        std::vector<int> lengths;
         int longest = 0;
-        for (const char* row : level.m_Rows)
-            longest = std::max(longest, static_cast<int>(strlen(row)));
+        for (const char* row : level.m_Rows) {
+            lengths.push_back(static_cast<int>(strlen(row)));
+            longest = std::max(longest, lengths.back());
+        }
         m_nWidth = longest + 2;
         m_nHeight = static_cast<int>(level.m_Rows.size()) + 2;
-        m_Squares.assign(static_cast<size_t>(m_nWidth) * m_nHeight, SQUARE_BLOCK);
+        m_Letters.assign(static_cast<size_t>(m_nWidth) * m_nHeight, '#');
         for (int y = 0; y + 2 < m_nHeight; ++y) {
+            char* out = &m_Letters[static_cast<size_t>(y + 1) * m_nWidth + 1];
             const char* row = level.m_Rows[y];
-            const int length = static_cast<int>(strlen(row));
             for (int x = 0; x < longest; ++x)
-                At(x + 1, y + 1) =
-                    x < length ? SquareOfCode(static_cast<unsigned char>(row[x])) : SQUARE_FLOOR;
+                out[x] = x < lengths[y] ? LetterOfCode(static_cast<unsigned char>(row[x])) : ' ';
         }
     }
 
-    int Width() const { return m_nWidth; }
-    int Height() const { return m_nHeight; }
-    ESquare& At(int x, int y) { return m_Squares[static_cast<size_t>(y) * m_nWidth + x]; }
-
-private:
     int m_nWidth;
     int m_nHeight;
-    std::vector<ESquare> m_Squares;
+    std::string m_Letters;  // row after row
 };
 
-// Marks what the keeper reaches from (x, y) through anything but blocks; false when the start is
-// not on an open square of the rectangle.
-bool MarkInside(CSquareGrid& grid, int x, int y, std::vector<char>* inside)
+// Marks what the keeper reaches from square start through anything but blocks; false when the
+// start is not an open square of the rectangle.
+bool MarkInside(const CLetterGrid& grid, int startX, int startY, std::vector<char>* inside)
 {
-    const int width = grid.Width();
-    inside->assign(static_cast<size_t>(width) * grid.Height(), 0);
-    if (x < 1 || y < 1 || x >= width - 1 || y >= grid.Height() - 1 || grid.At(x, y) == SQUARE_BLOCK)
+    const int width = grid.m_nWidth;
+    inside->assign(grid.m_Letters.size(), 0);
+    if (startX < 1 || startY < 1 || startX >= width - 1 || startY >= grid.m_nHeight - 1)
         return false;
-    std::vector<int> stack{y * width + x};
-    (*inside)[y * width + x] = 1;
+    const int start = startY * width + startX;
+    const char* letters = grid.m_Letters.data();
+    char* seen = inside->data();
+    if (letters[start] == '#')
+        return false;
+    std::vector<int> stack;
+    stack.reserve(64);
+    stack.push_back(start);
+    seen[start] = 1;
     while (!stack.empty()) {
         const int at = stack.back();
         stack.pop_back();
-        // The grid's border is all blocks, so a square inside always has four neighbours.
+        // The border is all blocks, so a square inside always has four neighbours.
         for (int next : {at - 1, at + 1, at - width, at + width}) {
-            if ((*inside)[next] || grid.At(next % width, next / width) == SQUARE_BLOCK)
+            if (seen[next] || letters[next] == '#')
                 continue;
-            (*inside)[next] = 1;
+            seen[next] = 1;
             stack.push_back(next);
         }
     }
     return true;
 }
 
-bool TouchesInside(const std::vector<char>& inside, int width, int height, int x, int y)
+// The squares inside or touching the inside, diagonals too: the inside grown by one square, a
+// row pass and a column pass.
+std::vector<char> Grow(const std::vector<char>& inside, int width)
 {
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < width && ny < height && inside[ny * width + nx])
-                return true;
-        }
-    return false;
+    const size_t size = inside.size();
+    std::vector<char> across(size, 0), grown(size, 0);
+    // The border is never inside, so a pass that runs over a row's end reads only zeros there.
+    for (size_t at = 1; at + 1 < size; ++at)
+        across[at] = inside[at - 1] | inside[at] | inside[at + 1];
+    for (size_t at = width; at + width < size; ++at)
+        grown[at] = across[at - width] | across[at] | across[at + width];
+    return grown;
 }
 
-// Drops the blank rows above and below, the blank columns on the left and trailing spaces, and
-// joins the rows.
-std::string TrimAndJoin(std::vector<std::string> rows)
+// The rows of letters (width each, row after row) without the blank rows above and below, the
+// blank columns on the left and trailing spaces, joined by line feeds.
+std::string TrimAndJoin(const std::string& letters, int width)
 {
-    for (std::string& row : rows)
-        row.erase(row.find_last_not_of(' ') + 1);
-    size_t first = 0, last = rows.size();
-    while (first < last && rows[first].empty())
-        ++first;
-    while (last > first && rows[last - 1].empty())
-        --last;
-    size_t indent = std::string::npos;
-    for (size_t y = first; y < last; ++y)
-        if (!rows[y].empty())
-            indent = std::min(indent, rows[y].find_first_not_of(' '));
+    const int height = static_cast<int>(letters.size()) / width;
+    std::vector<int> ends(height, 0);
+    int first = height, last = -1, indent = width;
+    for (int y = 0; y < height; ++y) {
+        const char* row = &letters[static_cast<size_t>(y) * width];
+        int end = width;
+        while (end > 0 && row[end - 1] == ' ')
+            --end;
+        ends[y] = end;
+        if (end == 0)
+            continue;
+        first = std::min(first, y);
+        last = y;
+        int begin = 0;
+        while (row[begin] == ' ')
+            ++begin;
+        indent = std::min(indent, begin);
+    }
     std::string text;
-    for (size_t y = first; y < last; ++y) {
+    for (int y = first; y <= last; ++y) {
         if (y > first)
             text += '\n';
-        if (rows[y].size() > indent)
-            text.append(rows[y], indent, std::string::npos);
+        if (ends[y] > indent)
+            text.append(letters, static_cast<size_t>(y) * width + indent, ends[y] - indent);
     }
     return text;
 }
@@ -136,34 +133,34 @@ std::string TrimAndJoin(std::vector<std::string> rows)
 
 std::string NormalBoard(const CLevel& level)
 {
-    CSquareGrid grid(level);
-    const int width = grid.Width(), height = grid.Height();
+    const CLetterGrid grid(level);
+    const int width = grid.m_nWidth, height = grid.m_nHeight;
     const int keeperX = level.m_nStartX + 1, keeperY = level.m_nStartY + 1;
     std::vector<char> inside;
-    const bool hasInside = MarkInside(grid, keeperX, keeperY, &inside);
+    if (!MarkInside(grid, keeperX, keeperY, &inside)) {
+        // No inside: the rectangle's squares as they are, without the border.
+        std::string letters = grid.m_Letters;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
+                    letters[static_cast<size_t>(y) * width + x] = ' ';
+        return TrimAndJoin(letters, width);
+    }
 
-    std::vector<std::string> rows(static_cast<size_t>(height), std::string(width, ' '));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const ESquare square = grid.At(x, y);
-            char& letter = rows[y][x];
-            if (!hasInside) {
-                // The border added around the rectangle is no part of the level.
-                const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-                letter = border ? ' ' : LetterOfSquare(square);
-            } else if (inside[y * width + x] ||
-                       (square != SQUARE_BLOCK && square != SQUARE_FLOOR)) {
-                letter = LetterOfSquare(square);
-            } else {
-                letter = TouchesInside(inside, width, height, x, y) ? '#' : ' ';
-            }
-        }
+    // The inside as it is; around it the ring: every square touching it, a wall unless a crate
+    // or goal; beyond, crates and goals alone.
+    const std::string& in = grid.m_Letters;
+    const std::vector<char> near = Grow(inside, width);
+    std::string letters(in.size(), ' ');
+    for (size_t at = 0; at < in.size(); ++at) {
+        if (inside[at] || IsCrateOrGoal(in[at]))
+            letters[at] = in[at];
+        else if (near[at])
+            letters[at] = '#';
     }
-    if (hasInside) {
-        const ESquare start = grid.At(keeperX, keeperY);
-        rows[keeperY][keeperX] = start == SQUARE_GOAL || start == SQUARE_CRATE_ON_GOAL ? '+' : '@';
-    }
-    return TrimAndJoin(rows);
+    const char start = in[keeperY * width + keeperX];
+    letters[keeperY * width + keeperX] = start == '.' || start == '*' ? '+' : '@';
+    return TrimAndJoin(letters, width);
 }
 
 std::string BoardKey(const std::string& normalBoard)

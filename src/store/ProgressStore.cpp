@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +164,18 @@ public:
         return rc == SQLITE_ROW || rc == SQLITE_DONE;
     }
     bool Run() { return Step() == SQLITE_DONE; }
+    // Calls onRow for each row; false on an error.
+    bool EachRow(const std::function<void()>& onRow)
+    {
+        for (;;) {
+            bool row = false;
+            if (!Next(&row))
+                return false;
+            if (!row)
+                return true;
+            onRow();
+        }
+    }
     // Ready to be bound and stepped again.
     void Reset() { sqlite3_reset(m_pStatement); }
     long long Int(int column) const { return sqlite3_column_int64(m_pStatement, column); }
@@ -179,6 +192,14 @@ public:
         return text ? std::string(reinterpret_cast<const char*>(text),
                                   static_cast<size_t>(sqlite3_column_bytes(m_pStatement, column)))
                     : std::string();
+    }
+
+    bool TextEquals(int column, const std::string& text) const
+    {
+        const void* bytes = sqlite3_column_text(m_pStatement, column);
+        return bytes &&
+               static_cast<size_t>(sqlite3_column_bytes(m_pStatement, column)) == text.size() &&
+               memcmp(bytes, text.data(), text.size()) == 0;
     }
 
 private:
@@ -399,13 +420,13 @@ bool CProgressStore::MigrateSchema()
 
 // Renames the damaged file (and its log) to "<path>.damaged-<time>", a free name, never over
 // another file. When the path no longer names the file found damaged, another copy of the game
-// set it aside already and started the store there.
+// set it aside already (and may have started a new store there).
 bool CProgressStore::SetAside(const std::string& damage)
 {
     struct stat info;
-    if (stat(m_Path.c_str(), &info) == 0 &&
-        (static_cast<unsigned long long>(info.st_dev) != m_nDevice ||
-         static_cast<unsigned long long>(info.st_ino) != m_nInode))
+    if (stat(m_Path.c_str(), &info) != 0 ||
+        static_cast<unsigned long long>(info.st_dev) != m_nDevice ||
+        static_cast<unsigned long long>(info.st_ino) != m_nInode)
         return true;
 
     char stamp[32];
@@ -457,7 +478,7 @@ bool CProgressStore::FailDatabase(const std::string& what, int osError)
 std::string CProgressStore::DatabaseError(int osError) const
 {
     if (!m_pDb)
-        return "the store is not open";
+        return m_WriteRefusal.empty() ? "the store is not open" : m_WriteRefusal;
     std::string text = sqlite3_errmsg(m_pDb);
     // The system's error is kept from the last failed call into the file system: it belongs to
     // this failure only when this failure is one of the file's. SQLite keeps none for a failed
@@ -667,19 +688,15 @@ bool CProgressStore::LoadSolutions(const CLevelId& level, std::vector<CSolution>
                           " WHERE l.hash = ?1 AND l.board = ?2 ORDER BY s.id");
     load.Bind(1, level.m_Key);
     load.Bind(2, level.m_Board);
-    for (;;) {
-        bool row = false;
-        if (!load.Next(&row))
-            return FailDatabase("Cannot read the solutions");
-        if (!row)
-            break;
-        CSolution solution;
-        solution.m_nMoves = load.Count(0);
-        solution.m_nPushes = load.Count(1);
-        solution.m_Lurd = load.Text(2);
-        solution.m_nDate = load.Int(3);
-        solutions->push_back(solution);
-    }
+    if (!load.EachRow([&]() {
+            CSolution solution;
+            solution.m_nMoves = load.Count(0);
+            solution.m_nPushes = load.Count(1);
+            solution.m_Lurd = load.Text(2);
+            solution.m_nDate = load.Int(3);
+            solutions->push_back(solution);
+        }))
+        return FailDatabase("Cannot read the solutions");
     std::stable_sort(
         solutions->begin(), solutions->end(),
         [](const CSolution& a, const CSolution& b) { return RanksBefore(a, b, false); });
@@ -727,19 +744,16 @@ bool CProgressStore::LoadSnapshots(const CLevelId& level, std::vector<CSnapshot>
                           " WHERE l.hash = ?1 AND l.board = ?2 ORDER BY s.date, s.rowid");
     load.Bind(1, level.m_Key);
     load.Bind(2, level.m_Board);
-    for (;;) {
-        bool row = false;
-        if (!load.Next(&row))
-            return FailDatabase("Cannot read the snapshots");
-        if (!row)
-            return true;
-        CSnapshot snapshot;
-        snapshot.m_Name = load.Text(0);
-        snapshot.m_Lurd = load.Text(1);
-        snapshot.m_nPosition = static_cast<int>(load.Int(2));
-        snapshot.m_nDate = load.Int(3);
-        snapshots->push_back(snapshot);
-    }
+    if (!load.EachRow([&]() {
+            CSnapshot snapshot;
+            snapshot.m_Name = load.Text(0);
+            snapshot.m_Lurd = load.Text(1);
+            snapshot.m_nPosition = static_cast<int>(load.Int(2));
+            snapshot.m_nDate = load.Int(3);
+            snapshots->push_back(snapshot);
+        }))
+        return FailDatabase("Cannot read the snapshots");
+    return true;
 }
 
 bool CProgressStore::DeleteSnapshot(const CLevelId& level, const std::string& name)
@@ -831,37 +845,112 @@ bool CProgressStore::LoadSummaries(const std::vector<CLevelId>& levels,
 {
     m_Error.clear();
     summaries->assign(levels.size(), CLevelSummary());
+    const char* what = "Cannot read the solved levels";
     if (!m_pDb)
-        return Fail("Cannot read the solved levels", "the store is not open");
+        return Fail(what, DatabaseError());
     // One read transaction: one snapshot of the store, and its lock taken once.
     if (!Exec("BEGIN"))
-        return FailDatabase("Cannot read the solved levels");
-    bool ok = true;
+        return FailDatabase(what);
+    long long rows = 0;
+    bool ok = false;
     {
-        CStatement find(this, "SELECT EXISTS(SELECT 1 FROM solutions WHERE level = l.id),"
-                              " (SELECT min(moves) FROM solutions WHERE level = l.id),"
-                              " (SELECT min(pushes) FROM solutions WHERE level = l.id),"
-                              " EXISTS(SELECT 1 FROM games WHERE level = l.id)"
-                              " FROM levels l WHERE l.hash = ?1 AND l.board = ?2");
-        for (size_t i = 0; ok && i < levels.size(); ++i) {
-            find.Bind(1, levels[i].m_Key);
-            find.Bind(2, levels[i].m_Board);
-            bool row = false;
-            ok = find.Next(&row);
-            if (!ok) {
-                FailDatabase("Cannot read the solved levels");
-                break;
-            }
-            if (row) {
-                CLevelSummary& summary = (*summaries)[i];
-                summary.m_bSolved = find.Int(0) != 0;
-                summary.m_nBestMoves = find.Count(1);
-                summary.m_nBestPushes = find.Count(2);
-                summary.m_bInProgress = find.Int(3) != 0;
-            }
-            find.Reset();
+        CStatement count(this, "SELECT max(id) FROM levels");
+        bool row = false;
+        if (count.Next(&row) && row) {
+            rows = count.Int(0);
+            ok = true;
         }
     }
+    // A few levels are looked up one by one; many are found in one pass over the store's rows.
+    if (ok)
+        ok = static_cast<long long>(levels.size()) * 4 < rows
+                 ? LookUpSummaries(levels, summaries)
+                 : ScanSummaries(levels, rows, summaries);
+    if (!ok)
+        FailDatabase(what);
     Exec(ok ? "COMMIT" : "ROLLBACK");
     return ok;
+}
+
+bool CProgressStore::LookUpSummaries(const std::vector<CLevelId>& levels,
+                                     std::vector<CLevelSummary>* summaries)
+{
+    CStatement find(this, "SELECT EXISTS(SELECT 1 FROM solutions WHERE level = l.id),"
+                          " (SELECT min(moves) FROM solutions WHERE level = l.id),"
+                          " (SELECT min(pushes) FROM solutions WHERE level = l.id),"
+                          " EXISTS(SELECT 1 FROM games WHERE level = l.id)"
+                          " FROM levels l WHERE l.hash = ?1 AND l.board = ?2");
+    for (size_t i = 0; i < levels.size(); ++i) {
+        find.Bind(1, levels[i].m_Key);
+        find.Bind(2, levels[i].m_Board);
+        bool row = false;
+        if (!find.Next(&row))
+            return false;
+        if (row) {
+            CLevelSummary& summary = (*summaries)[i];
+            summary.m_bSolved = find.Int(0) != 0;
+            summary.m_nBestMoves = find.Count(1);
+            summary.m_nBestPushes = find.Count(2);
+            summary.m_bInProgress = find.Int(3) != 0;
+        }
+        find.Reset();
+    }
+    return true;
+}
+
+// Three passes: the level rows matched to the levels by key and board, then every level's
+// solutions summed up, then the games in progress. A level may stand in the list more than once.
+bool CProgressStore::ScanSummaries(const std::vector<CLevelId>& levels, long long rows,
+                                   std::vector<CLevelSummary>* summaries)
+{
+    const int count = static_cast<int>(levels.size());
+    std::unordered_map<std::string, int> byKey;  // the first level of each key
+    std::vector<int> sameKey(count, -1);         // the next level of the same key
+    for (int i = count - 1; i >= 0; --i) {
+        auto inserted = byKey.insert({levels[i].m_Key, i});
+        if (!inserted.second) {
+            sameKey[i] = inserted.first->second;
+            inserted.first->second = i;
+        }
+    }
+    std::vector<int> byRow(static_cast<size_t>(rows) + 1, -1);  // the first level of a row
+    std::vector<int> sameRow(count, -1);                        // the next level of the same row
+    {
+        CStatement scan(this, "SELECT id, hash, board FROM levels");
+        if (!scan.EachRow([&]() {
+                const long long id = scan.Int(0);
+                auto found = byKey.find(scan.Text(1));
+                if (found == byKey.end() || id < 0 || id > rows)
+                    return;
+                for (int i = found->second; i >= 0; i = sameKey[i]) {
+                    if (!scan.TextEquals(2, levels[i].m_Board))
+                        continue;
+                    sameRow[i] = byRow[id];
+                    byRow[id] = i;
+                }
+            }))
+            return false;
+    }
+    auto eachLevelOf = [&](long long id, const std::function<void(CLevelSummary*)>& fill) {
+        if (id < 0 || id > rows)
+            return;
+        for (int i = byRow[id]; i >= 0; i = sameRow[i])
+            fill(&(*summaries)[i]);
+    };
+    {
+        CStatement scan(this,
+                        "SELECT level, min(moves), min(pushes) FROM solutions GROUP BY level");
+        if (!scan.EachRow([&]() {
+                eachLevelOf(scan.Int(0), [&](CLevelSummary* summary) {
+                    summary->m_bSolved = true;
+                    summary->m_nBestMoves = scan.Count(1);
+                    summary->m_nBestPushes = scan.Count(2);
+                });
+            }))
+            return false;
+    }
+    CStatement scan(this, "SELECT level FROM games");
+    return scan.EachRow([&]() {
+        eachLevelOf(scan.Int(0), [](CLevelSummary* summary) { summary->m_bInProgress = true; });
+    });
 }

@@ -138,6 +138,11 @@ private:
     // program but may be lost with the machine's power.
     bool Write(const char* what, bool durable, const std::function<bool()>& body);
     bool FindLevel(const CLevelId& level, long long* id, bool* found);
+    bool LookUpSummaries(const std::vector<CLevelId>& levels,
+                         std::vector<CLevelSummary>* summaries);
+    // rows: the highest level row of the store.
+    bool ScanSummaries(const std::vector<CLevelId>& levels, long long rows,
+                       std::vector<CLevelSummary>* summaries);
     bool LevelRow(const CLevelId& level, long long* id);
     // Runs sql on the level's row in one write: ?1 is the row's id, bind sets the rest. A row is
     // made for a level without one when make is true; else such a level is left alone.

@@ -294,3 +294,44 @@ TEST_F(ProgressStoreTest, SummariesTellSolvedAndInProgressLevelsApart)
     EXPECT_EQ(summaries[2].m_nBestMoves, 2);
     EXPECT_EQ(summaries[2].m_nBestPushes, 1);
 }
+
+TEST_F(ProgressStoreTest, SummariesOfAFewLevelsAndOfManyAgree)
+{
+    // A few levels are looked up one by one, many found in one pass over the store: both give
+    // the same, a level listed twice included.
+    const int count = 40;
+    std::vector<CRecordedLevel> recorded;
+    for (int n = 0; n < count; ++n) {
+        if (n % 3 == 0) {
+            ASSERT_TRUE(m_Store.AddSolution(TestLevel(n), std::string(n + 1, 'r') + "U", nullptr));
+        }
+        if (n % 4 == 0) {
+            CGameProgress game;
+            game.m_Lurd = "u";
+            ASSERT_TRUE(m_Store.SaveGame(TestLevel(n), game));
+        }
+        recorded.push_back({n, TestLevel(n)});
+    }
+    ASSERT_TRUE(m_Store.ImportLegacyRecord("key", "1.5.3.2.", recorded, nullptr));
+    std::vector<CLevelId> many;
+    for (int n = 0; n < count + 5; ++n)
+        many.push_back(TestLevel(n));
+    many.push_back(TestLevel(3));
+    std::vector<CLevelSummary> all;
+    ASSERT_TRUE(m_Store.LoadSummaries(many, &all)) << m_Store.Error();
+    ASSERT_EQ(all.size(), many.size());
+    int solved = 0;
+    for (size_t i = 0; i < many.size(); ++i) {
+        std::vector<CLevelSummary> one;
+        ASSERT_TRUE(m_Store.LoadSummaries({many[i]}, &one));
+        EXPECT_EQ(one[0].m_bSolved, all[i].m_bSolved) << i;
+        EXPECT_EQ(one[0].m_nBestMoves, all[i].m_nBestMoves) << i;
+        EXPECT_EQ(one[0].m_nBestPushes, all[i].m_nBestPushes) << i;
+        EXPECT_EQ(one[0].m_bInProgress, all[i].m_bInProgress) << i;
+        solved += all[i].m_bSolved;
+    }
+    EXPECT_EQ(solved, 14 + 1 + 1);      // n % 3 == 0, the old record's 1, and 3 listed twice
+    EXPECT_EQ(all[3].m_nBestMoves, 2);  // the old record's 2 below the solution's 5
+    EXPECT_EQ(all[3].m_nBestPushes, 1);
+    EXPECT_TRUE(all[4].m_bInProgress);
+}
