@@ -352,12 +352,8 @@ CProgressStore::EOpened CProgressStore::CheckDatabase(std::string* damage)
             return OPENED_DAMAGED;
         }
     }
-    if (m_WriteRefusal.empty()) {
-        CStatement mode(this, "PRAGMA journal_mode=WAL");
-        bool row = false;
-        if (!mode.Next(&row) || !row || mode.Text(0) != "wal")
-            m_WriteRefusal = "cannot keep a write-ahead log (" + DatabaseError() + ")";
-    }
+    if (m_WriteRefusal.empty() && !UseWriteAheadLog())
+        m_WriteRefusal = "cannot keep a write-ahead log (" + DatabaseError() + ")";
     Exec("PRAGMA synchronous=NORMAL");
 
     int version = 0;
@@ -389,6 +385,26 @@ CProgressStore::EOpened CProgressStore::CheckDatabase(std::string* damage)
         m_Error.clear();
     }
     return OPENED;
+}
+
+// Another copy of the game making the store at the same moment may hold the lock that the switch
+// to the log needs, and SQLite does not wait for that one: the switch is tried again until the
+// busy timeout.
+bool CProgressStore::UseWriteAheadLog()
+{
+    for (int waited = 0;; waited += 10) {
+        bool busy = false;
+        {
+            CStatement mode(this, "PRAGMA journal_mode=WAL");
+            bool row = false;
+            if (mode.Next(&row) && row && mode.Text(0) == "wal")
+                return true;
+            busy = (sqlite3_errcode(m_pDb) & 0xff) == SQLITE_BUSY;
+        }
+        if (!busy || waited >= BUSY_TIMEOUT_MS)
+            return false;
+        sqlite3_sleep(10);
+    }
 }
 
 // Brings the schema up to SCHEMA_VERSION in one transaction. Another copy of the game

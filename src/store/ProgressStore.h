@@ -124,6 +124,7 @@ private:
     EOpened OpenAndCheck(const std::string& name, int flags, std::string* damage);
     std::string CannotWriteHere() const;
     EOpened CheckDatabase(std::string* damage);
+    bool UseWriteAheadLog();
     bool MigrateSchema();
     bool SetAside(const std::string& damage);
     bool Refuse(const std::string& why);

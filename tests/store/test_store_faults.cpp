@@ -82,8 +82,10 @@ TEST(StoreFaults, TwoProgramsSavingAtOnceBothKeepAllTheirWork)
             char byte;
             (void)!read(gate[0], &byte, 1);  // both start when the gate closes
             CProgressStore store;
-            if (!store.Open(path))
+            if (!store.Open(path)) {
+                fprintf(stderr, "%s\n", store.Error().c_str());
                 return 2;
+            }
             for (int i = 0; i < count; ++i) {
                 CGameProgress game;
                 game.m_Lurd = Solution(i, who);
