@@ -54,6 +54,11 @@ const char* const MIGRATIONS[SCHEMA_VERSION] = {
 // Long enough for another copy of the game to finish any one change; a change is a few rows.
 const int BUSY_TIMEOUT_MS = 5000;
 
+// Folding the log into the database syncs both files, which can take longer than a frame: a save
+// does it only when the log has grown this far (16 MiB of 4 KiB pages); FoldLog and closing the
+// last connection do it at moments the game chooses.
+const int LOG_PAGES_BEFORE_FOLD = 4096;
+
 bool IsLurd(const std::string& text)
 {
     for (char c : text)
@@ -311,6 +316,7 @@ CProgressStore::EOpened CProgressStore::OpenAndCheck(const std::string& name, in
         m_nInode = info.st_ino;
     }
     sqlite3_busy_timeout(m_pDb, BUSY_TIMEOUT_MS);
+    sqlite3_wal_autocheckpoint(m_pDb, LOG_PAGES_BEFORE_FOLD);
     sqlite3_extended_result_codes(m_pDb, 1);
     if (sqlite3_db_readonly(m_pDb, "main") == 1) {
         const std::string why = CannotWriteHere();
@@ -491,10 +497,15 @@ bool CProgressStore::FailDatabase(const std::string& what, int osError)
     return Fail(what, DatabaseError(osError));
 }
 
+std::string CProgressStore::WhyNoWrites() const
+{
+    return m_WriteRefusal.empty() ? "the store is not open" : m_WriteRefusal;
+}
+
 std::string CProgressStore::DatabaseError(int osError) const
 {
     if (!m_pDb)
-        return m_WriteRefusal.empty() ? "the store is not open" : m_WriteRefusal;
+        return WhyNoWrites();
     std::string text = sqlite3_errmsg(m_pDb);
     // The system's error is kept from the last failed call into the file system: it belongs to
     // this failure only when this failure is one of the file's. SQLite keeps none for a failed
@@ -535,7 +546,7 @@ bool CProgressStore::Write(const char* what, bool durable, const std::function<b
 {
     m_Error.clear();
     if (!m_pDb || !m_WriteRefusal.empty())
-        return Fail(what, m_WriteRefusal.empty() ? "the store is not open" : m_WriteRefusal);
+        return Fail(what, WhyNoWrites());
     if (durable)
         Exec("PRAGMA synchronous=FULL");
     errno = 0;
@@ -553,6 +564,19 @@ bool CProgressStore::Write(const char* what, bool durable, const std::function<b
     if (durable)
         Exec("PRAGMA synchronous=NORMAL");
     return ok;
+}
+
+bool CProgressStore::FoldLog()
+{
+    m_Error.clear();
+    const char* what = "Cannot fold the log into the store";
+    if (!m_pDb || !m_WriteRefusal.empty())
+        return Fail(what, WhyNoWrites());
+    errno = 0;
+    if (sqlite3_wal_checkpoint_v2(m_pDb, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+        SQLITE_OK)
+        return FailDatabase(what, errno);
+    return true;
 }
 
 bool CProgressStore::FindLevel(const CLevelId& level, long long* id, bool* found)

@@ -84,6 +84,11 @@ public:
     // nothing, and "" from the second call on.
     std::string TakeNotice();
 
+    // Folds the write-ahead log into the database, syncing both: a few milliseconds, for a moment
+    // when the game waits anyway (a level left, the chooser opened, a pause). Saves leave it to
+    // this, to closing, and to a log grown past 16 MiB, so that a save takes a fraction of a frame.
+    bool FoldLog();
+
     // The game in progress of a level: saving replaces it. *found is false when the level has none.
     bool SaveGame(const CLevelId& level, const CGameProgress& game);
     bool LoadGame(const CLevelId& level, CGameProgress* game, bool* found);
@@ -132,6 +137,7 @@ private:
     // osError: errno right after the failure, for a failure whose system error SQLite keeps not.
     bool FailDatabase(const std::string& what, int osError = 0);
     std::string DatabaseError(int osError = 0) const;
+    std::string WhyNoWrites() const;
     sqlite3_stmt* Prepare(const char* sql);
     bool Exec(const char* sql);
     // Runs body in one write transaction, rolled back when body or the commit fails; durable

@@ -47,6 +47,24 @@ TEST_F(ProgressStoreTest, OpenMakesAPrivateFolderAndAWriteAheadLoggedStoreOfTheS
     EXPECT_EQ(m_Store.TakeNotice(), "");
 }
 
+TEST_F(ProgressStoreTest, FoldedLogLeavesTheWorkInTheDatabaseFileAlone)
+{
+    CGameProgress game;
+    game.m_Lurd = "urdl";
+    ASSERT_TRUE(m_Store.SaveGame(TestLevel(1), game));
+    ASSERT_TRUE(m_Store.FoldLog()) << m_Store.Error();
+    // A copy of the database file without its log: what a fold left in the file itself.
+    const std::string copy = m_Dir.File("copy.db");
+    WriteFile(copy, ReadFile(m_Path));
+    CProgressStore alone;
+    ASSERT_TRUE(alone.Open(copy)) << alone.Error();
+    CGameProgress read;
+    bool found = false;
+    ASSERT_TRUE(alone.LoadGame(TestLevel(1), &read, &found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(read.m_Lurd, "urdl");
+}
+
 TEST(ProgressStorePlace, DefaultPathFollowsXdgDataHomeThenHome)
 {
     struct Case {
@@ -79,7 +97,8 @@ TEST(ProgressStorePlace, NoPlaceIsReportedAndRefusesWrites)
     EXPECT_NE(store.Error().find("HOME"), std::string::npos) << store.Error();
     EXPECT_FALSE(store.CanWrite());
     EXPECT_FALSE(store.SaveLastPlayed("a.txt", 1));
-    EXPECT_NE(store.Error(), "");
+    EXPECT_NE(store.Error().find("HOME"), std::string::npos) << store.Error();
+    EXPECT_FALSE(store.FoldLog());
 }
 
 TEST_F(ProgressStoreTest, GameInProgressKeepsItsRedoAndIsReplacedAndDropped)

@@ -2,12 +2,14 @@
 // in the same run (docs/BENCHMARKS.md, "Progress store"). Elapsed time: a save waits for the disk.
 //
 // - Store/SaveGame: the game in progress saved with a history of 10,000 moves (one transaction,
-//   the level's row found, the old game replaced; now and then the log is folded into the
-//   database, which syncs it), against SaveFloor, the same 10,000 bytes written into a file with
+//   the level's row found, the old game replaced; the log folded into the database after every
+//   100 saves outside the timing, as the game does at moments it chooses; longest_ms: the longest
+//   save), against SaveFloor, the same 10,000 bytes written into a file with
 //   one pwrite and no sync: the least that puts them where a kill of the program cannot lose them;
 //   and against ReplaceFloor, the same bytes written into a new file renamed over the old one: the
 //   least a plain file needs for what a transaction gives, the old save or the new one whole after
 //   a kill.
+// - Store/FoldLog: folding the log of those 100 saves into the database, syncing both files.
 // - Store/AddSolution: a new solution of 10,000 moves, a commit that reaches the disk, against
 //   SyncFloor, the same bytes written with one pwrite and fdatasync.
 // - Store/Summaries: the chooser's view of a set of 10,000 levels out of a store that holds
@@ -25,11 +27,14 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -122,19 +127,59 @@ std::string SetStorePath()
     return path;
 }
 
-void StoreSaveGame(benchmark::State& state)
+// The game folds the log at moments it waits anyway (FoldLog): here after every 100 saves, outside
+// the timing, so that the figures are those of the saves themselves.
+const int SAVES_BETWEEN_FOLDS = 100;
+
+CGameProgress LongGame()
 {
-    CProgressStore store;
-    Check(store.Open(g_Folder + "/save/progress.db"), store.Error());
     CGameProgress game;
     game.m_Lurd = History(HISTORY_MOVES, 0);
     game.m_nPosition = HISTORY_MOVES - 100;
     game.m_SetPath = "/home/player/.local/share/haulix/levels/set.xsb";
+    return game;
+}
+
+void StoreSaveGame(benchmark::State& state)
+{
+    CProgressStore store;
+    Check(store.Open(g_Folder + "/save/progress.db"), store.Error());
+    const CGameProgress game = LongGame();
     const CLevelId level = SetIds()[0];
-    for (auto _ : state)
+    double longest = 0;
+    int saves = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         Check(store.SaveGame(level, game), store.Error());
+        longest = std::max(
+            longest,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (++saves % SAVES_BETWEEN_FOLDS == 0) {
+            state.PauseTiming();
+            Check(store.FoldLog(), store.Error());
+            state.ResumeTiming();
+        }
+    }
+    state.counters["longest_ms"] = longest * 1000;
 }
 BENCHMARK(StoreSaveGame)->Name("Store/SaveGame")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// FoldLog after 100 saves of the long game: what the game pays at a moment it chooses.
+void StoreFoldLog(benchmark::State& state)
+{
+    CProgressStore store;
+    Check(store.Open(g_Folder + "/fold/progress.db"), store.Error());
+    const CGameProgress game = LongGame();
+    const CLevelId level = SetIds()[0];
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int n = 0; n < SAVES_BETWEEN_FOLDS; ++n)
+            Check(store.SaveGame(level, game), store.Error());
+        state.ResumeTiming();
+        Check(store.FoldLog(), store.Error());
+    }
+}
+BENCHMARK(StoreFoldLog)->Name("Store/FoldLog")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void SaveFloor(benchmark::State& state)
 {
@@ -300,6 +345,9 @@ BENCHMARK(CopyFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 void StoreOpen(benchmark::State& state)
 {
     const std::string path = SetStorePath();
+    struct stat info;
+    Check(stat(path.c_str(), &info) == 0, "the store is there");
+    state.counters["file_MiB"] = static_cast<double>(info.st_size) / (1 << 20);
     for (auto _ : state) {
         CProgressStore store;
         Check(store.Open(path), store.Error());
