@@ -3,6 +3,9 @@
 // of the old settings record, taken in once. No SDL here.
 //
 // Every change is one transaction, so a kill at any moment leaves each change whole or not made.
+// A change is kept through any kill of the program once its call returns; solutions and the old
+// record are also synced to the disk then (kept through a power cut), the rest when the log is
+// folded (FoldLog, closing).
 // The database runs in write-ahead logging with a busy timeout, so two running copies of the game
 // both keep their work. A store that cannot be written (read-only, a full disk, a newer schema)
 // says why and the game plays on: operations return false and Error() holds the reason.
