@@ -140,6 +140,8 @@ private:
     void MoveKeeper(int dx, int dy) override { Move(dx, dy); }
     void FaceFront() override { m_Session.SetFacing(FACING_NONE); }
     void MakeHintPush();
+    void NoteLeftOutLevels();
+    void SetNote(const std::string& note);
     void AfterMove(EMoveResult result);
     void ForgetPointerCell() { m_Pointer.ForgetCell(); }
 

@@ -15,6 +15,7 @@
 #include "toolkit/Font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -111,7 +112,7 @@ CHaulixChooser::CHaulixChooser(CHaulix* game)
 
     m_pSets->m_OnSelect = [this](int set) { ShowSet(set); };
     m_pSets->m_OnActivate = [this](int) { SetFocus(m_pLevels); };
-    m_pLevels->m_OnActivate = [this](int level) { m_pGame->PlayChosenLevel(m_nShownSet, level); };
+    m_pLevels->m_OnActivate = [this](int row) { PlayRow(row); };
     m_pPlay->m_OnClick = [this]() { PlaySelected(); };
     m_pClose->m_OnClick = [this]() { m_pGame->CloseChooser(); };
 
@@ -173,9 +174,11 @@ void CHaulixChooser::ShowSet(int set)
     const CLevelSetInfo& info = levels.Manager()->m_Sets[set];
     const bool current = set == levels.CurrentSet() && levels.List();
     std::unique_ptr<CLevelList> read;
+    std::vector<LeftOutLevel> readLeftOut;
     if (!current)
-        read.reset(levels.ReadSet(set));
+        read.reset(levels.ReadSet(set, &readLeftOut));
     const CLevelList* list = current ? levels.List() : read.get();
+    const std::vector<LeftOutLevel>& leftOut = current ? levels.LeftOut() : readLeftOut;
     const int count = list ? static_cast<int>(list->m_Levels.size()) : 0;
 
     const std::unordered_map<int, int> best = ReadBestMoves(levels.GetSetRecordKey(set));
@@ -196,16 +199,34 @@ void CHaulixChooser::ShowSet(int set)
         bestWidth = std::max(bestWidth, bests[i].size());
     }
 
+    // The levels in file order, numbered as the file counts them, with those the game cannot play
+    // among them, greyed, with why.
     char number[16];
-    const int numberWidth = snprintf(number, sizeof number, "%d", count);
+    const int numberWidth =
+        snprintf(number, sizeof number, "%d", count + static_cast<int>(leftOut.size()));
     const int columns = m_pLevels->GetTextColumns();
-    std::vector<CmzListRow> rows(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        snprintf(number, sizeof number, "%*d ", numberWidth, i + 1);
+    std::vector<CmzListRow> rows;
+    m_RowLevels.clear();
+    size_t nextLeftOut = 0;
+    for (int i = 0; i <= count; ++i) {
+        const int ordinal = i < count ? list->m_Levels[i]->m_nOrdinal : INT_MAX;
+        for (; nextLeftOut < leftOut.size() && leftOut[nextLeftOut].m_nOrdinal < ordinal;
+             ++nextLeftOut) {
+            const LeftOutLevel& left = leftOut[nextLeftOut];
+            snprintf(number, sizeof number, "%*d ", numberWidth, left.m_nOrdinal + 1);
+            CmzListRow row = {FitChooserRow(number, left.m_Title, "  " + left.m_Why, columns), -1};
+            row.m_bGreyed = true;
+            rows.push_back(row);
+            m_RowLevels.push_back(-1);
+        }
+        if (i == count)
+            break;
+        snprintf(number, sizeof number, "%*d ", numberWidth, ordinal + 1);
         std::string& tail = bests[i];
         tail.insert(0, bestWidth - tail.size(), ' ');
-        rows[i].m_Text = FitChooserRow(number, list->m_Levels[i]->m_Title, tail, columns);
-        rows[i].m_nMark = best.count(CLevelCatalogue::GetSetRecordLevel(set, *list, i)) ? 1 : 0;
+        rows.push_back({FitChooserRow(number, list->m_Levels[i]->m_Title, tail, columns),
+                        best.count(CLevelCatalogue::GetSetRecordLevel(set, *list, i)) ? 1 : 0});
+        m_RowLevels.push_back(i);
     }
     m_pLevels->SetRows(std::move(rows));
     m_nShownSet = set;
@@ -216,15 +237,19 @@ void CHaulixChooser::ShowSet(int set)
     const int chosen = current && m_pGame->GetLevel() >= 0 ? m_pGame->GetLevel()
                        : firstUnsolved >= 0              ? firstUnsolved
                                                          : 0;
-    m_pLevels->ScrollTo(chosen - m_pLevels->GetVisibleRows() / 2);
-    m_pLevels->Select(chosen);
+    const int row = static_cast<int>(
+        std::find(m_RowLevels.begin(), m_RowLevels.end(), chosen) - m_RowLevels.begin());
+    m_pLevels->ScrollTo(row - m_pLevels->GetVisibleRows() / 2);
+    m_pLevels->Select(row);
 }
 
-void CHaulixChooser::PlaySelected()
+void CHaulixChooser::PlayRow(int row)
 {
-    if (m_pLevels->m_nSelected >= 0)
-        m_pGame->PlayChosenLevel(m_nShownSet, m_pLevels->m_nSelected);
+    if (row >= 0 && row < static_cast<int>(m_RowLevels.size()) && m_RowLevels[row] >= 0)
+        m_pGame->PlayChosenLevel(m_nShownSet, m_RowLevels[row]);
 }
+
+void CHaulixChooser::PlaySelected() { PlayRow(m_pLevels->m_nSelected); }
 
 // ---- CHaulix: opening, closing and playing from the chooser ----
 

@@ -5,6 +5,7 @@
 #include "toolkit/Widgets.h"
 
 #include <string>
+#include <vector>
 
 class CHaulix;
 class CLevelList;
@@ -27,6 +28,9 @@ public:
     // selects the current level, or else the first unsolved one.
     void ShowSet(int set);
     void PlaySelected();
+    // Plays the level of a row of m_pLevels; a greyed row (a level left out of its file) does
+    // nothing.
+    void PlayRow(int row);
 
     CHaulix* m_pGame;       // not owned: the game that opened the chooser
     CmzList* m_pSets;       // a child
@@ -35,6 +39,7 @@ public:
     CmzButton* m_pClose;    // a child
     int m_nShownSet;        // the set whose levels m_pLevels holds; -1 before the first
     std::string m_SetName;  // its name
+    std::vector<int> m_RowLevels;  // the level index of each row of m_pLevels; -1 a left-out one
 };
 
 // A row of columns characters: head, then body padded with blanks or cut (its end "...") to

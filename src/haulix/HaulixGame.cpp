@@ -7,6 +7,7 @@
 #include "base/DataRoot.h"
 #include "base/Log.h"
 #include "base/Settings.h"
+#include "base/Util.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
 #include "haulix/TileSet.h"
@@ -189,7 +190,7 @@ void CHaulix::RecordCompletion(int level)
 {
     m_nBestMoves = m_Levels.RecordCompletion(level, m_Session.Moves(), m_nBestMoves);
     if (!m_Levels.RecordProblem().empty())
-        m_Note = m_Levels.RecordProblem();
+        SetNote(m_Levels.RecordProblem());
 }
 
 bool CHaulix::LoadLevels(const char* path)
@@ -198,7 +199,25 @@ bool CHaulix::LoadLevels(const char* path)
     if (!m_Levels.LoadLevels(path))
         return false;
     StartFirstUnsolvedLevel();
+    NoteLeftOutLevels();
     return true;
+}
+
+// On the status line until the next level starts, and in the log.
+void CHaulix::SetNote(const std::string& note)
+{
+    m_Note = note;
+    LogPrintf("Status: %s", note.c_str());
+}
+
+// Said in the window, not only on standard output: the levels of the set's file that are left
+// out, and the files named on the command line that gave no level.
+void CHaulix::NoteLeftOutLevels()
+{
+    const size_t count = m_Levels.LeftOut().size();
+    if (count > 0)
+        SetNote(std::to_string(count) + (count == 1 ? " level" : " levels") + " of " +
+                PrintableText(m_Levels.SetName()) + " left out: L lists them");
 }
 
 void CHaulix::AdoptLevelList(CLevelList* list)
@@ -218,6 +237,9 @@ void CHaulix::AddLevelSets(const char* shippedFile, const char* shippedDesc,
     m_Levels.AddLevelSets(shippedFile, shippedDesc, commandLineFiles);
     if (m_Levels.CurrentSet() != SHIPPED_SET)
         StartFirstUnsolvedLevel();
+    NoteLeftOutLevels();
+    if (!m_Levels.StartProblem().empty())
+        SetNote(m_Levels.StartProblem());
 }
 
 bool CHaulix::OpenLevelSet(int set)
@@ -226,6 +248,7 @@ bool CHaulix::OpenLevelSet(int set)
         return false;
     m_nLevel = -1;
     StartFirstUnsolvedLevel();
+    NoteLeftOutLevels();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "base/DataRoot.h"
 #include "base/Log.h"
 #include "base/Settings.h"
+#include "base/Util.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
 #include "core/Record.h"
@@ -22,36 +23,71 @@ namespace {
 
 const char* const DATA_LEVEL_FOLDER = "data/haulix/levels";
 
-// Each level of another set that cannot be kept, with its title and why, on standard output.
-class CLevelSetWarningPrinter : public CLevelReadObserver {
+// Collects what a file leaves out, in file order, and says it on standard output when asked to:
+// each level of another set that cannot be kept, with its title and why, and a file refused whole.
+class CLeftOutCollector : public CLevelReadObserver {
 public:
-    explicit CLevelSetWarningPrinter(const std::string& file) : m_File(file) {}
+    CLeftOutCollector(const std::string& file, bool print) : m_File(file), m_bPrint(print) {}
     void OnLevelDropped(int ordinal, int, const CLevel& level, ELevelDrop reason, int crates,
                         int goals) override
     {
-        char why[96];
-        switch (reason) {
-        case LEVEL_DROP_CRATES_GOALS:
-            snprintf(why, sizeof why, "%d crates but %d goals", crates, goals);
-            break;
-        case LEVEL_DROP_TOO_LARGE: snprintf(why, sizeof why, "larger than 128 by 128 cells"); break;
-        case LEVEL_DROP_UNTERMINATED:
-            snprintf(why, sizeof why, "the file ends before its \"~\" line");
-            break;
-        case LEVEL_DROP_NO_KEEPER: snprintf(why, sizeof why, "no keeper, or more than one"); break;
-        }
-        printf("Warn: level %d%s%s%s of %s is left out: %s\n", ordinal + 1,
-               level.m_Title.empty() ? "" : " \"", level.m_Title.c_str(),
-               level.m_Title.empty() ? "" : "\"", m_File.c_str(), why);
+        LeftOutLevel left = {ordinal, level.m_Title, LeftOutReason(reason, crates, goals)};
+        if (m_bPrint)
+            printf("Warn: level %d%s%s%s of %s is left out: %s\n", ordinal + 1,
+                   level.m_Title.empty() ? "" : " \"", PrintableText(level.m_Title).c_str(),
+                   level.m_Title.empty() ? "" : "\"", PrintableText(m_File).c_str(),
+                   left.m_Why.c_str());
+        m_LeftOut.push_back(std::move(left));
     }
-
     void OnFileRefused(const char* path, const char* why) override
     {
-        printf("Cannot read the level file %s (%s)\n", path ? path : m_File.c_str(), why);
+        m_Refused = why;
+        if (m_bPrint)
+            printf("Cannot read the level file %s (%s)\n",
+                   PrintableText(path ? path : m_File).c_str(), why);
     }
+
+    std::vector<LeftOutLevel> m_LeftOut;
+    std::string m_Refused;  // why the whole file was refused; "" when it was read
 
 private:
     std::string m_File;
+    bool m_bPrint;
+};
+
+// Tells two observers all that one read reports.
+class CForwardingObserver : public CLevelReadObserver {
+public:
+    CForwardingObserver(CLevelReadObserver* first, CLevelReadObserver* second)
+        : m_pFirst(first), m_pSecond(second)
+    {
+    }
+    void OnUnknownChar(int line, int column, int value) override
+    {
+        m_pFirst->OnUnknownChar(line, column, value);
+        m_pSecond->OnUnknownChar(line, column, value);
+    }
+    void OnLevelKept(int ordinal, int index, int firstLine, const CLevel& level, int crates,
+                     int goals) override
+    {
+        m_pFirst->OnLevelKept(ordinal, index, firstLine, level, crates, goals);
+        m_pSecond->OnLevelKept(ordinal, index, firstLine, level, crates, goals);
+    }
+    void OnLevelDropped(int ordinal, int firstLine, const CLevel& level, ELevelDrop reason,
+                        int crates, int goals) override
+    {
+        m_pFirst->OnLevelDropped(ordinal, firstLine, level, reason, crates, goals);
+        m_pSecond->OnLevelDropped(ordinal, firstLine, level, reason, crates, goals);
+    }
+    void OnFileRefused(const char* path, const char* why) override
+    {
+        m_pFirst->OnFileRefused(path, why);
+        m_pSecond->OnFileRefused(path, why);
+    }
+
+private:
+    CLevelReadObserver* m_pFirst;   // not owned
+    CLevelReadObserver* m_pSecond;  // not owned
 };
 
 std::string FileName(const std::string& path)
@@ -95,9 +131,12 @@ void CLevelCatalogue::Release()
 bool CLevelCatalogue::LoadLevels(const char* path)
 {
     CLevelWarningPrinter printer;
-    CLevelList* list = ReadLevelFile(path, &printer);
+    CLeftOutCollector collector(path ? path : "", false);
+    CForwardingObserver both(&printer, &collector);
+    CLevelList* list = ReadLevelFile(path, &both);
     const bool readable = list != nullptr;
     AdoptLevelList(list);
+    m_LeftOut = std::move(collector.m_LeftOut);
     if (!m_pLevelList) {
         m_NoLevelsText = std::string("No levels: ") + (path ? path : "") +
                          (readable ? " holds no level" : " cannot be read");
@@ -108,6 +147,7 @@ bool CLevelCatalogue::LoadLevels(const char* path)
 
 void CLevelCatalogue::AdoptLevelList(CLevelList* list)
 {
+    m_LeftOut.clear();
     if (list && list->m_Levels.empty()) {
         delete list;
         list = nullptr;
@@ -176,10 +216,12 @@ void CLevelCatalogue::AddLevelSets(const char* shippedFile, const char* shippedD
         }
         if (set < 0 || !named || m_pLevelManager->m_Sets[set].m_nLevelCount >= 0)
             return set;
-        bool readable = false;
-        if (CountLevelSet(set, &readable))
+        std::string why;
+        if (CountLevelSet(set, &why))
             return set;
-        printf("No levels: %s %s\n", path.c_str(), readable ? "holds no level" : "cannot be read");
+        m_StartProblem = "No levels: " + PrintableText(path) + (why.empty() ? " holds no level"
+                                                                           : " cannot be read (" + why + ")");
+        printf("%s\n", m_StartProblem.c_str());
         // The entry just made goes; a folder's entry stays, counted, until CountLevelSets drops it.
         if (found == known.end()) {
             m_pLevelManager->m_Sets.pop_back();
@@ -188,11 +230,12 @@ void CLevelCatalogue::AddLevelSets(const char* shippedFile, const char* shippedD
         return -1;
     };
 
-    for (const std::string& path : ListLevelFiles(DataPath(DATA_LEVEL_FOLDER)))
+    CLeftOutCollector folderPrinter("", true);
+    for (const std::string& path : ListLevelFiles(DataPath(DATA_LEVEL_FOLDER), &folderPrinter))
         add(path, false);
     const std::string userFolder = UserLevelFolder();
     if (MakeFolders(userFolder))
-        for (const std::string& path : ListLevelFiles(userFolder))
+        for (const std::string& path : ListLevelFiles(userFolder, &folderPrinter))
             add(path, false);
     int first = -1;
     for (const std::string& path : commandLineFiles) {
@@ -205,13 +248,15 @@ void CLevelCatalogue::AddLevelSets(const char* shippedFile, const char* shippedD
 }
 
 // Quietly: what is left out is reported when the set is opened.
-bool CLevelCatalogue::CountLevelSet(int set, bool* readable)
+bool CLevelCatalogue::CountLevelSet(int set, std::string* why)
 {
     CLevelSetInfo& info = m_pLevelManager->m_Sets[set];
     std::string title;
-    std::unique_ptr<CLevelList> list(ReadAnyLevelFile(info.m_LevelFile.c_str(), nullptr, &title));
-    if (readable)
-        *readable = list != nullptr;
+    CLeftOutCollector collector(info.m_LevelFile, false);
+    std::unique_ptr<CLevelList> list(
+        ReadAnyLevelFile(info.m_LevelFile.c_str(), &collector, &title));
+    if (why)
+        *why = list ? "" : (collector.m_Refused.empty() ? strerror(errno) : collector.m_Refused);
     info.m_nLevelCount = list ? static_cast<int>(list->m_Levels.size()) : 0;
     if (!title.empty())
         info.m_Name = title;
@@ -244,18 +289,21 @@ bool CLevelCatalogue::OpenLevelSet(int set)
         return false;
     const CLevelSetInfo& info = m_pLevelManager->m_Sets[set];
     CLevelList* list;
+    CLeftOutCollector collector(info.m_LevelFile, set != SHIPPED_SET);
     if (set == SHIPPED_SET) {
+        // The design's own warning lines, and the left-out levels kept for the window.
         CLevelWarningPrinter printer;
-        list = ReadLevelFile(info.m_LevelFile.c_str(), &printer);
+        CForwardingObserver both(&printer, &collector);
+        list = ReadLevelFile(info.m_LevelFile.c_str(), &both);
     } else {
-        CLevelSetWarningPrinter printer(info.m_LevelFile);
-        list = ReadAnyLevelFile(info.m_LevelFile.c_str(), &printer, nullptr);
+        list = ReadAnyLevelFile(info.m_LevelFile.c_str(), &collector, nullptr);
     }
     if (!list || list->m_Levels.empty()) {
         delete list;
         return false;
     }
     AdoptLevelList(list);
+    m_LeftOut = std::move(collector.m_LeftOut);
     m_nLevelSet = set;
     m_pLevelManager->m_Sets[set].m_nLevelCount = GetLevelCount();
     return true;
@@ -270,12 +318,17 @@ const char* CLevelCatalogue::GetSetRecordKey(int set) const
     return m_pLevelManager->m_Sets[set].m_RecordKey.c_str();
 }
 
-CLevelList* CLevelCatalogue::ReadSet(int set) const
+CLevelList* CLevelCatalogue::ReadSet(int set, std::vector<LeftOutLevel>* leftOut) const
 {
     if (!m_pLevelManager || set < 0 || set >= static_cast<int>(m_pLevelManager->m_Sets.size()))
         return nullptr;
     const char* file = m_pLevelManager->m_Sets[set].m_LevelFile.c_str();
-    return set == SHIPPED_SET ? ReadLevelFile(file, nullptr) : ReadAnyLevelFile(file, nullptr, nullptr);
+    CLeftOutCollector collector(file, false);
+    CLevelList* list = set == SHIPPED_SET ? ReadLevelFile(file, &collector)
+                                          : ReadAnyLevelFile(file, &collector, nullptr);
+    if (leftOut)
+        *leftOut = std::move(collector.m_LeftOut);
+    return list;
 }
 
 int CLevelCatalogue::GetSetRecordLevel(int set, const CLevelList& list, int index)
@@ -375,4 +428,27 @@ bool CLevelCatalogue::IsSetSolved() const
         if (!done.count(GetRecordLevel(n)))
             return false;
     return true;
+}
+
+std::string LeftOutReason(ELevelDrop reason, int crates, int goals)
+{
+    switch (reason) {
+    case LEVEL_DROP_CRATES_GOALS:
+        return std::to_string(crates) + " crates but " + std::to_string(goals) + " goals";
+    case LEVEL_DROP_TOO_LARGE: return "larger than 128 by 128 cells";
+    case LEVEL_DROP_UNTERMINATED: return "the file ends before its \"~\" line";
+    case LEVEL_DROP_NO_KEEPER: return "no keeper, or more than one";
+    }
+    return "";
+}
+
+int CLevelCatalogue::GetLevelNumber(int index) const
+{
+    const CLevel* level = GetLevel(index);
+    return level ? level->m_nOrdinal + 1 : index + 1;
+}
+
+int CLevelCatalogue::GetFileLevelCount() const
+{
+    return GetLevelCount() + static_cast<int>(m_LeftOut.size());
 }

@@ -7,9 +7,18 @@
 #include <string>
 #include <vector>
 
-class CLevel;
-class CLevelList;
-class CLevelManager;
+#include "core/Level.h"
+
+// A level its file holds but the game cannot play: where it stands among the file's levels (from
+// 0), its title and why it is left out.
+struct LeftOutLevel {
+    int m_nOrdinal;
+    std::string m_Title;
+    std::string m_Why;
+};
+
+// Why a reader left a level out, in words.
+std::string LeftOutReason(ELevelDrop reason, int crates, int goals);
 
 class CLevelCatalogue {
 public:
@@ -38,9 +47,9 @@ public:
     // Reads set's file (the shipped set with the design's reader, the others in either format) and
     // makes it the level list. False, with nothing changed, when the file holds no level now.
     bool OpenLevelSet(int set);
-    // Reads set's file for its title and level count; false when it holds no level. *readable
-    // (may be null) tells whether it could be read at all.
-    bool CountLevelSet(int set, bool* readable);
+    // Reads set's file for its title and level count; false when it holds no level. *why (may
+    // be null) receives why it could not be read at all, "" when it could.
+    bool CountLevelSet(int set, std::string* why);
     // Counts the sets not counted yet; drops those with no level but the shipped set and the one
     // open (CurrentSet follows its set).
     void CountLevelSets();
@@ -52,6 +61,14 @@ public:
     int CurrentSet() const { return m_nLevelSet; }
     const std::string& NoLevelsText() const { return m_NoLevelsText; }
     const std::string& SetName() const;  // the current set's name; "" without a catalogue
+    // The levels the current set's file holds but the game cannot play, in file order.
+    const std::vector<LeftOutLevel>& LeftOut() const { return m_LeftOut; }
+    // Level index's number as its file counts it (from 1: left-out levels keep their numbers),
+    // and the number of levels the file holds, those left out included.
+    int GetLevelNumber(int index) const;
+    int GetFileLevelCount() const;
+    // What went wrong with the files named on the command line; "" when nothing did.
+    const std::string& StartProblem() const { return m_StartProblem; }
 
     // The record of the current set. Its levels are numbered by position in the list for the
     // shipped set, as they always were; another set's by position among the boards of its file,
@@ -79,7 +96,7 @@ public:
     // Any set of the catalogue, for the chooser: its record key, its file read again quietly (a new
     // list owned by the caller; null when it cannot be read), and the record's number of a level.
     const char* GetSetRecordKey(int set) const;
-    CLevelList* ReadSet(int set) const;
+    CLevelList* ReadSet(int set, std::vector<LeftOutLevel>* leftOut = nullptr) const;
     static int GetSetRecordLevel(int set, const CLevelList& list, int index);
 
 private:
@@ -88,4 +105,6 @@ private:
     CLevelManager* m_pLevelManager = nullptr;  // owned; null until AddLevelSets
     int m_nLevelSet = 0;                       // the current set's index in m_pLevelManager
     std::string m_RecordProblem;               // what the last RecordCompletion could not do
+    std::vector<LeftOutLevel> m_LeftOut;       // of the level list's file
+    std::string m_StartProblem;
 };

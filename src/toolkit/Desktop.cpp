@@ -10,6 +10,7 @@
 #include "toolkit/Picture.h"
 #include "base/DataRoot.h"
 #include "base/Settings.h"
+#include "base/Util.h"
 
 CmzDesktop* g_pDesktop = nullptr;
 
@@ -72,7 +73,8 @@ bool CmzDesktop::OnCreate()
     SetName("Desktop");
     const std::string cursorPath = DataPath(CURSOR_PATH);
     if (!LoadCursor(cursorPath.c_str())) {
-        printf("Cannot load the cursor picture %s (%s)\n", cursorPath.c_str(), SDL_GetError());
+        printf("Cannot load the cursor picture %s (%s)\n", PrintableText(cursorPath).c_str(),
+               SDL_GetError());
         fflush(stdout);
         return false;
     }

@@ -1,6 +1,7 @@
 // The drawing primitives: rectangle arithmetic and guards over SDL's blit and fill.
 #include "toolkit/Draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -105,4 +106,31 @@ void FillBox(SDL_Surface* destination, int x, int y, int width, int height, Uint
 {
     SDL_Rect box = MakeRect(x, y, width, height);
     SDL_FillRect(destination, &box, colour);
+}
+
+void DimBox(SDL_Surface* destination, int x, int y, int width, int height)
+{
+    if (!destination || destination->format->BytesPerPixel < 2)
+        return;
+    const SDL_Rect& clip = destination->clip_rect;
+    const int x0 = std::max<int>(x, clip.x), y0 = std::max<int>(y, clip.y);
+    const int x1 = std::min<int>(x + width, clip.x + clip.w);
+    const int y1 = std::min<int>(y + height, clip.y + clip.h);
+    if (x0 >= x1 || y0 >= y1 || SDL_LockSurface(destination) != 0)
+        return;
+    const SDL_PixelFormat* format = destination->format;
+    const int bytes = format->BytesPerPixel;
+    for (int row = y0; row < y1; ++row) {
+        Uint8* pixel = static_cast<Uint8*>(destination->pixels) + row * destination->pitch +
+                       x0 * bytes;
+        for (int column = x0; column < x1; ++column, pixel += bytes) {
+            Uint32 value = 0;
+            memcpy(&value, pixel, static_cast<size_t>(bytes));  // little-endian, as on x86
+            Uint8 r, g, b;
+            SDL_GetRGB(value, format, &r, &g, &b);
+            value = SDL_MapRGB(format, r / 2, g / 2, b / 2);
+            memcpy(pixel, &value, static_cast<size_t>(bytes));
+        }
+    }
+    SDL_UnlockSurface(destination);
 }

@@ -17,3 +17,6 @@ int DrawCell(int index, SDL_Surface* destination, SDL_Surface* sheet, int x, int
 // One-pixel outline inside (x, y, width, height).
 void DrawFrame(SDL_Surface* destination, int x, int y, int width, int height, Uint32 colour);
 void FillBox(SDL_Surface* destination, int x, int y, int width, int height, Uint32 colour);
+// Halves the brightness of every pixel of (x, y, width, height) within the clip rectangle: what is
+// drawn there reads as greyed out. Surfaces of 16 bits a pixel and more; others are left alone.
+void DimBox(SDL_Surface* destination, int x, int y, int width, int height);

@@ -278,6 +278,8 @@ void CmzList::OnDraw(SDL_Surface* surface, int x, int y)
         }
         if (font)
             font->DrawText(surface, left, top + 2, CutText(m_Rows[row].m_Text, columns).c_str());
+        if (m_Rows[row].m_bGreyed)
+            DimBox(surface, x + 1, top + 1, textWidth, LIST_ROW_HEIGHT - 1);
     }
 
     // The scroll bar: where the rows in view lie among all rows.

@@ -105,16 +105,25 @@ TEST_F(ChooserTest, ListsEverySetAndTheLevelsOfOneWithTheirOwnRecord)
     EXPECT_EQ(Ends(levels.m_Rows[0].m_Text, 8), std::string(8, ' '));
 
     // Down in the set list shows the other set from its file: its record counts its level at
-    // index 1 as board 2.
+    // index 1 as board 2. The board the game cannot play stays in the list as the file counts
+    // it, greyed, with why, and the levels keep the file's numbers.
     EXPECT_TRUE(Key(game, SDLK_LEFT));
     EXPECT_TRUE(Key(game, SDLK_DOWN));
     EXPECT_EQ(chooser->m_nShownSet, 1);
-    ASSERT_EQ(levels.m_Rows.size(), 2u);
+    ASSERT_EQ(levels.m_Rows.size(), 3u);
     EXPECT_EQ(levels.m_Rows[0].m_Text.substr(0, 8), "1 First ");
     EXPECT_EQ(levels.m_Rows[0].m_nMark, 0);
-    EXPECT_EQ(levels.m_Rows[1].m_nMark, 1);
-    EXPECT_EQ(Ends(levels.m_Rows[1].m_Text, 8), " 4 moves");
+    EXPECT_EQ(levels.m_Rows[1].m_Text.substr(0, 9), "2 Broken ");
+    EXPECT_EQ(Ends(levels.m_Rows[1].m_Text, 27), "no keeper, or more than one");
+    EXPECT_TRUE(levels.m_Rows[1].m_bGreyed);
+    EXPECT_EQ(levels.m_Rows[1].m_nMark, -1);
+    EXPECT_EQ(levels.m_Rows[2].m_Text.substr(0, 8), "3 Third ");
+    EXPECT_FALSE(levels.m_Rows[2].m_bGreyed);
+    EXPECT_EQ(levels.m_Rows[2].m_nMark, 1);
+    EXPECT_EQ(Ends(levels.m_Rows[2].m_Text, 8), " 4 moves");
     EXPECT_EQ(levels.m_nSelected, 0) << "another set opens at its first unsolved level";
+    chooser->PlayRow(1);
+    EXPECT_TRUE(game->IsChooserOpen()) << "a greyed row plays nothing";
     EXPECT_EQ(game->Levels().CurrentSet(), 0) << "looking at a set does not open it";
 }
 
@@ -163,12 +172,15 @@ TEST_F(ChooserTest, EnterOnALevelOfAnotherSetOpensTheSetAndStartsTheLevel)
     Key(game, SDLK_END);
     Key(game, SDLK_RETURN);  // the set: the focus goes to its levels
     EXPECT_EQ(Chooser(game)->m_pFocus, Chooser(game)->m_pLevels);
+    Key(game, SDLK_DOWN);  // the left-out level's row
     Key(game, SDLK_DOWN);
     Key(game, SDLK_RETURN);
 
     EXPECT_EQ(game->Levels().CurrentSet(), 1);
     EXPECT_EQ(game->GetLevel(), 1);
     EXPECT_EQ(game->Levels().List()->m_Levels[1]->m_Title, "Third");
+    EXPECT_EQ(game->Levels().GetLevelNumber(1), 3) << "numbered as its file counts it";
+    EXPECT_EQ(game->Levels().GetFileLevelCount(), 3);
     EXPECT_EQ(game->GetBestMoves(), 4) << "the set's own record";
     EXPECT_FALSE(game->IsChooserOpen());
     EXPECT_EQ(std::string(g_Settings.GetString(DEFAULT_RECORD_KEY)), "0.1.");

@@ -47,6 +47,12 @@ TEST(LevelSetsInTheGame, NamedFilesOpenAndKeepTheirOwnRecord)
             return 2;
         if (game->GetLevelCount() != 2 || game->GetLevel() != 0)
             return 3;
+        // Said in the window too: the named file that gave nothing, then, once the set is
+        // opened again, its left-out level.
+        if (game->GetNote() != "No levels: missing.txt cannot be read (No such file or directory)")
+            return 8;
+        if (!game->OpenLevelSet(1) || game->GetNote() != "1 level of Mine left out: L lists them")
+            return 9;
         game->StartLevel(1);  // "Gamma", the file's third board
         game->Move(1, 0);
         game->Move(1, 0);
@@ -64,9 +70,12 @@ TEST(LevelSetsInTheGame, NamedFilesOpenAndKeepTheirOwnRecord)
     });
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 0) << result.output;
-    EXPECT_EQ(result.output, "No levels: missing.txt cannot be read\n"
-                             "Warn: level 2 \"Broken\" of mine.xsb is left out: no keeper, or more "
-                             "than one\n");
+    // The left-out level is reported each time its file is read to be opened.
+    const std::string leftOut =
+        "Warn: level 2 \"Broken\" of mine.xsb is left out: no keeper, or more than one\n";
+    EXPECT_EQ(result.output,
+              "No levels: missing.txt cannot be read (No such file or directory)\n" + leftOut +
+                  leftOut);
 }
 
 TEST(LevelSetsInTheGame, TheFirstUnsolvedLevelOfASetStarts)
