@@ -3,7 +3,9 @@
 
 #include "core/Cells.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -16,21 +18,17 @@ const size_t MAX_TITLE_LENGTH = 200;
 // A UTF-8 byte-order mark, which editors put before the first line; it is no part of that line.
 const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
-std::vector<std::string> SplitLines(const std::string& text)
+// The line that starts at *start into *line, and *start past its end. Lines end with a line feed,
+// a CR LF pair or a carriage return alone.
+void NextLine(const std::string& text, size_t* start, std::string* line)
 {
-    std::vector<std::string> lines;
-    size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
-    // Lines end with a line feed, a CR LF pair or a carriage return alone.
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
-            ++start;
-    }
-    return lines;
+    size_t end = text.find_first_of("\r\n", *start);
+    if (end == std::string::npos)
+        end = text.size();
+    line->assign(text, *start, end - *start);
+    *start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+        ++*start;
 }
 
 bool IsBlank(const std::string& line)
@@ -108,11 +106,23 @@ std::string HeadingText(const std::string& line)
     return text;
 }
 
+// One board as read. Rows past the board's size limit are counted, not kept, and rows are kept
+// only as long as the limit plus one, so that a hostile file costs no more than a board of the
+// largest size: enough to tell the level too large.
 struct Board {
     std::vector<std::string> m_Rows;
+    size_t m_nWidth = 0;   // the longest row, as the file gives it
+    size_t m_nHeight = 0;  // the rows, as the file gives them
     int m_nFirstLine = 0;  // from 1
     std::string m_Heading;
     std::string m_Title;  // from a "Title:" line after the board
+
+    void AddRow(const std::string& line)
+    {
+        m_nWidth = line.size() > m_nWidth ? line.size() : m_nWidth;
+        if (m_nHeight++ <= static_cast<size_t>(BOARD_SIZE))
+            m_Rows.push_back(line.substr(0, static_cast<size_t>(BOARD_SIZE) + 1));
+    }
 };
 
 // Cells outside the outer walls: plain floor that reaches the rectangle's edge through plain
@@ -174,8 +184,9 @@ void FillOutside(std::vector<std::string>* rows, int width)
     }
 }
 
-// Makes the level of one board; false with *reason when it cannot be kept.
-CLevel* MakeLevel(const Board& board, int ordinal, int* crates, int* goals, bool* kept,
+// Makes the level of one board (its rows are used up); false with *reason when it cannot be
+// kept. The rows are laid in one block of the level's own.
+CLevel* MakeLevel(Board& board, int ordinal, int* crates, int* goals, bool* kept,
                   ELevelDrop* reason)
 {
     CLevel* level = new CLevel;
@@ -185,21 +196,28 @@ CLevel* MakeLevel(const Board& board, int ordinal, int* crates, int* goals, bool
     if (level->m_Title.size() > MAX_TITLE_LENGTH)
         level->m_Title.resize(MAX_TITLE_LENGTH);
 
-    std::vector<std::string> rows = board.m_Rows;
-    size_t width = 0;
-    for (const std::string& row : rows)
-        width = row.size() > width ? row.size() : width;
-    const bool tooLarge =
-        width > static_cast<size_t>(BOARD_SIZE) || rows.size() > static_cast<size_t>(BOARD_SIZE);
+    std::vector<std::string>& rows = board.m_Rows;
+    const size_t width = board.m_nWidth;
+    level->m_nFileWidth = static_cast<int>(std::min<size_t>(width, INT_MAX));
+    level->m_nFileHeight = static_cast<int>(std::min<size_t>(board.m_nHeight, INT_MAX));
+    const bool tooLarge = width > static_cast<size_t>(BOARD_SIZE) ||
+                          board.m_nHeight > static_cast<size_t>(BOARD_SIZE);
     if (!tooLarge)
         FillOutside(&rows, static_cast<int>(width));
 
+    size_t cells = 0;
+    for (const std::string& line : rows)
+        cells += line.size() + 1;
+    level->m_pCells = new char[cells > 0 ? cells : 1];
+    level->m_Rows.reserve(rows.size());
+    char* next = level->m_pCells;
     int keepers = 0;
     *crates = 0;
     *goals = 0;
     for (size_t y = 0; y < rows.size(); ++y) {
         const std::string& line = rows[y];
-        char* row = new char[line.size() + 1];
+        char* row = next;
+        next += line.size() + 1;
         for (size_t x = 0; x < line.size(); ++x) {
             unsigned char code = CELL_FLOOR;
             switch (line[x]) {
@@ -281,8 +299,33 @@ bool IsGameLevelFormat(const std::string& text)
 CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,
                              std::string* setTitle)
 {
-    const std::vector<std::string> lines = SplitLines(text);
-    std::vector<Board> boards;
+    // Read in place, a line at a time, and each board made a level as soon as the next one starts
+    // (what follows a board, its title among it, still belongs to it): the memory is that of the
+    // levels, not of the file's lines.
+    CLevelList* list = new CLevelList;
+    Board board;
+    int boards = 0;
+    auto finish = [&]() {
+        if (boards == 0)
+            return;
+        const int ordinal = boards - 1;
+        int crates = 0, goals = 0;
+        bool kept = false;
+        ELevelDrop reason = LEVEL_DROP_CRATES_GOALS;
+        CLevel* level = MakeLevel(board, ordinal, &crates, &goals, &kept, &reason);
+        if (kept) {
+            list->m_Levels.push_back(level);
+            if (observer)
+                observer->OnLevelKept(ordinal, static_cast<int>(list->m_Levels.size()) - 1,
+                                      board.m_nFirstLine, *level, crates, goals);
+        } else {
+            if (observer)
+                observer->OnLevelDropped(ordinal, board.m_nFirstLine, *level, reason, crates,
+                                         goals);
+            delete level;
+        }
+    };
+
     std::string heading;
     bool headingAllowed = true;  // the line before was blank, or no text came since the last board
     bool inComment = false;
@@ -291,36 +334,41 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
     bool firstParagraph = true;
     bool paragraphEnded = false;
 
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
+    std::string line;
+    int lineNumber = 0;
+    for (size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0; start < text.size();) {
+        NextLine(text, &start, &line);
+        ++lineNumber;
+
         std::string key, value;
         if (inComment) {
             if (ReadKeyLine(line, &key, &value) && key == "comment-end")
                 inComment = false;
             continue;
         }
-        const bool inBoard = !boards.empty() && !afterBoard;
+        const bool inBoard = boards > 0 && !afterBoard;
         if (IsBoardLine(line, !inBoard)) {
             if (!inBoard) {
-                Board board;
-                board.m_nFirstLine = static_cast<int>(n) + 1;
+                finish();
+                board = Board();
+                board.m_nFirstLine = lineNumber;
                 board.m_Heading = heading;
-                boards.push_back(board);
+                ++boards;
                 if (firstParagraph && paragraphEnded && setTitle)
                     *setTitle = fileTitle;
                 firstParagraph = false;
             }
-            boards.back().m_Rows.push_back(line);
+            board.AddRow(line);
             afterBoard = false;
             heading.clear();
             headingAllowed = true;
             continue;
         }
-        if (!boards.empty())
+        if (boards > 0)
             afterBoard = true;
         if (IsBlank(line)) {
             headingAllowed = true;
-            if (firstParagraph && boards.empty())
+            if (firstParagraph && boards == 0)
                 paragraphEnded = true;
             continue;
         }
@@ -328,10 +376,9 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
             if (key == "comment") {
                 if (value.empty())
                     inComment = true;
-            } else if (key == "title" && !boards.empty() && boards.back().m_Title.empty() &&
-                       heading.empty()) {
-                boards.back().m_Title = value;
-            } else if (boards.empty() && !paragraphEnded &&
+            } else if (key == "title" && boards > 0 && board.m_Title.empty() && heading.empty()) {
+                board.m_Title = value;
+            } else if (boards == 0 && !paragraphEnded &&
                        (key == "title" || key == "set" || key == "collection")) {
                 fileTitle = value;
             }
@@ -349,25 +396,6 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
             heading.clear();
         headingAllowed = false;
     }
-
-    CLevelList* list = new CLevelList;
-    for (size_t i = 0; i < boards.size(); ++i) {
-        int crates = 0, goals = 0;
-        bool kept = false;
-        ELevelDrop reason = LEVEL_DROP_CRATES_GOALS;
-        CLevel* level = MakeLevel(boards[i], static_cast<int>(i), &crates, &goals, &kept, &reason);
-        if (kept) {
-            list->m_Levels.push_back(level);
-            if (observer)
-                observer->OnLevelKept(static_cast<int>(i),
-                                      static_cast<int>(list->m_Levels.size()) - 1,
-                                      boards[i].m_nFirstLine, *level, crates, goals);
-        } else {
-            if (observer)
-                observer->OnLevelDropped(static_cast<int>(i), boards[i].m_nFirstLine, *level,
-                                         reason, crates, goals);
-            delete level;
-        }
-    }
+    finish();
     return list;
 }

@@ -5,6 +5,7 @@
 #include "base/Util.h"
 #include "core/Cells.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,8 +15,11 @@ CLevel::CLevel() : m_nNumber(0), m_nStartX(-1), m_nStartY(-1), m_nOrdinal(0) {}
 
 CLevel::~CLevel()
 {
-    for (char* row : m_Rows)
-        delete[] row;
+    if (m_pCells)
+        delete[] m_pCells;
+    else
+        for (char* row : m_Rows)
+            delete[] row;
     m_Rows.clear();
 }
 
@@ -182,11 +186,19 @@ private:
         m_bTooLarge = false;
     }
 
+    // Every byte is looked at (for the unknown ones), but a level too large for the board keeps
+    // only the rows, and the cells of each, that show it too large: a hostile file's memory stays
+    // that of a board of the largest size.
     void DecodeRow(const std::string& line)
     {
         CLevel* level = m_pLevel;
-        const int rowIndex = static_cast<int>(level->m_Rows.size());
-        char* row = new char[line.size() + 1];
+        const int rowIndex = level->m_nFileHeight;
+        level->m_nFileHeight += level->m_nFileHeight < INT_MAX ? 1 : 0;
+        level->m_nFileWidth =
+            std::max(level->m_nFileWidth, static_cast<int>(std::min<size_t>(line.size(), INT_MAX)));
+        const size_t kept = std::min(line.size(), static_cast<size_t>(BOARD_SIZE) + 1);
+        const bool keepRow = rowIndex <= BOARD_SIZE;
+        char* row = keepRow ? new char[kept + 1] : nullptr;
         for (size_t i = 0; i < line.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(line[i]);
             unsigned char code = c;
@@ -225,12 +237,15 @@ private:
                     code = CELL_FLOOR;
                 break;
             }
-            row[i] = static_cast<char>(code);
+            if (row && i < kept)
+                row[i] = static_cast<char>(code);
         }
-        row[line.size()] = 0;
-        level->m_Rows.push_back(row);
+        if (row) {
+            row[kept] = 0;
+            level->m_Rows.push_back(row);
+        }
         if (line.size() > static_cast<size_t>(BOARD_SIZE) ||
-            level->m_Rows.size() > static_cast<size_t>(BOARD_SIZE))
+            level->m_nFileHeight > BOARD_SIZE)
             m_bTooLarge = true;
     }
 

@@ -15,7 +15,14 @@ public:
     int m_nNumber;              // the number on the level's number line; not used by the game
     int m_nStartX;              // start column; -1 when the level has none
     int m_nStartY;              // start row; -1 when the level has none
-    std::vector<char*> m_Rows;  // owned new[] rows of cell codes, zero-ended, top row first
+    // Rows of cell codes, zero-ended, top row first: each an owned new[] row, or, when m_pCells is
+    // set, pieces of that one block.
+    std::vector<char*> m_Rows;
+    char* m_pCells = nullptr;  // owned; the block of every row, or null
+    // The board's size as its file gives it; a level too large for the board keeps only the rows
+    // (and the cells of each) that show it too large.
+    int m_nFileWidth = 0;
+    int m_nFileHeight = 0;
     std::string m_Title;        // the level's title; empty when the file gives none
     int m_nOrdinal;             // the level's position among all level blocks of its file, from 0
 };

@@ -377,9 +377,8 @@ private:
         block.m_nNumber = level.m_nNumber;
         block.m_nCrates = crates;
         block.m_nGoals = goals;
-        block.m_nHeight = int(level.m_Rows.size());
-        for (const char* row : level.m_Rows)
-            block.m_nWidth = std::max(block.m_nWidth, int(strlen(row)));
+        block.m_nHeight = level.m_nFileHeight;
+        block.m_nWidth = level.m_nFileWidth;
         block.m_Title = Printable(level.m_Title);
         block.m_nFloorOutside = CountFloorOutside(level);
         block.m_Warnings.swap(m_Pending);
