@@ -2,7 +2,11 @@
 // the outside of a level read as wall, and what is left out.
 #include "core/Cells.h"
 #include "core/CommonLevels.h"
+#include "core/Level.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -194,4 +198,59 @@ TEST(CommonLevels, LevelsThatCannotBeKeptAreReportedWithTheirTitles)
                                "1:" + std::to_string(LEVEL_DROP_NO_KEEPER) + ":Two Keepers",
                                "2:" + std::to_string(LEVEL_DROP_CRATES_GOALS) + ":Uneven",
                                "3:" + std::to_string(LEVEL_DROP_TOO_LARGE) + ":Wide"}));
+}
+
+// A level far too large for the board keeps only the rows, and the cells of each, that show it
+// too large, whatever the file gives: the memory of a hostile file is that of one board. Both
+// readers, a table of shapes.
+TEST(CommonLevels, ALevelTooLargeKeepsOnlyWhatShowsItTooLarge)
+{
+    struct Dropped : CLevelReadObserver {
+        void OnLevelDropped(int, int, const CLevel& level, ELevelDrop reason, int, int) override
+        {
+            rows = level.m_Rows.size();
+            for (const char* row : level.m_Rows)
+                longest = std::max(longest, strlen(row));
+            width = level.m_nFileWidth;
+            height = level.m_nFileHeight;
+            tooLarge = reason == LEVEL_DROP_TOO_LARGE;
+        }
+        size_t rows = 0, longest = 0;
+        int width = 0, height = 0;
+        bool tooLarge = false;
+    };
+    struct Case {
+        const char* name;
+        bool common;
+        std::string text;
+        int width, height;
+    } cases[] = {
+        {"common format, 20,000 rows", true, "#@$.#\n", 5, 20001},
+        {"common format, a row of 50,000 cells", true, "#@$." + std::string(50000, '#') + "\n",
+         50004, 1},
+        {"game format, 20,000 rows", false, "1\n#@$.#\n", 5, 20001},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 1; i < c.height; ++i)
+            c.text += "#\n";
+        if (!c.common)
+            c.text += "~\n";
+        Dropped dropped;
+        std::unique_ptr<CLevelList> list;
+        if (c.common) {
+            list.reset(ReadCommonLevels(c.text, &dropped, nullptr));
+        } else {
+            FILE* stream = fmemopen(&c.text[0], c.text.size(), "r");
+            list.reset(ReadLevelStream(stream, &dropped));
+            fclose(stream);
+        }
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->m_Levels.empty());
+        EXPECT_TRUE(dropped.tooLarge);
+        EXPECT_LE(dropped.rows, static_cast<size_t>(BOARD_SIZE) + 1);
+        EXPECT_LE(dropped.longest, static_cast<size_t>(BOARD_SIZE) + 1);
+        EXPECT_EQ(dropped.width, c.width) << "the size the file gives is still told";
+        EXPECT_EQ(dropped.height, c.height);
+    }
 }
