@@ -53,7 +53,10 @@ std::unordered_map<int, int> ReadBestMoves(const char* key)
 std::string SetRowText(const CLevelSetInfo& info, int solved, int count, int columns)
 {
     char counts[32];
-    snprintf(counts, sizeof counts, " %d/%d", solved, count);
+    if (count < 0)
+        snprintf(counts, sizeof counts, " ...");  // its file is still being read
+    else
+        snprintf(counts, sizeof counts, " %d/%d", solved, count);
     return FitChooserRow("", info.m_Name, counts, columns);
 }
 
@@ -125,6 +128,14 @@ CHaulixChooser::CHaulixChooser(CHaulix* game)
         ShowSet(set);
     }
     SetFocus(m_pLevels);
+}
+
+void CHaulixChooser::RefreshSetRows()
+{
+    std::vector<CmzListRow> rows = MakeSetRows(m_pGame->Levels(), m_pSets->GetTextColumns());
+    for (size_t i = 0; i < rows.size() && i < m_pSets->m_Rows.size(); ++i)
+        if (static_cast<int>(i) != m_nShownSet)  // its row counts what its list shows
+            m_pSets->m_Rows[i].m_Text = rows[i].m_Text;
 }
 
 bool CHaulixChooser::DispatchEvent(SDL_Event* event, int modifiers)
@@ -306,6 +317,10 @@ bool CHaulix::UpdateLevelChoice()
     }
     if (!held)
         m_bChooserRelease = false;
+    // Sets counted in the background since the last frame show their counts at once.
+    if (m_Levels.TakeCounts() && IsChooserOpen() && m_pChooser->GetChildCount() == 1)
+        if (CHaulixChooser* chooser = dynamic_cast<CHaulixChooser*>(m_pChooser->GetChild(0)))
+            chooser->RefreshSetRows();
 
     if (!IsLevelFinished())
         m_nSetSolvedCheck = -1;

@@ -28,6 +28,8 @@ public:
     // selects the current level, or else the first unsolved one.
     void ShowSet(int set);
     void PlaySelected();
+    // The sets' rows again, with the counts as they stand now; rows and selection stay.
+    void RefreshSetRows();
     // Plays the level of a row of m_pLevels; a greyed row (a level left out of its file) does
     // nothing.
     void PlayRow(int row);

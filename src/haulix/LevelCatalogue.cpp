@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <set>
 #include <unordered_set>
 
@@ -118,10 +121,101 @@ std::unordered_set<int> SolvedLevels(const char* key)
 
 }  // namespace
 
+// The background count: the files to read, and what was read, handed over under the lock. The
+// thread reads files only, through the readers, which keep no state between calls.
+struct CLevelCatalogue::CountState {
+    struct Count {
+        std::string m_File;
+        int m_nLevels;
+        std::string m_Title;
+    };
+    std::vector<std::string> m_Files;
+    std::mutex m_Lock;
+    std::vector<Count> m_Done;  // under m_Lock
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bRunning{true};
+    std::thread m_Thread;
+};
+
 CLevelCatalogue::~CLevelCatalogue() { Release(); }
+
+void CLevelCatalogue::StartCounting()
+{
+    StopCounting();
+    if (!m_pLevelManager)
+        return;
+    std::shared_ptr<CountState> state = std::make_shared<CountState>();
+    for (const CLevelSetInfo& info : m_pLevelManager->m_Sets)
+        if (info.m_nLevelCount < 0)
+            state->m_Files.push_back(info.m_LevelFile);
+    if (state->m_Files.empty())
+        return;
+    CountState* shared = state.get();
+    state->m_Thread = std::thread([shared] {
+        for (const std::string& file : shared->m_Files) {
+            if (shared->m_bStop)
+                break;
+            std::string title;
+            std::unique_ptr<CLevelList> list(ReadAnyLevelFile(file.c_str(), nullptr, &title));
+            const int levels = list ? static_cast<int>(list->m_Levels.size()) : 0;
+            std::lock_guard<std::mutex> hold(shared->m_Lock);
+            shared->m_Done.push_back({file, levels, title});
+        }
+        shared->m_bRunning = false;
+    });
+    m_pCount = state;
+}
+
+void CLevelCatalogue::StopCounting()
+{
+    if (!m_pCount)
+        return;
+    m_pCount->m_bStop = true;
+    if (m_pCount->m_Thread.joinable())
+        m_pCount->m_Thread.join();
+    m_pCount.reset();
+}
+
+bool CLevelCatalogue::IsCounting() const { return m_pCount && m_pCount->m_bRunning; }
+
+bool CLevelCatalogue::TakeCounts()
+{
+    if (!m_pCount || !m_pLevelManager) {
+        const bool news = m_bNewCounts;
+        m_bNewCounts = false;
+        return news;
+    }
+    std::vector<CountState::Count> done;
+    {
+        std::lock_guard<std::mutex> hold(m_pCount->m_Lock);
+        done.swap(m_pCount->m_Done);
+    }
+    bool changed = false;
+    for (const CountState::Count& count : done)
+        for (CLevelSetInfo& info : m_pLevelManager->m_Sets)
+            if (info.m_LevelFile == count.m_File && info.m_nLevelCount < 0) {
+                info.m_nLevelCount = count.m_nLevels;
+                if (!count.m_Title.empty())
+                    info.m_Name = count.m_Title;
+                changed = true;
+            }
+    const bool news = changed || m_bNewCounts;
+    m_bNewCounts = false;
+    return news;
+}
+
+void CLevelCatalogue::FinishCounting()
+{
+    if (!m_pCount)
+        return;
+    if (m_pCount->m_Thread.joinable())
+        m_pCount->m_Thread.join();
+    m_bNewCounts = TakeCounts();
+}
 
 void CLevelCatalogue::Release()
 {
+    StopCounting();
     delete m_pLevelList;
     m_pLevelList = nullptr;
     delete m_pLevelManager;
@@ -245,6 +339,7 @@ void CLevelCatalogue::AddLevelSets(const char* shippedFile, const char* shippedD
     }
     if (first >= 0)
         OpenLevelSet(first);
+    StartCounting();
 }
 
 // Quietly: what is left out is reported when the set is opened.
@@ -267,12 +362,11 @@ void CLevelCatalogue::CountLevelSets()
 {
     if (!m_pLevelManager)
         return;
+    m_bNewCounts = TakeCounts();
     std::vector<CLevelSetInfo>& sets = m_pLevelManager->m_Sets;
     int kept = 0;
     for (int set = 0; set < static_cast<int>(sets.size()); ++set) {
-        if (sets[set].m_nLevelCount < 0)
-            CountLevelSet(set, nullptr);
-        if (sets[set].m_nLevelCount <= 0 && set != SHIPPED_SET && set != m_nLevelSet)
+        if (sets[set].m_nLevelCount == 0 && set != SHIPPED_SET && set != m_nLevelSet)
             continue;
         if (set == m_nLevelSet)
             m_nLevelSet = kept;

@@ -4,6 +4,7 @@
 // writes each set's completed-levels record in the settings store (text: core/Record.h). It never
 // starts a level: the game does, from what the catalogue tells. No SDL here.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,20 @@ public:
     // Reads set's file for its title and level count; false when it holds no level. *why (may
     // be null) receives why it could not be read at all, "" when it could.
     bool CountLevelSet(int set, std::string* why);
-    // Counts the sets not counted yet; drops those with no level but the shipped set and the one
-    // open (CurrentSet follows its set).
+    // Takes in the counts the background count has made so far (see StartCounting) and drops the
+    // counted sets with no level but the shipped set and the one open (CurrentSet follows its
+    // set); sets not counted yet stay, with a count of -1. Reads no file: it never holds a frame.
     void CountLevelSets();
+    // The sets' files not counted yet are read for their titles and level counts on a thread of
+    // their own, from now on, so that the chooser finds them counted without a frame waiting for
+    // a file (a folder can hold thousands, some of them large). Started by AddLevelSets.
+    void StartCounting();
+    // Takes in the counts made so far; true when any came in since the last call (taken in here or
+    // by CountLevelSets or FinishCounting). Sets already dropped or counted are left alone.
+    bool TakeCounts();
+    // Waits until the background count has read every file, then takes the counts in.
+    void FinishCounting();
+    bool IsCounting() const;
 
     const CLevelList* List() const { return m_pLevelList; }
     int GetLevelCount() const;  // 0 while no level list is loaded
@@ -100,6 +112,11 @@ public:
     static int GetSetRecordLevel(int set, const CLevelList& list, int index);
 
 private:
+    struct CountState;  // shared with the counting thread
+    void StopCounting();
+
+    std::shared_ptr<CountState> m_pCount;  // null while no count was started
+    bool m_bNewCounts = false;             // counts taken in since TakeCounts last said so
     CLevelList* m_pLevelList = nullptr;        // owned; null while no level file is loaded
     std::string m_NoLevelsText = "No levels";  // while m_pLevelList is null: the line that says why
     CLevelManager* m_pLevelManager = nullptr;  // owned; null until AddLevelSets

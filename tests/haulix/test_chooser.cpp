@@ -127,6 +127,27 @@ TEST_F(ChooserTest, ListsEverySetAndTheLevelsOfOneWithTheirOwnRecord)
     EXPECT_EQ(game->Levels().CurrentSet(), 0) << "looking at a set does not open it";
 }
 
+TEST_F(ChooserTest, OpeningReadsNoFileAndCountsComeInFromTheBackground)
+{
+    TestGame game(LevelFileText{DEFAULT_LEVELS});
+    MakeCatalogue(game);
+    CLevelManager& sets = *game->Levels().Manager();
+    sets.m_Sets[1].m_nLevelCount = -1;  // listed, not read yet
+    sets.m_Sets[1].m_Name = "other.xsb";
+    game.PressKey(SDLK_l);
+    ASSERT_TRUE(game->IsChooserOpen());
+    const CmzList& rows = *Chooser(game)->m_pSets;
+    EXPECT_EQ(sets.m_Sets[1].m_nLevelCount, -1) << "the frame that opens it reads no file";
+    EXPECT_EQ(Ends(rows.m_Rows[1].m_Text, 4), " ...");
+
+    game->Levels().StartCounting();
+    game->Levels().FinishCounting();
+    game->OnUpdate(0.0f);
+    EXPECT_EQ(sets.m_Sets[1].m_nLevelCount, 2);
+    EXPECT_EQ(sets.m_Sets[1].m_Name, "Other") << "the file's own title";
+    EXPECT_EQ(Ends(rows.m_Rows[1].m_Text, 4), " 1/2") << "shown while the chooser is open";
+}
+
 TEST_F(ChooserTest, KeysStayInTheChooserTheGameStandsStillAndEscClosesIt)
 {
     TestGame game(LevelFileText{DEFAULT_LEVELS});

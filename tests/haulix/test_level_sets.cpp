@@ -122,6 +122,8 @@ TEST(LevelSetsInTheGame, FolderSetsAreReadWhenTheChooserOpens)
             sets[3].m_Name != "c.txt" || sets[3].m_nLevelCount != 1)
             return 2;
 
+        // The folder's files are counted in the background; the chooser drops what holds no level.
+        game->Levels().FinishCounting();
         game->OpenChooser();
         if (!game->IsChooserOpen() || sets.size() != 3 || game->Levels().CurrentSet() != 2)
             return 3;

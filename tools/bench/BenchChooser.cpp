@@ -79,6 +79,11 @@ void OpenTheChooser(benchmark::State& state, bool first)
             sets->m_Sets[1].m_nLevelCount = -1;
             state.ResumeTiming();
         }
+        if (first) {
+            state.PauseTiming();
+            game->Levels().StartCounting();
+            state.ResumeTiming();
+        }
         game->OpenChooser();
         if (!game->IsChooserOpen()) {
             state.SkipWithError("the chooser did not open");
@@ -88,6 +93,7 @@ void OpenTheChooser(benchmark::State& state, bool first)
         game->m_Children.back()->DrawTree(screen, game->m_nX, game->m_nY);
         state.PauseTiming();
         game->CloseChooser();
+        game->Levels().FinishCounting();
         game->OnUpdate(0);  // removes the closed chooser
         state.ResumeTiming();
     }
