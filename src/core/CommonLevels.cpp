@@ -3,8 +3,10 @@
 
 #include "core/Cells.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -96,6 +98,95 @@ bool IsSolutionLine(const std::string& line)
     for (char c : text)
         if (!strchr("lurdLURD", c) || c == 0)
             return false;
+    return true;
+}
+
+// A line of moves in a "Solution" section: LURD letters, run-length digits, parentheses and blanks,
+// with a letter or a digit. Never a board line: no board character but the blank is among them.
+bool IsMovesLine(const std::string& line)
+{
+    bool moves = false;
+    for (char c : line) {
+        if (c == 0 || !strchr("lurdLURD0123456789() \t", c))
+            return false;
+        moves = moves || (c != ' ' && c != '\t' && c != '(' && c != ')');
+    }
+    return moves;
+}
+
+// A "Solution" line: the word, in any case, alone or before anything but a letter or a digit.
+// *moves receives what follows a colon on the line, where its moves may begin.
+bool IsSolutionHeader(const std::string& line, std::string* moves)
+{
+    static const char WORD[] = "solution";
+    const std::string text = Trim(line);
+    const size_t length = sizeof(WORD) - 1;
+    if (text.size() < length || strncasecmp(text.c_str(), WORD, length) != 0 ||
+        (text.size() > length && isalnum(static_cast<unsigned char>(text[length]))))
+        return false;
+    const size_t colon = text.find(':', length);
+    *moves = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+    return true;
+}
+
+// No real solution nests its groups of moves deeper; the limit bounds the reader's recursion.
+const int MAX_GROUP_DEPTH = 32;
+
+// Writes out the moves of text, its run lengths expanded and its blanks dropped, from *at up to
+// the end or to the ")" that closes a group (depth > 0). False, with *problem, when the text does
+// not read or the moves would pass MAX_COMMON_SOLUTION_MOVES.
+bool ExpandMoves(const std::string& text, size_t* at, int depth, std::string* lurd,
+                 std::string* problem)
+{
+    while (*at < text.size()) {
+        const char c = text[*at];
+        if (c == ' ' || c == '\t') {
+            ++*at;
+            continue;
+        }
+        if (c == ')') {
+            if (depth == 0)
+                break;
+            ++*at;
+            return true;
+        }
+        size_t count = 1;
+        if (isdigit(static_cast<unsigned char>(c))) {
+            count = 0;
+            for (; *at < text.size() && isdigit(static_cast<unsigned char>(text[*at])); ++*at)
+                count =
+                    std::min<size_t>(count * 10 + (text[*at] - '0'), MAX_COMMON_SOLUTION_MOVES + 1);
+            if (*at == text.size() || !strchr("lurdLURD(", text[*at])) {
+                *problem = "a run length without its move";
+                return false;
+            }
+        }
+        std::string step;
+        if (text[*at] == '(') {
+            if (depth == MAX_GROUP_DEPTH) {
+                *problem = "groups nested more than " + std::to_string(MAX_GROUP_DEPTH) + " deep";
+                return false;
+            }
+            ++*at;
+            if (!ExpandMoves(text, at, depth + 1, &step, problem))
+                return false;
+        } else if (strchr("lurdLURD", text[*at]) && text[*at]) {
+            step = text[(*at)++];
+        } else {
+            *problem = std::string("'") + text[*at] + "' is not a move";
+            return false;
+        }
+        if (step.size() && count > (MAX_COMMON_SOLUTION_MOVES - lurd->size()) / step.size()) {
+            *problem = "longer than " + std::to_string(MAX_COMMON_SOLUTION_MOVES) + " moves";
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i)
+            *lurd += step;
+    }
+    if (depth > 0 || *at < text.size()) {
+        *problem = depth > 0 ? "a \"(\" without its \")\"" : "a \")\" without its \"(\"";
+        return false;
+    }
     return true;
 }
 
@@ -279,7 +370,7 @@ bool IsGameLevelFormat(const std::string& text)
 }
 
 CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,
-                             std::string* setTitle)
+                             std::string* setTitle, std::vector<CCommonSolution>* solutions)
 {
     const std::vector<std::string> lines = SplitLines(text);
     std::vector<Board> boards;
@@ -290,6 +381,9 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
     std::string fileTitle;
     bool firstParagraph = true;
     bool paragraphEnded = false;
+    std::vector<CCommonSolution> found;
+    std::vector<std::string> foundMoves;  // the moves text of each, as written
+    bool inSolution = false;              // the last section found may go on with a line of moves
 
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
@@ -299,6 +393,11 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
                 inComment = false;
             continue;
         }
+        if (inSolution && IsMovesLine(line)) {
+            foundMoves.back() += line;
+            continue;
+        }
+        inSolution = false;
         const bool inBoard = !boards.empty() && !afterBoard;
         if (IsBoardLine(line, !inBoard)) {
             if (!inBoard) {
@@ -322,6 +421,18 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
             headingAllowed = true;
             if (firstParagraph && boards.empty())
                 paragraphEnded = true;
+            continue;
+        }
+        std::string moves;
+        if (!boards.empty() && IsSolutionHeader(line, &moves)) {
+            CCommonSolution solution;
+            solution.m_nLine = static_cast<int>(n) + 1;
+            solution.m_nOrdinal = static_cast<int>(boards.size()) - 1;
+            found.push_back(solution);
+            foundMoves.push_back(moves);
+            inSolution = true;
+            heading.clear();
+            headingAllowed = false;
             continue;
         }
         if (ReadKeyLine(line, &key, &value)) {
@@ -351,6 +462,7 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
     }
 
     CLevelList* list = new CLevelList;
+    std::vector<int> indexOf(boards.size(), -1);  // each board's level in the list
     for (size_t i = 0; i < boards.size(); ++i) {
         int crates = 0, goals = 0;
         bool kept = false;
@@ -367,6 +479,19 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
                 observer->OnLevelDropped(static_cast<int>(i), boards[i].m_nFirstLine, *level,
                                          reason, crates, goals);
             delete level;
+        }
+        if (kept)
+            indexOf[i] = static_cast<int>(list->m_Levels.size()) - 1;
+    }
+    if (solutions) {
+        for (size_t s = 0; s < found.size(); ++s) {
+            found[s].m_nIndex = indexOf[found[s].m_nOrdinal];
+            size_t at = 0;
+            if (!ExpandMoves(foundMoves[s], &at, 0, &found[s].m_Lurd, &found[s].m_Problem))
+                found[s].m_Lurd.clear();
+            else if (found[s].m_Lurd.empty())
+                found[s].m_Problem = "no moves";
+            solutions->push_back(found[s]);
         }
     }
     return list;

@@ -424,13 +424,15 @@ TEST(Settings, RecordsMergeAsTheUnionWithTheSmallerCountOfEachLevel)
         {"1.2147483647.", "1.99999999999.", "1.2147483647."},  // counts clamped as the game clamps
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CSettings::MergeRecords(c.ours, c.theirs), c.merged) << c.ours << " + " << c.theirs;
+        EXPECT_EQ(CSettings::MergeRecords(c.ours, c.theirs), c.merged)
+            << c.ours << " + " << c.theirs;
 
     for (const char* key : {"Haulix1.00-LevelsCompleted", "Haulix1.00-Levels-default.txt",
                             "Haulix1.00-Levels-my_file.xsb-1f2e"})
         EXPECT_TRUE(CSettings::IsRecordKey(key)) << key;
-    for (const char* key : {"Haulix1.00-Shadows", "Haulix1.00-LevelsCompletedX", "Haulix1.00-Levels",
-                            "haulix1.00-LevelsCompleted", "DesktopFullScreenMode"})
+    for (const char* key :
+         {"Haulix1.00-Shadows", "Haulix1.00-LevelsCompletedX", "Haulix1.00-Levels",
+          "haulix1.00-LevelsCompleted", "DesktopFullScreenMode"})
         EXPECT_FALSE(CSettings::IsRecordKey(key)) << key;
 }
 
