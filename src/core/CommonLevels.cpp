@@ -102,14 +102,15 @@ bool IsSolutionLine(const std::string& line)
 }
 
 // A line of moves in a "Solution" section: LURD letters, run-length digits, parentheses and blanks,
-// with a letter or a digit. Never a board line: no board character but the blank is among them.
+// with a letter; a number alone is the next level's title. Never a board line: no board character
+// but the blank is among them.
 bool IsMovesLine(const std::string& line)
 {
     bool moves = false;
     for (char c : line) {
         if (c == 0 || !strchr("lurdLURD0123456789() \t", c))
             return false;
-        moves = moves || (c != ' ' && c != '\t' && c != '(' && c != ')');
+        moves = moves || isalpha(static_cast<unsigned char>(c));
     }
     return moves;
 }
@@ -382,7 +383,7 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
     bool firstParagraph = true;
     bool paragraphEnded = false;
     std::vector<CCommonSolution> found;
-    std::vector<std::string> foundMoves;  // the moves text of each, as written
+    std::vector<std::string> foundMoves;  // the moves text of each, as written, when asked for
     bool inSolution = false;              // the last section found may go on with a line of moves
 
     for (size_t n = 0; n < lines.size(); ++n) {
@@ -394,7 +395,8 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
             continue;
         }
         if (inSolution && IsMovesLine(line)) {
-            foundMoves.back() += line;
+            if (solutions)
+                foundMoves.back() += line;
             continue;
         }
         inSolution = false;

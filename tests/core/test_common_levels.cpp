@@ -234,8 +234,7 @@ TEST(CommonLevels, SolutionSectionsAreReadWithTheirLevelsAndLines)
                              "Solution\n"                        // 32
                              "Solution\n"                        // 33
                              "3r(\n"
-                             "\n"
-                             "; Third\n"
+                             "4\n"  // a number alone is no moves: it titles the next level
                              "######\n"
                              "#@$ .#\n"
                              "######\n";
@@ -245,7 +244,7 @@ TEST(CommonLevels, SolutionSectionsAreReadWithTheirLevelsAndLines)
     EXPECT_EQ(list->m_Levels[0]->m_Title, "First");
     EXPECT_EQ(list->m_Levels[1]->m_Title, "");
     EXPECT_EQ(list->m_Levels[2]->m_Title, "Hall");
-    EXPECT_EQ(list->m_Levels[3]->m_Title, "Third");
+    EXPECT_EQ(list->m_Levels[3]->m_Title, "4");
 
     std::vector<std::string> read;
     for (const CCommonSolution& s : solutions)
@@ -274,7 +273,7 @@ TEST(CommonLevels, SolutionMovesThatDoNotReadSayWhy)
         {"uU dD", "uUdD", ""},
         {"3(2(lr)u)", "lrlrulrlrulrlru", ""},
         {"0R l", "l", ""},
-        {"12", "", "a run length without its move"},
+        {"3r12", "", "a run length without its move"},
         {"2 r", "", "a run length without its move"},
         {"lu)", "", "a \")\" without its \"(\""},
         {"((l)", "", "a \"(\" without its \")\""},

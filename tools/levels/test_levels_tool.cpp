@@ -5,6 +5,7 @@
 #include "core/Cells.h"
 #include "core/Level.h"
 #include "LevelTool.h"
+#include "TestTool.h"
 #include "ToolOptions.h"
 #include "solver/Solver.h"
 
@@ -28,43 +29,6 @@
 #include <vector>
 
 namespace {
-
-struct ToolRun {
-    int m_nStatus = -1;
-    std::string m_Out;
-    std::string m_Err;
-};
-
-std::string ReadBack(FILE* file)
-{
-    std::string text;
-    fflush(file);
-    rewind(file);
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, got);
-    fclose(file);
-    return text;
-}
-
-// The tool with its report on output (a temporary file when null, read back into m_Out).
-ToolRun RunTool(std::vector<std::string> args, FILE* output = nullptr)
-{
-    args.insert(args.begin(), "haulix-levels");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    FILE* out = output ? output : tmpfile();
-    FILE* err = tmpfile();
-    ToolRun run;
-    run.m_nStatus = RunLevelTool(int(args.size()), argv.data(), out, err);
-    if (!output)
-        run.m_Out = ReadBack(out);
-    run.m_Err = ReadBack(err);
-    return run;
-}
 
 // A file in the test's own temporary folder, removed at the end of the test.
 class TempFile {

@@ -1,7 +1,7 @@
 // Tests of haulix-levels solutions: the store's best solutions of a level set written as a
 // collection in the common format with "Solution" sections, and read back in, each played by the
 // game's rules, levels found by their boards whatever the file.
-#include "LevelTool.h"
+#include "TestTool.h"
 #include "core/LevelSets.h"
 #include "store/LevelKey.h"
 #include "store/ProgressStore.h"
@@ -22,24 +22,6 @@ namespace {
 const char LEVELS[] = "1 Short\n#####\n#@$.#\n#####\n~\n"
                       "2 Room\n######\n#    #\n#@$ .#\n#    #\n######\n~\n"
                       "3 Unsolved\n#######\n#@ $ .#\n#######\n~\n";
-
-struct ToolRun {
-    int m_nStatus;
-    std::string m_Out;
-    std::string m_Err;
-};
-
-std::string ReadBack(FILE* file)
-{
-    std::string text;
-    rewind(file);
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    fclose(file);
-    return text;
-}
 
 class SolutionsTool : public ::testing::Test {
 protected:
@@ -67,26 +49,13 @@ protected:
         return text.str();
     }
 
-    // Runs haulix-levels with args as they are.
-    static ToolRun Tool(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "haulix-levels");
-        std::vector<char*> argv;
-        for (std::string& word : args)
-            argv.push_back(&word[0]);
-        FILE* out = tmpfile();
-        FILE* err = tmpfile();
-        const int status = RunLevelTool(static_cast<int>(argv.size()), argv.data(), out, err);
-        return {status, ReadBack(out), ReadBack(err)};
-    }
-
     // Runs "solutions SUBCOMMAND --store STORE ARGS...".
     ToolRun Run(const std::string& subcommand, std::vector<std::string> args,
                 const std::string& store = "")
     {
         args.insert(args.begin(),
                     {"solutions", subcommand, "--store", store.empty() ? m_Store : store});
-        return Tool(args);
+        return RunTool(args);
     }
 
     // The identity of the level at index of the test's level file.
@@ -150,7 +119,7 @@ TEST_F(SolutionsTool, ExportWritesTheSetWithEachSolvedLevelsBestAsASolutionSecti
     // The game's reader takes the file as it is, without a word to say about it.
     const std::string exported = m_Folder + "/exported.sok";
     ASSERT_EQ(Run("export", {"-o", exported, m_Levels}).m_nStatus, TOOL_OK);
-    const ToolRun check = Tool({"check", exported});
+    const ToolRun check = RunTool({"check", exported});
     EXPECT_EQ(check.m_nStatus, TOOL_OK) << check.m_Out;
     std::istringstream lines(check.m_Out);
     for (std::string line; std::getline(lines, line);)
@@ -313,7 +282,7 @@ TEST_F(SolutionsTool, BadArgumentsAndFilesExitWithTwo)
         {{"solutions", "export", "--store", m_Store, "-o", m_Store, m_Levels}, "is also read as"},
     };
     for (const Case& c : cases) {
-        const ToolRun run = Tool(c.args);
+        const ToolRun run = RunTool(c.args);
         EXPECT_EQ(run.m_nStatus, TOOL_USAGE) << c.complaint;
         EXPECT_NE(run.m_Err.find(c.complaint), std::string::npos) << run.m_Err;
     }
