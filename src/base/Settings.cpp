@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 
 CSettings g_Settings;
@@ -76,20 +78,18 @@ void Release(std::vector<std::pair<char*, char*>>* entries)
     entries->clear();
 }
 
-}  // namespace
+enum EFileRead { FILE_READ, FILE_MISSING, FILE_REFUSED };
 
-bool CSettings::Load(const char* path)
+// The pairs of the settings file at path, one per key=value line, in file order (owned new[]
+// copies, for the caller to release). FILE_MISSING when there is no file; FILE_REFUSED, with
+// *problem saying why and no pairs, when the file is there but not read whole.
+EFileRead ReadPairs(const char* path, std::vector<std::pair<char*, char*>>* pairs,
+                    std::string* problem)
 {
-    m_bFileUnread = false;
-    m_LoadProblem.clear();
-    FILE* file = OpenInputFile(path, MAX_SETTINGS_FILE_BYTES, &m_LoadProblem);
-    if (!file) {
-        // No file is a first run; any other refusal leaves a file that may hold the player's
-        // record.
-        m_bFileUnread = errno != ENOENT && errno != ENOTDIR;
-        return false;
-    }
-    std::vector<std::pair<char*, char*>> loaded;
+    problem->clear();
+    FILE* file = OpenInputFile(path, MAX_SETTINGS_FILE_BYTES, problem);
+    if (!file)
+        return errno == ENOENT || errno == ENOTDIR ? FILE_MISSING : FILE_REFUSED;
     std::string line;
     long long budget = MAX_SETTINGS_FILE_BYTES;
     ELineRead read;
@@ -100,30 +100,67 @@ bool CSettings::Load(const char* path)
         const size_t equals = line.find('=');
         if (equals == std::string::npos)
             continue;
-        if (loaded.size() == MAX_SETTINGS_PAIRS) {
+        if (pairs->size() == MAX_SETTINGS_PAIRS) {
             read = LINE_TOO_MANY;
             break;
         }
         line[equals] = '\0';
-        loaded.emplace_back(DuplicateString(line.c_str()),
+        pairs->emplace_back(DuplicateString(line.c_str()),
                             DuplicateString(line.c_str() + equals + 1));
     }
     const bool failed = ferror(file) != 0;
     funlockfile(file);
     fclose(file);
     if (failed)
-        m_LoadProblem = "a read error";
+        *problem = "a read error";
     else if (read == LINE_TOO_LONG)
-        m_LoadProblem = "a line longer than " + std::to_string(MAX_SETTINGS_LINE_BYTES) + " bytes";
+        *problem = "a line longer than " + std::to_string(MAX_SETTINGS_LINE_BYTES) + " bytes";
     else if (read == LINE_FILE_GREW)
-        m_LoadProblem = "larger than " + std::to_string(MAX_SETTINGS_FILE_BYTES) + " bytes";
+        *problem = "larger than " + std::to_string(MAX_SETTINGS_FILE_BYTES) + " bytes";
     else if (read == LINE_TOO_MANY)
-        m_LoadProblem = "more than " + std::to_string(MAX_SETTINGS_PAIRS) + " settings";
-    if (!m_LoadProblem.empty()) {
-        Release(&loaded);
-        m_bFileUnread = true;
+        *problem = "more than " + std::to_string(MAX_SETTINGS_PAIRS) + " settings";
+    if (problem->empty())
+        return FILE_READ;
+    Release(pairs);
+    return FILE_REFUSED;
+}
+
+// The levels of a record of solved levels and the count of each: the text is cut at each full
+// stop into tokens that alternate level and count, each read as atoi reads it; a level token
+// counts only when a full stop ends it, and its count runs to the next full stop or the end. A
+// level recorded twice keeps its first count. This is how the game reads the record
+// (core/Record.h), which the settings store may not include.
+std::map<int, int> RecordCounts(const char* text)
+{
+    std::map<int, int> counts;
+    for (const char* at = text; at;) {
+        const char* levelEnd = strchr(at, '.');
+        if (!levelEnd)
+            break;
+        const char* moves = levelEnd + 1;
+        counts.emplace(ParseClampedInt(at), ParseClampedInt(moves));
+        const char* movesEnd = strchr(moves, '.');
+        at = movesEnd ? movesEnd + 1 : nullptr;
+    }
+    return counts;
+}
+
+}  // namespace
+
+bool CSettings::Load(const char* path)
+{
+    m_bFileUnread = false;
+    std::vector<std::pair<char*, char*>> loaded;
+    const EFileRead read = ReadPairs(path, &loaded, &m_LoadProblem);
+    if (read != FILE_READ) {
+        // No file is a first run; any other refusal leaves a file that may hold the player's
+        // record.
+        m_bFileUnread = read == FILE_REFUSED;
+        if (read == FILE_MISSING)
+            SetSeen(path, loaded);
         return false;
     }
+    SetSeen(path, loaded);
     for (const auto& entry : loaded)
         m_Written.Add(Written(entry.first, entry.second), 1);
     m_Entries.insert(m_Entries.end(), loaded.begin(), loaded.end());
@@ -132,6 +169,7 @@ bool CSettings::Load(const char* path)
 
 bool CSettings::Save(const char* path)
 {
+    MergeChanges(path);
     // A failed or interrupted save leaves the old settings as they were (base/FileReplace.h); a
     // first file is private to its owner.
     std::string text;
@@ -141,7 +179,76 @@ bool CSettings::Save(const char* path)
         text += entry.second;
         text += '\n';
     }
-    return ReplaceFile(path ? path : "", text, 0600);
+    if (!ReplaceFile(path ? path : "", text, 0600))
+        return false;
+    SetSeen(path, m_Entries);
+    return true;
+}
+
+void CSettings::MergeChanges(const char* path)
+{
+    if (!path || m_SeenPath != path)
+        return;
+    // A file that cannot be read now was not written by a copy of this program, which never
+    // stores what Load refuses: there is nothing of its to keep.
+    std::vector<std::pair<char*, char*>> file;
+    std::string problem;
+    if (ReadPairs(path, &file, &problem) != FILE_READ)
+        return;
+    std::set<std::string> taken;  // only the first pair of a key is ever looked up
+    for (const auto& entry : file) {
+        const char* key = entry.first;
+        const char* theirs = entry.second;
+        if (!taken.insert(key).second)
+            continue;
+        const auto seen = m_Seen.find(key);
+        if (seen != m_Seen.end() && seen->second == theirs)
+            continue;  // as this store left it
+        // What does not fit keeps this run's value.
+        const char* ours = GetString(key);
+        if (ours && IsRecordKey(key)) {
+            const std::string merged = MergeRecords(ours, theirs);
+            if (merged != ours)
+                SetString(key, merged.c_str());
+        } else if (!ours || (seen != m_Seen.end() && seen->second == ours)) {
+            SetString(key, theirs);  // a key this run left alone: the other copy's change stands
+        }
+    }
+    Release(&file);
+}
+
+void CSettings::SetSeen(const char* path, const std::vector<std::pair<char*, char*>>& pairs)
+{
+    m_SeenPath = path ? path : "";
+    m_Seen.clear();
+    for (const auto& entry : pairs)
+        m_Seen.emplace(entry.first, entry.second);
+}
+
+bool CSettings::IsRecordKey(const char* key)
+{
+    static const char SHIPPED[] = "Haulix1.00-LevelsCompleted";
+    static const char OTHER_SETS[] = "Haulix1.00-Levels-";
+    return key && (strcmp(key, SHIPPED) == 0 || strncmp(key, OTHER_SETS, strlen(OTHER_SETS)) == 0);
+}
+
+std::string CSettings::MergeRecords(const char* ours, const char* theirs)
+{
+    std::map<int, int> merged = RecordCounts(ours);
+    bool added = false;
+    for (const auto& level : RecordCounts(theirs)) {
+        const auto found = merged.emplace(level);
+        if (!found.second && found.first->second <= level.second)
+            continue;
+        found.first->second = level.second;
+        added = true;
+    }
+    if (!added)
+        return ours ? ours : "";
+    std::string text;
+    for (const auto& level : merged)
+        text += std::to_string(level.first) + "." + std::to_string(level.second) + ".";
+    return text;
 }
 
 void CSettings::SetPath(const char* path) { m_Path = path ? path : ""; }
@@ -252,4 +359,6 @@ void CSettings::Clear()
 {
     Release(&m_Entries);
     m_Written = WrittenText();
+    m_SeenPath.clear();
+    m_Seen.clear();
 }

@@ -1,5 +1,6 @@
 // The settings store: text keys to text values, kept in a key=value file between runs.
 #pragma once
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,8 @@ public:
     // Appends one pair per key=value line; false (store unchanged) when the file cannot be read.
     // A zero byte ends the text of its line: the rest of that line is lost, never the next line.
     // Only a regular file within the caps above is read; a file that exists but is refused or
-    // cannot be read whole sets m_bFileUnread, and m_LoadProblem says why.
+    // cannot be read whole sets m_bFileUnread, and m_LoadProblem says why. What the file held (or
+    // that there was none) is remembered for the saves to path (Save).
     bool Load(const char* path);
     // Writes every pair in store order to a temporary file beside path, then renames it over path
     // (over the file a symbolic link at path points to, keeping the link), with the old file's
@@ -29,6 +31,14 @@ public:
     // RemoveStaleTemporaries removes at the next start). False, with the old file left as it was,
     // when any step fails (errno tells why). The caller never saves over a file that Load found but
     // could not read (m_bFileUnread).
+    //
+    // Another running copy of the program may have saved to path since this store last loaded or
+    // saved it. Its changes are merged into the store first (MergeChanges), so that neither copy
+    // erases the other's solved levels. A key whose value in the file is no longer the one this
+    // store last read or wrote there was changed by the other copy: a record of solved levels
+    // (IsRecordKey) becomes the union of both records (MergeRecords); any other key keeps this
+    // store's value when this run changed it too, else takes the file's. A save to a file this
+    // store never loaded nor saved writes the store as it is.
     bool Save(const char* path);
     // The file of this run, for saves in the middle of it (SaveNow); empty: none.
     void SetPath(const char* path);
@@ -58,7 +68,17 @@ public:
     float GetFloat(const char* key, float defaultValue) const;
     bool SetFloat(const char* key, float value);
 
+    // Forgets the pairs and what Load and Save saw of their file.
     void Clear();
+
+    // The keys that hold a record of solved levels (the pairs "level.moves." of the game's record,
+    // core/Record.h): the shipped set's "Haulix1.00-LevelsCompleted" and every other set's
+    // "Haulix1.00-Levels-..." (core/LevelSets.h).
+    static bool IsRecordKey(const char* key);
+    // Two records of the same key as one: every level of either, with the smaller move count of
+    // the two (a record's count of a level is its first pair's, as the game reads it), in
+    // ascending order of levels. ours itself when theirs adds nothing to it.
+    static std::string MergeRecords(const char* ours, const char* theirs);
 
     // Owned new[] copies, key first, in the order the keys first entered the store.
     std::vector<std::pair<char*, char*>> m_Entries;
@@ -80,7 +100,17 @@ public:
     };
 
 private:
+    // Takes in what another copy changed in the file at path since this store last read or wrote
+    // it there; nothing when this store has not seen that file, or it cannot be read now.
+    void MergeChanges(const char* path);
+    // Remembers the first value of each key of pairs as what the file at path holds.
+    void SetSeen(const char* path, const std::vector<std::pair<char*, char*>>& pairs);
+
     WrittenText m_Written;
+    // The file this store last loaded or saved, and the first value of each key it held then; a
+    // file found missing by Load is seen, and empty. m_SeenPath is empty when no file was seen.
+    std::string m_SeenPath;
+    std::map<std::string, std::string> m_Seen;
 };
 
 extern CSettings g_Settings;

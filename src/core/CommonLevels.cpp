@@ -7,6 +7,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -94,6 +95,96 @@ bool IsSolutionLine(const std::string& line)
     for (char c : text)
         if (!strchr("lurdLURD", c) || c == 0)
             return false;
+    return true;
+}
+
+// A line of moves in a "Solution" section: LURD letters, run-length digits, parentheses and blanks,
+// with a letter; a number alone is the next level's title. Never a board line: no board character
+// but the blank is among them.
+bool IsMovesLine(const std::string& line)
+{
+    bool moves = false;
+    for (char c : line) {
+        if (c == 0 || !strchr("lurdLURD0123456789() \t", c))
+            return false;
+        moves = moves || isalpha(static_cast<unsigned char>(c));
+    }
+    return moves;
+}
+
+// A "Solution" line: the word, in any case, alone or before anything but a letter or a digit.
+// *moves receives what follows a colon on the line, where its moves may begin.
+bool IsSolutionHeader(const std::string& line, std::string* moves)
+{
+    static const char WORD[] = "solution";
+    const std::string text = Trim(line);
+    const size_t length = sizeof(WORD) - 1;
+    if (text.size() < length || strncasecmp(text.c_str(), WORD, length) != 0 ||
+        (text.size() > length && isalnum(static_cast<unsigned char>(text[length]))))
+        return false;
+    const size_t colon = text.find(':', length);
+    *moves = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+    return true;
+}
+
+// No real solution nests its groups of moves deeper; the limit bounds the reader's recursion.
+const int MAX_GROUP_DEPTH = 32;
+
+// Writes out the moves of text, its run lengths expanded and its blanks dropped, from *at up to
+// the end or to the ")" that closes a group (depth > 0). False, with *problem, when the text does
+// not read or the moves would pass MAX_COMMON_SOLUTION_MOVES.
+bool ExpandMoves(const std::string& text, size_t* at, int depth, std::string* lurd,
+                 std::string* problem)
+{
+    while (*at < text.size()) {
+        const char c = text[*at];
+        if (c == ' ' || c == '\t') {
+            ++*at;
+            continue;
+        }
+        if (c == ')') {
+            if (depth == 0)
+                break;
+            ++*at;
+            return true;
+        }
+        size_t count = 1;
+        if (isdigit(static_cast<unsigned char>(c))) {
+            count = 0;
+            for (; *at < text.size() && isdigit(static_cast<unsigned char>(text[*at])); ++*at)
+                count =
+                    std::min<size_t>(count * 10 + (text[*at] - '0'), MAX_COMMON_SOLUTION_MOVES + 1);
+            if (*at == text.size() || !strchr("lurdLURD(", text[*at])) {
+                *problem = "a run length without its move";
+                return false;
+            }
+        }
+        std::string step;
+        if (text[*at] == '(') {
+            if (depth == MAX_GROUP_DEPTH) {
+                *problem = "groups nested more than " + std::to_string(MAX_GROUP_DEPTH) + " deep";
+                return false;
+            }
+            ++*at;
+            if (!ExpandMoves(text, at, depth + 1, &step, problem))
+                return false;
+        } else if (strchr("lurdLURD", text[*at]) && text[*at]) {
+            step = text[(*at)++];
+        } else {
+            *problem = std::string("'") + text[*at] + "' is not a move";
+            return false;
+        }
+        if (step.size() && count > (MAX_COMMON_SOLUTION_MOVES - lurd->size()) / step.size()) {
+            *problem = "longer than " + std::to_string(MAX_COMMON_SOLUTION_MOVES) + " moves";
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i)
+            *lurd += step;
+    }
+    if (depth > 0 || *at < text.size()) {
+        *problem = depth > 0 ? "a \"(\" without its \")\"" : "a \")\" without its \"(\"";
+        return false;
+    }
     return true;
 }
 
@@ -297,7 +388,7 @@ bool IsGameLevelFormat(const std::string& text)
 }
 
 CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,
-                             std::string* setTitle)
+                             std::string* setTitle, std::vector<CCommonSolution>* solutions)
 {
     // Read in place, a line at a time, and each board made a level as soon as the next one starts
     // (what follows a board, its title among it, still belongs to it): the memory is that of the
@@ -305,6 +396,7 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
     CLevelList* list = new CLevelList;
     Board board;
     int boards = 0;
+    std::vector<int> indexOf;  // each board's level in the list; -1 for one left out
     auto finish = [&]() {
         if (boards == 0)
             return;
@@ -313,6 +405,7 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
         bool kept = false;
         ELevelDrop reason = LEVEL_DROP_CRATES_GOALS;
         CLevel* level = MakeLevel(board, ordinal, &crates, &goals, &kept, &reason);
+        indexOf.push_back(kept ? static_cast<int>(list->m_Levels.size()) : -1);
         if (kept) {
             list->m_Levels.push_back(level);
             if (observer)
@@ -333,6 +426,9 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
     std::string fileTitle;
     bool firstParagraph = true;
     bool paragraphEnded = false;
+    std::vector<CCommonSolution> found;
+    std::vector<std::string> foundMoves;  // the moves text of each, as written, when asked for
+    bool inSolution = false;              // the last section found may go on with a line of moves
 
     std::string line;
     int lineNumber = 0;
@@ -346,6 +442,12 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
                 inComment = false;
             continue;
         }
+        if (inSolution && IsMovesLine(line)) {
+            if (solutions)
+                foundMoves.back() += line;
+            continue;
+        }
+        inSolution = false;
         const bool inBoard = boards > 0 && !afterBoard;
         if (IsBoardLine(line, !inBoard)) {
             if (!inBoard) {
@@ -370,6 +472,18 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
             headingAllowed = true;
             if (firstParagraph && boards == 0)
                 paragraphEnded = true;
+            continue;
+        }
+        std::string moves;
+        if (boards > 0 && IsSolutionHeader(line, &moves)) {
+            CCommonSolution solution;
+            solution.m_nLine = lineNumber;
+            solution.m_nOrdinal = boards - 1;
+            found.push_back(solution);
+            foundMoves.push_back(moves);
+            inSolution = true;
+            heading.clear();
+            headingAllowed = false;
             continue;
         }
         if (ReadKeyLine(line, &key, &value)) {
@@ -397,5 +511,16 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
         headingAllowed = false;
     }
     finish();
+    if (solutions) {
+        for (size_t k = 0; k < found.size(); ++k) {
+            found[k].m_nIndex = indexOf[static_cast<size_t>(found[k].m_nOrdinal)];
+            size_t at = 0;
+            if (!ExpandMoves(foundMoves[k], &at, 0, &found[k].m_Lurd, &found[k].m_Problem))
+                found[k].m_Lurd.clear();
+            else if (found[k].m_Lurd.empty())
+                found[k].m_Problem = "no moves";
+            solutions->push_back(found[k]);
+        }
+    }
     return list;
 }

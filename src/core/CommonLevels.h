@@ -8,6 +8,7 @@
 #include "core/Level.h"
 
 #include <string>
+#include <vector>
 
 // True when text reads as the game's own format: its first line that is not blank starts with a
 // number and some line starts with "~". Anything else is read as the common format. In either
@@ -25,5 +26,24 @@ bool IsGameLevelFormat(const std::string& text);
 // and blanks removed: a bare number counts.
 // *setTitle (may be null) receives the file's title: a "Title:", "Set:" or "Collection:" line of
 // the file's first paragraph when a blank line parts that paragraph from the first board.
+//
+// Solutions: a "Solution" section after a board is a line that starts with the word "Solution" (in
+// any case; what follows the word, such as "/Moves" or " (12 moves, 3 pushes)", is a label) and
+// the lines of moves after it, or after a colon on that line; the section ends at the first line
+// that is not moves. Moves are LURD letters (core/Lurd.h) and blanks, with run lengths: "3r" is
+// "rrr", "2(lU)" is "lUlU"; a line of moves holds a letter (a number alone is a title). *solutions (may be null) receives every section, in file order.
+struct CCommonSolution {
+    int m_nLine = 0;        // of the "Solution" line, from 1
+    int m_nOrdinal = 0;     // the board it follows, among the file's boards from 0
+    int m_nIndex = -1;      // that board's level in the list; -1 when the level was left out
+    std::string m_Lurd;     // the moves, run lengths written out and blanks dropped
+    std::string m_Problem;  // why the moves do not read; "" when they do
+};
+
+// The longest solution read, in moves: far beyond any level's, short of a run length that would
+// fill the memory.
+const size_t MAX_COMMON_SOLUTION_MOVES = 1u << 22;
+
 CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,
-                             std::string* setTitle);
+                             std::string* setTitle,
+                             std::vector<CCommonSolution>* solutions = nullptr);

@@ -310,6 +310,132 @@ TEST(Settings, AChangeThatWouldMakeTheFileUnreadableIsRefused)
     EXPECT_TRUE(full.SetBool("Haulix1.00-Shadows", true));
 }
 
+// Two running copies of the game share one settings file: each save takes in what the other saved
+// since, so that the last copy to save erases nothing.
+const char RECORD[] = "Haulix1.00-LevelsCompleted";
+const char SET_RECORD[] = "Haulix1.00-Levels-mine.xsb";
+
+TEST(Settings, CopiesSavingInTurnKeepEachOthersSolvedLevels)
+{
+    TempDir dir;
+    WriteFile("settings", "Haulix1.00-LevelsCompleted=0.30.\nHaulix1.00-Shadows=1\n");
+    CSettings first, second;
+    ASSERT_TRUE(first.Load("settings"));
+    ASSERT_TRUE(second.Load("settings"));
+
+    // Each solves a level the other has not, and both solve level 1.
+    ASSERT_TRUE(first.SetString(RECORD, "0.30.1.40.3.9."));
+    ASSERT_TRUE(first.SetString("Haulix1.00-Shadows", "0"));
+    ASSERT_TRUE(first.Save("settings"));
+    ASSERT_TRUE(second.SetString(RECORD, "0.30.2.50.1.35."));
+    ASSERT_TRUE(second.SetString(SET_RECORD, "4.12."));
+    ASSERT_TRUE(second.Save("settings"));
+    EXPECT_EQ(ReadFile("settings"), "Haulix1.00-LevelsCompleted=0.30.1.35.2.50.3.9.\n"
+                                    "Haulix1.00-Shadows=0\n"
+                                    "Haulix1.00-Levels-mine.xsb=4.12.\n")
+        << "the union, the better count of level 1, and the first copy's shadows, which the "
+           "second left alone";
+    EXPECT_STREQ(second.GetString(RECORD), "0.30.1.35.2.50.3.9.") << "the store took them in";
+
+    // The first copy saves again in the middle of its run: it takes in the second's solves, and
+    // its own better count of level 2 stands.
+    ASSERT_TRUE(first.SetString(RECORD, "0.30.1.40.2.20.3.9."));
+    first.SetPath("settings");
+    ASSERT_TRUE(first.SaveNow());
+    EXPECT_EQ(ReadFile("settings"), "Haulix1.00-LevelsCompleted=0.30.1.35.2.20.3.9.\n"
+                                    "Haulix1.00-Shadows=0\n"
+                                    "Haulix1.00-Levels-mine.xsb=4.12.\n");
+    EXPECT_STREQ(first.GetString(SET_RECORD), "4.12.");
+
+    // A save over a file that nobody changed since writes this run's values as they are, even a
+    // record this run emptied.
+    ASSERT_TRUE(first.SetString(RECORD, ""));
+    ASSERT_TRUE(first.Save("settings"));
+    EXPECT_EQ(ReadFile("settings"), "Haulix1.00-LevelsCompleted=\n"
+                                    "Haulix1.00-Shadows=0\n"
+                                    "Haulix1.00-Levels-mine.xsb=4.12.\n");
+}
+
+TEST(Settings, AFileChangedBetweenLoadAndSaveKeepsTheOtherWritersSolves)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // the file when this run loads it; null: no file
+        const char* ours;    // this run's record
+        const char* other;   // the file written by the other writer meanwhile
+        const char* after;
+    } cases[] = {
+        {"a first run of two copies at once", nullptr, "1.10.",
+         "Haulix1.00-LevelsCompleted=5.9.\nDesktopFullScreenMode=1\n",
+         "Haulix1.00-LevelsCompleted=1.10.5.9.\nDesktopFullScreenMode=0\n"
+         "Haulix1.00-Shadows=1\n"},
+        {"solves, a new set's record and a changed setting", "Haulix1.00-LevelsCompleted=2.55.\n",
+         "2.55.1.10.",
+         "Haulix1.00-Levels-mine.xsb=0.7.\nHaulix1.00-LevelsCompleted=2.50.5.9.\n"
+         "DesktopFullScreenMode=1\nWindowWidth=1024\n",
+         "Haulix1.00-LevelsCompleted=1.10.2.50.5.9.\nDesktopFullScreenMode=0\n"
+         "Haulix1.00-Shadows=1\nHaulix1.00-Levels-mine.xsb=0.7.\nWindowWidth=1024\n"},
+        {"a worse count of a level this run has", "Haulix1.00-LevelsCompleted=2.55.\n",
+         "2.55.1.10.", "Haulix1.00-LevelsCompleted=2.60.\n",
+         "Haulix1.00-LevelsCompleted=2.55.1.10.\nDesktopFullScreenMode=0\n"
+         "Haulix1.00-Shadows=1\n"},
+        {"a file the other writer cannot have written", "Haulix1.00-LevelsCompleted=2.55.\n",
+         "2.55.", nullptr,
+         "Haulix1.00-LevelsCompleted=2.55.\nDesktopFullScreenMode=0\nHaulix1.00-Shadows=1\n"},
+        {"a file removed", "Haulix1.00-LevelsCompleted=2.55.\n", "2.55.", "",
+         "Haulix1.00-LevelsCompleted=2.55.\nDesktopFullScreenMode=0\nHaulix1.00-Shadows=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.before)
+            WriteFile("settings", c.before);
+        CSettings settings;
+        EXPECT_EQ(settings.Load("settings"), c.before != nullptr);
+        ASSERT_TRUE(settings.SetString(RECORD, c.ours));
+        ASSERT_TRUE(settings.SetBool("DesktopFullScreenMode", false));
+        ASSERT_TRUE(settings.SetDefaultBool("Haulix1.00-Shadows", true));
+        if (!c.other)  // a line longer than any copy of the game writes: not read, not kept
+            WriteFile("settings", "x=" + std::string(MAX_SETTINGS_LINE_BYTES, 'x') + "\n");
+        else if (!*c.other)
+            ASSERT_EQ(unlink("settings"), 0);
+        else
+            WriteFile("settings", c.other);
+        ASSERT_TRUE(settings.Save("settings"));
+        EXPECT_EQ(ReadFile("settings"), c.after);
+    }
+}
+
+TEST(Settings, RecordsMergeAsTheUnionWithTheSmallerCountOfEachLevel)
+{
+    struct Case {
+        const char* ours;
+        const char* theirs;
+        const char* merged;
+    } cases[] = {
+        {"", "", ""},
+        {"4.120.2.55.", "2.55.", "4.120.2.55."},  // nothing new: this run's text as it is
+        {"4.120.2.55.", "2.60.4.200.", "4.120.2.55."},
+        {"4.120.2.55.", "2.50.", "2.50.4.120."},
+        {"", "3.9.1.4.", "1.4.3.9."},
+        {"2.55.2.10.", "2.50.", "2.50."},  // a level's first count is its count, as the game reads
+        {"5.40", "1.3.", "1.3.5.40."},     // the last count without its full stop
+        {"9.1.", "7.", "7.0.9.1."},        // a level without its count reads 0, as the game reads
+        {"1.2147483647.", "1.99999999999.", "1.2147483647."},  // counts clamped as the game clamps
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSettings::MergeRecords(c.ours, c.theirs), c.merged)
+            << c.ours << " + " << c.theirs;
+
+    for (const char* key : {"Haulix1.00-LevelsCompleted", "Haulix1.00-Levels-default.txt",
+                            "Haulix1.00-Levels-my_file.xsb-1f2e"})
+        EXPECT_TRUE(CSettings::IsRecordKey(key)) << key;
+    for (const char* key :
+         {"Haulix1.00-Shadows", "Haulix1.00-LevelsCompletedX", "Haulix1.00-Levels",
+          "haulix1.00-LevelsCompleted", "DesktopFullScreenMode"})
+        EXPECT_FALSE(CSettings::IsRecordKey(key)) << key;
+}
+
 TEST(Settings, SaveNowWritesToThePathOfTheRun)
 {
     TempDir dir;

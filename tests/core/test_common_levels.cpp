@@ -254,3 +254,100 @@ TEST(CommonLevels, ALevelTooLargeKeepsOnlyWhatShowsItTooLarge)
         EXPECT_EQ(dropped.height, c.height);
     }
 }
+
+// "Solution" sections after boards: the forms of their first line, moves over several lines and
+// run lengths, each with the line that starts it and its level; they title nothing.
+TEST(CommonLevels, SolutionSectionsAreReadWithTheirLevelsAndLines)
+{
+    const std::string text = "Solution\n"  // 1: before any board, plain text
+                             "\n"
+                             "; First\n"
+                             "#####\n"
+                             "#@$.#\n"
+                             "#####\n"
+                             "Solution (moves 1, pushes 1)\n"  // 7
+                             "R\n"
+                             "solution/Moves\n"  // 9
+                             "ll rr\n"
+                             "R\n"
+                             "\n"
+                             "#####\n"  // 13: no title of its own, the "R" above is none
+                             "#@$.#\n"
+                             "#####\n"
+                             "Solution: rU\n"  // 16
+                             "\n"
+                             "; Uneven\n"
+                             "######\n"
+                             "#@$  #\n"
+                             "######\n"
+                             "Solution: RR\n"  // 22: of a level left out
+                             "\n"
+                             "; Second\n"
+                             "######\n"
+                             "#@$ .#\n"
+                             "######\n"
+                             "Title: Hall\n"
+                             "SOLUTION: 2(lr)2R\n"               // 29
+                             "Solutions of the set\n"            // no section, no title
+                             "Solution (12 moves): not moves\n"  // 31
+                             "Solution\n"                        // 32
+                             "Solution\n"                        // 33
+                             "3r(\n"
+                             "4\n"  // a number alone is no moves: it titles the next level
+                             "######\n"
+                             "#@$ .#\n"
+                             "######\n";
+    std::vector<CCommonSolution> solutions;
+    std::unique_ptr<CLevelList> list(ReadCommonLevels(text, nullptr, nullptr, &solutions));
+    ASSERT_EQ(list->m_Levels.size(), 4u);
+    EXPECT_EQ(list->m_Levels[0]->m_Title, "First");
+    EXPECT_EQ(list->m_Levels[1]->m_Title, "");
+    EXPECT_EQ(list->m_Levels[2]->m_Title, "Hall");
+    EXPECT_EQ(list->m_Levels[3]->m_Title, "4");
+
+    std::vector<std::string> read;
+    for (const CCommonSolution& s : solutions)
+        read.push_back(std::to_string(s.m_nLine) + " " + std::to_string(s.m_nOrdinal) + " " +
+                       std::to_string(s.m_nIndex) + " " + s.m_Lurd + "|" + s.m_Problem);
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "7 0 0 R|",
+                        "9 0 0 llrrR|",
+                        "16 1 1 rU|",
+                        "22 2 -1 RR|",
+                        "29 3 2 lrlrRR|",
+                        "31 3 2 |'n' is not a move",
+                        "32 3 2 |no moves",
+                        "33 3 2 |a \"(\" without its \")\"",
+                    }));
+}
+
+TEST(CommonLevels, SolutionMovesThatDoNotReadSayWhy)
+{
+    const std::string longest(MAX_COMMON_SOLUTION_MOVES, 'r');
+    struct Case {
+        std::string moves;
+        std::string lurd;
+        std::string problem;
+    } cases[] = {
+        {"uU dD", "uUdD", ""},
+        {"3(2(lr)u)", "lrlrulrlrulrlru", ""},
+        {"0R l", "l", ""},
+        {"3r12", "", "a run length without its move"},
+        {"2 r", "", "a run length without its move"},
+        {"lu)", "", "a \")\" without its \"(\""},
+        {"((l)", "", "a \"(\" without its \")\""},
+        {"99999999999999999999r", "", "longer than 4194304 moves"},
+        {"2049(2048(r))", "", "longer than 4194304 moves"},
+        {"1024(4096(r))", longest, ""},
+        {std::string(40, '(') + "r" + std::string(40, ')'), "", "groups nested more than 32 deep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves.substr(0, 40));
+        std::vector<CCommonSolution> solutions;
+        std::unique_ptr<CLevelList> list(ReadCommonLevels(
+            "#####\n#@$.#\n#####\nSolution\n" + c.moves + "\n", nullptr, nullptr, &solutions));
+        ASSERT_EQ(solutions.size(), 1u);
+        EXPECT_TRUE(solutions[0].m_Lurd == c.lurd) << solutions[0].m_Lurd.substr(0, 40);
+        EXPECT_EQ(solutions[0].m_Problem, c.problem);
+    }
+}

@@ -51,18 +51,25 @@ void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels
         ImportedLevel imported;
         imported.m_nLine = i < collector.m_KeptLines.size() ? collector.m_KeptLines[i] : 0;
         imported.m_Title = level.m_Title;
-        for (size_t y = 0; y < level.m_Rows.size(); ++y) {
-            std::string row;
-            for (size_t x = 0; level.m_Rows[y][x]; ++x) {
-                const bool start = int(x) == level.m_nStartX && int(y) == level.m_nStartY;
-                row += CellLetter(static_cast<unsigned char>(level.m_Rows[y][x]), start);
-            }
-            while (!row.empty() && row.back() == ' ')
-                row.pop_back();
-            imported.m_Rows.push_back(row);
-        }
+        imported.m_Rows = LevelRows(level);
         levels->push_back(imported);
     }
+}
+
+std::vector<std::string> LevelRows(const CLevel& level)
+{
+    std::vector<std::string> rows;
+    for (size_t y = 0; y < level.m_Rows.size(); ++y) {
+        std::string row;
+        for (size_t x = 0; level.m_Rows[y][x]; ++x) {
+            const bool start = int(x) == level.m_nStartX && int(y) == level.m_nStartY;
+            row += CellLetter(static_cast<unsigned char>(level.m_Rows[y][x]), start);
+        }
+        while (!row.empty() && row.back() == ' ')
+            row.pop_back();
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::string LevelFileText(const std::vector<ImportedLevel>& levels, int firstNumber)
@@ -73,14 +80,22 @@ std::string LevelFileText(const std::vector<ImportedLevel>& levels, int firstNum
         text += std::to_string(number++);
         if (!level.m_Title.empty())
             text += ' ';
-        for (char c : level.m_Title)
-            text += (static_cast<unsigned char>(c) < 32 || c == 127) ? ' ' : c;
+        text += OneLineTitle(level.m_Title);
         text += '\n';
         for (const std::string& row : level.m_Rows)
             text += row + '\n';
         text += "~\n";
     }
     return text;
+}
+
+std::string OneLineTitle(const std::string& title)
+{
+    std::string line = title;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = ' ';
+    return line;
 }
 
 int CountLevelBlocks(const std::string& text)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class CLevel;
+
 // One level found in a collection, in the game's characters (# space $ . * @ +).
 struct ImportedLevel {
     int m_nLine = 0;                  // first board line, from 1
@@ -24,6 +26,12 @@ struct ImportSkip {
 // walls come out as walls, as the game reads them.
 void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels,
                      std::vector<ImportSkip>* skipped);
+
+// The rows of a level as read, in the game's characters, trailing blanks removed.
+std::vector<std::string> LevelRows(const CLevel& level);
+
+// A title as it can stand on one line of a level file: control characters written as blanks.
+std::string OneLineTitle(const std::string& title);
 
 // The text of levels as a level file: "<number> <title>" (numbers from firstNumber), the rows and
 // a "~" line, every line ended by a line feed.

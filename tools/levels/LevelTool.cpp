@@ -3,10 +3,9 @@
 
 #include "GameLevels.h"
 #include "Import.h"
+#include "Solutions.h"
+#include "ToolCommon.h"
 #include "ToolOptions.h"
-#include "base/FileReplace.h"
-#include "base/InputFile.h"
-#include "base/Util.h"
 #include "core/Cells.h"
 #include "core/CommonLevels.h"
 #include "core/Level.h"
@@ -25,132 +24,8 @@
 
 namespace {
 
-// The usage, from the tables of ToolOptions.h.
-std::string UsageText()
-{
-    std::string text;
-    for (const ToolCommand& command : TOOL_COMMANDS)
-        text += std::string(text.empty() ? "usage: " : "       ") + "haulix-levels " +
-                command.m_pName + " " + command.m_pSynopsis + "\n";
-    text += "       haulix-levels --help\n"
-            "BUDGETS, per level: --time CPU-SECONDS  --positions COUNT  --memory MB\n"
-            "options:\n";
-    for (const ToolOption& option : TOOL_OPTIONS) {
-        std::string name = option.m_pName;
-        if (option.m_pAlias)
-            name += std::string(", ") + option.m_pAlias;
-        if (option.m_pValue)
-            name += std::string(" ") + option.m_pValue;
-        name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
-        text += "  " + name + "(" + option.m_pCommands + ")\n      " + option.m_pHelp + "\n";
-    }
-    return text +
-           "N is a level's number as the game shows it, from 1. LURD: l u r d a move, L U R D "
-           "a push.\n";
-}
-
 // What check keeps of the unknown characters of one level block; the rest are counted.
 const int WARNINGS_SHOWN = 10;
-// The most of a line that a note quotes.
-const size_t QUOTE_BYTES = 80;
-
-// Text made safe to print (base/Util.h), a long text cut with a count.
-std::string Printable(const std::string& text) { return PrintableText(text, QUOTE_BYTES); }
-
-// A file name made safe to print, whole.
-std::string Name(const char* path) { return PrintableText(path ? path : ""); }
-
-int Usage(FILE* err, const char* complaint)
-{
-    if (complaint)
-        fprintf(err, "haulix-levels: %s\n", complaint);
-    fputs(UsageText().c_str(), err);
-    return TOOL_USAGE;
-}
-
-// Reads a whole file: a regular file within the game's cap on level files. False, with a message
-// on err, when it cannot be opened, read or is refused.
-bool ReadWholeFile(const char* path, std::string* data, FILE* err)
-{
-    std::string why;
-    FILE* file = OpenInputFile(path, MAX_LEVEL_FILE_BYTES, &why);
-    if (!file) {
-        fprintf(err, "haulix-levels: cannot open %s: %s\n", Name(path).c_str(), why.c_str());
-        return false;
-    }
-    char buffer[65536];
-    size_t got;
-    data->clear();
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        data->append(buffer, got);
-        if (data->size() > size_t(MAX_LEVEL_FILE_BYTES)) {
-            fclose(file);
-            fprintf(err, "haulix-levels: cannot read %s: larger than %lld bytes\n",
-                    Name(path).c_str(), MAX_LEVEL_FILE_BYTES);
-            return false;
-        }
-    }
-    const bool failed = ferror(file) != 0;
-    const int error = errno;
-    fclose(file);
-    if (failed) {
-        fprintf(err, "haulix-levels: cannot read %s: %s\n", Name(path).c_str(), strerror(error));
-        return false;
-    }
-    return true;
-}
-
-// True, with a complaint on err, when path names a file that is also one of inputs: the same file
-// by device and inode, whatever the names (a link, another spelling of the path). Writing it would
-// replace what is still being read.
-bool IsOneOfInputs(const char* path, const std::vector<const char*>& inputs, FILE* err)
-{
-    struct stat target;
-    if (stat(path, &target) != 0)
-        return false;
-    for (const char* input : inputs) {
-        struct stat info;
-        if (stat(input, &info) == 0 && info.st_dev == target.st_dev &&
-            info.st_ino == target.st_ino) {
-            fprintf(err, "haulix-levels: %s is also read as %s: write to another file\n",
-                    Name(path).c_str(), Name(input).c_str());
-            return true;
-        }
-    }
-    return false;
-}
-
-// Replaces the file at path with text, whole or not at all (base/FileReplace.h); a new file gets
-// the usual permissions. False, with a complaint on err, when it cannot: the old file is as it was.
-bool WriteWholeFile(const char* path, const std::string& text, FILE* err)
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (ReplaceFile(path, text, 0666 & ~mask))
-        return true;
-    fprintf(err, "haulix-levels: cannot write %s: %s (the file is left as it was)\n",
-            Name(path).c_str(), strerror(errno));
-    return false;
-}
-
-// True when everything written to out so far reached it; otherwise false, with a complaint on err
-// (a full disk, a closed pipe, /dev/full): a report that did not arrive is a failure.
-bool OutputWritten(FILE* out, FILE* err)
-{
-    if (fflush(out) == 0 && !ferror(out))
-        return true;
-    const int error = errno;
-    fprintf(err, "haulix-levels: cannot write the output: %s\n", strerror(error));
-    return false;
-}
-
-bool WriteOutput(FILE* out, const std::string& text, FILE* err)
-{
-    fwrite(text.data(), 1, text.size(), out);
-    return OutputWritten(out, err);
-}
-
-const char* Plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
 
 bool ParseNumber(const char* text, double low, double high, double* value)
 {
@@ -906,15 +781,9 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
     delete player;
 
     fprintf(out, "level %d%s: ", number, KeptLevelTitle(observer, number - 1).c_str());
-    if (report.m_nFailedStep) {
-        if (report.m_bWrongCase)
-            fprintf(out, "step %d '%c' %s; ", report.m_nFailedStep, report.m_nFailedLetter,
-                    report.m_nFailedLetter >= 'a' ? "pushes a crate but is written as a move"
-                                                  : "is written as a push but pushes nothing");
-        else
-            fprintf(out, "step %d '%c' is refused; ", report.m_nFailedStep, report.m_nFailedLetter);
-        fprintf(out, report.m_bWrongCase ? "after it: " : "before it: ");
-    }
+    if (report.m_nFailedStep)
+        fprintf(out, "%s; %s", FailedStepText(report).c_str(),
+                report.m_bWrongCase ? "after it: " : "before it: ");
     fprintf(out, "%d %s, %d %s, %s", report.m_nMoves, Plural(report.m_nMoves, "move", "moves"),
             report.m_nPushes, Plural(report.m_nPushes, "push", "pushes"),
             report.m_bSolved ? "solved" : "not solved");
@@ -942,6 +811,8 @@ int RunLevelTool(int argc, char** argv, FILE* out, FILE* err)
         return Solve(argc, argv, out, err);
     if (strcmp(command, "replay") == 0)
         return Replay(argc, argv, out, err);
+    if (strcmp(command, "solutions") == 0)
+        return RunSolutions(argc - 1, argv + 1, out, err);
     if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0 ||
         strcmp(command, "help") == 0) {
         fputs(UsageText().c_str(), out);

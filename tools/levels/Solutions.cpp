@@ -2,16 +2,17 @@
 #include "Solutions.h"
 
 #include "GameLevels.h"
+#include "Import.h"
 #include "LevelTool.h"
+#include "ToolCommon.h"
+#include "core/CommonLevels.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
 #include "store/LevelKey.h"
 #include "store/ProgressStore.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,66 +21,68 @@
 
 namespace {
 
-const char USAGE[] = "usage: haulix-levels solutions export [--store STORE] [--pushes] FILE\n"
-                     "       haulix-levels solutions import [--store STORE] FILE LURDFILE\n";
-
-int Usage(FILE* err, const std::string& complaint)
-{
-    fprintf(err, "haulix-levels: %s\n%s", complaint.c_str(), USAGE);
-    return TOOL_USAGE;
-}
-
 struct SolutionsOptions {
     std::string m_Store = CProgressStore::DefaultPath();
     bool m_bByPushes = false;
+    const char* m_pOutput = nullptr;
     std::vector<const char*> m_Files;
 };
 
 // The options and files after the subcommand; false with a complaint when they do not parse.
-bool ReadOptions(int argc, char** argv, bool export_, SolutionsOptions* options,
+bool ReadOptions(int argc, char** argv, bool exporting, SolutionsOptions* options,
                  std::string* complaint)
 {
     for (int i = 2; i < argc; ++i) {
-        if (strcmp(argv[i], "--store") == 0) {
+        const bool output = strcmp(argv[i], "-o") == 0 || strcmp(argv[i], "--output") == 0;
+        if (strcmp(argv[i], "--store") == 0 || (exporting && output)) {
             if (++i >= argc) {
-                *complaint = "--store needs a file";
+                *complaint = std::string(argv[i - 1]) + " needs a file";
                 return false;
             }
-            options->m_Store = argv[i];
-        } else if (export_ && strcmp(argv[i], "--pushes") == 0) {
+            if (output)
+                options->m_pOutput = argv[i];
+            else
+                options->m_Store = argv[i];
+        } else if (exporting && strcmp(argv[i], "--pushes") == 0) {
             options->m_bByPushes = true;
         } else if (argv[i][0] == '-' && argv[i][1]) {
-            *complaint = std::string("unknown option ") + argv[i];
+            *complaint = "unknown option " + Printable(argv[i]);
             return false;
         } else {
             options->m_Files.push_back(argv[i]);
         }
     }
-    const size_t files = export_ ? 1 : 2;
-    if (options->m_Files.size() != files) {
-        *complaint = export_ ? "export takes one level file"
-                             : "import takes a level file and a "
-                               "solutions file";
+    const size_t files = options->m_Files.size();
+    if (exporting ? files != 1 : files < 1 || files > 2) {
+        *complaint = exporting ? "solutions export takes one level file"
+                               : "solutions import takes a collection, or a level file and its "
+                                 "solutions file";
+        return false;
+    }
+    if (options->m_Store.empty()) {
+        *complaint = "HOME is not set: name the progress store with --store";
         return false;
     }
     return true;
 }
 
-// The levels of a file of either format; null, with a line on err, when it cannot be read.
-CLevelList* ReadLevels(const char* path, FILE* err)
-{
-    CLevelList* list = ReadAnyLevelFile(path, nullptr, nullptr);
-    if (!list)
-        fprintf(err, "haulix-levels: cannot read %s: %s\n", path, strerror(errno));
-    return list;
-}
+// Keeps why the reader refused a whole file.
+class CRefusalObserver : public CLevelReadObserver {
+public:
+    void OnFileRefused(const char*, const char* why) override { m_Why = why; }
+    std::string m_Why;
+};
 
-std::vector<CLevelId> Identify(const CLevelList& list)
+// The levels of a file of either format as the game reads them, and its title; null, with a line
+// on err, when it cannot be read.
+CLevelList* ReadLevels(const char* path, std::string* title, FILE* err)
 {
-    std::vector<CLevelId> ids;
-    for (const CLevel* level : list.m_Levels)
-        ids.push_back(IdentifyLevel(*level));
-    return ids;
+    CRefusalObserver observer;
+    CLevelList* list = ReadAnyLevelFile(path, &observer, title);
+    if (!list)
+        fprintf(err, "haulix-levels: cannot read %s: %s\n", Name(path).c_str(),
+                observer.m_Why.c_str());
+    return list;
 }
 
 // Opens the store, saying on err what the player should know; false when it cannot be used.
@@ -113,50 +116,101 @@ bool BestWithLetters(const std::vector<CSolution>& solutions, bool byPushes, CSo
     return found;
 }
 
+// The board of a level in the common format, one line per row; empty when the common reader
+// would not read it back as the same level (a row of floor alone, which ends a board there, or a
+// level without its keeper).
+std::string CommonBoard(const CLevel& level, const CLevelId& id)
+{
+    std::string board;
+    for (const std::string& row : LevelRows(level))
+        board += row + "\n";
+    std::unique_ptr<CLevelList> back(ReadCommonLevels(board, nullptr, nullptr));
+    if (back->m_Levels.size() != 1 || IdentifyLevel(*back->m_Levels[0]).m_Board != id.m_Board)
+        return std::string();
+    return board;
+}
+
+// The name of a set: its file's own title, or the file's name.
+std::string SetName(const char* path, const std::string& title)
+{
+    if (!title.empty())
+        return title;
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
 int Export(const SolutionsOptions& options, FILE* out, FILE* err)
 {
     const char* file = options.m_Files[0];
-    std::unique_ptr<CLevelList> list(ReadLevels(file, err));
+    std::string title;
+    std::unique_ptr<CLevelList> list(ReadLevels(file, &title, err));
     if (!list)
         return TOOL_USAGE;
     // Exporting reads: a store that is not there is not made.
     if (access(options.m_Store.c_str(), F_OK) != 0) {
-        fprintf(err, "haulix-levels: no progress store at %s\n", options.m_Store.c_str());
+        fprintf(err, "haulix-levels: no progress store at %s\n",
+                Name(options.m_Store.c_str()).c_str());
         return TOOL_USAGE;
     }
+    if (options.m_pOutput && IsOneOfInputs(options.m_pOutput, {file, options.m_Store.c_str()}, err))
+        return TOOL_USAGE;
     CProgressStore store;
     OpenStore(&store, options.m_Store, false, err);
-    const std::vector<CLevelId> ids = Identify(*list);
-    fprintf(out, "# Solutions of %s, one line per solved level, by fewest %s:\n", file,
-            options.m_bByPushes ? "pushes" : "moves");
-    fprintf(out, "# <index from 0> <moves> <pushes> <solution: l u r d a move, L U R D a push>\n");
-    for (size_t i = 0; i < ids.size(); ++i) {
+
+    // The set's title in a paragraph of its own; each level after a blank line, its title and its
+    // solution after its board.
+    std::string text = "Title: " + OneLineTitle(SetName(file, title)) + "\n";
+    int written = 0, solved = 0, skipped = 0;
+    for (size_t i = 0; i < list->m_Levels.size(); ++i) {
+        const CLevel& level = *list->m_Levels[i];
+        const CLevelId id = IdentifyLevel(level);
+        const std::string board = CommonBoard(level, id);
+        if (board.empty()) {
+            fprintf(err, "%s: level %zu%s%s%s: its board cannot be written in the common format\n",
+                    Name(file).c_str(), i + 1, level.m_Title.empty() ? "" : " \"",
+                    Printable(level.m_Title).c_str(), level.m_Title.empty() ? "" : "\"");
+            ++skipped;
+            continue;
+        }
+        text += "\n" + board;
+        if (!OneLineTitle(level.m_Title).empty())
+            text += "Title: " + OneLineTitle(level.m_Title) + "\n";
         std::vector<CSolution> solutions;
-        if (!store.LoadSolutions(ids[i], &solutions)) {
+        if (!store.LoadSolutions(id, &solutions)) {
             fprintf(err, "haulix-levels: %s\n", store.Error().c_str());
             return TOOL_PROBLEM;
         }
         CSolution best;
-        if (BestWithLetters(solutions, options.m_bByPushes, &best))
-            fprintf(out, "%zu %d %d %s\n", i, best.m_nMoves, best.m_nPushes, best.m_Lurd.c_str());
+        if (BestWithLetters(solutions, options.m_bByPushes, &best)) {
+            text += "Solution (moves " + std::to_string(best.m_nMoves) + ", pushes " +
+                    std::to_string(best.m_nPushes) + ")\n" + best.m_Lurd + "\n";
+            ++solved;
+        }
+        ++written;
     }
-    return TOOL_OK;
+    if (options.m_pOutput ? !WriteWholeFile(options.m_pOutput, text, err)
+                          : !WriteOutput(out, text, err))
+        return TOOL_USAGE;
+    fprintf(err, "%d %s written, %d with a solution, %d skipped\n", written,
+            Plural(written, "level", "levels"), solved, skipped);
+    return skipped ? TOOL_PROBLEM : TOOL_OK;
 }
 
-// One line of a solutions file.
-struct SolutionLine {
-    int m_nLine;  // from 1
-    long m_nIndex;
-    long m_nMoves;
-    long m_nPushes;
+// A solution found in a file, to be played on its level.
+struct Candidate {
+    int m_nLine;   // from 1
+    int m_nIndex;  // the level in the list; -1 when none
     std::string m_Lurd;
+    std::string m_Problem;  // why it is refused before it is played; "" when it is not
+    long m_nMoves = -1;     // the counts it claims; -1 when it claims none
+    long m_nPushes = -1;
 };
 
-// The solution lines of text: blank lines and lines starting with "#" are skipped; a line that
-// does not start with three numbers has m_nIndex -1.
-std::vector<SolutionLine> ParseSolutionLines(const std::string& text)
+// The solutions of a solutions file's text (docs/LEVELS.md): a line "<index from 0> <moves>
+// <pushes> <solution>" each; blank lines and lines starting with "#" are skipped.
+std::vector<Candidate> LurdFileCandidates(const std::string& text, int levels)
 {
-    std::vector<SolutionLine> lines;
+    std::vector<Candidate> candidates;
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -164,7 +218,7 @@ std::vector<SolutionLine> ParseSolutionLines(const std::string& text)
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
-        SolutionLine parsed = {number, -1, 0, 0, ""};
+        Candidate candidate = {number, -1, "", ""};
         const char* at = line.c_str();
         char* end = nullptr;
         long values[3];
@@ -176,67 +230,113 @@ std::vector<SolutionLine> ParseSolutionLines(const std::string& text)
         }
         while (*at == ' ' || *at == '\t')
             ++at;
-        if (ok) {
-            parsed.m_nIndex = values[0];
-            parsed.m_nMoves = values[1];
-            parsed.m_nPushes = values[2];
-            parsed.m_Lurd = at;
-        }
-        lines.push_back(parsed);
+        if (!ok)
+            candidate.m_Problem = "not \"<index> <moves> <pushes> <solution>\"";
+        else if (values[0] >= levels)
+            candidate.m_Problem = "no level of index " + std::to_string(values[0]);
+        else
+            candidate = {number, int(values[0]), at, "", values[1], values[2]};
+        candidates.push_back(candidate);
     }
-    return lines;
+    return candidates;
+}
+
+// The "Solution" sections of a collection's text (core/CommonLevels.h).
+std::vector<Candidate> SectionCandidates(const std::vector<CCommonSolution>& sections)
+{
+    std::vector<Candidate> candidates;
+    for (const CCommonSolution& section : sections) {
+        Candidate candidate = {section.m_nLine, section.m_nIndex, section.m_Lurd, ""};
+        if (!section.m_Problem.empty())
+            candidate.m_Problem = "the moves do not read: " + section.m_Problem;
+        else if (section.m_nIndex < 0)
+            candidate.m_Problem = "its level is left out (haulix-levels check tells why)";
+        candidates.push_back(candidate);
+    }
+    return candidates;
+}
+
+// Why candidate does not solve its level, played from the start by the game's rules; "" when
+// it does.
+std::string Refusal(CLevelPlayer* player, const Candidate& candidate)
+{
+    if (!candidate.m_Problem.empty())
+        return candidate.m_Problem;
+    player->Start(candidate.m_nIndex);
+    const ReplayReport replay = ReplayLurd(player, candidate.m_Lurd);
+    if (replay.m_nFailedStep)
+        return FailedStepText(replay);
+    if (!replay.m_bSolved)
+        return "it does not end with the level solved";
+    if (replay.m_nSolvedAtMove != replay.m_nMoves)
+        return "it goes on after the level is solved at move " +
+               std::to_string(replay.m_nSolvedAtMove);
+    if (candidate.m_nMoves >= 0 &&
+        (replay.m_nMoves != candidate.m_nMoves || replay.m_nPushes != candidate.m_nPushes))
+        return "it plays " + std::to_string(replay.m_nMoves) + " moves and " +
+               std::to_string(replay.m_nPushes) + " pushes, not " +
+               std::to_string(candidate.m_nMoves) + " and " + std::to_string(candidate.m_nPushes);
+    return std::string();
 }
 
 int Import(const SolutionsOptions& options, FILE* out, FILE* err)
 {
-    CLevelList* list = ReadLevels(options.m_Files[0], err);
-    if (!list)
+    const char* levelFile = options.m_Files[0];
+    const bool lurdFile = options.m_Files.size() == 2;
+    const char* solutionFile = options.m_Files.back();
+    std::string text;
+    if (!ReadWholeFile(solutionFile, &text, err))
         return TOOL_USAGE;
-    const std::vector<CLevelId> ids = Identify(*list);
-    CLevelPlayer player(list);
-    std::ifstream in(options.m_Files[1], std::ios::binary);
-    if (!in.is_open()) {
-        fprintf(err, "haulix-levels: cannot read %s: %s\n", options.m_Files[1], strerror(errno));
+    CLevelList* list = nullptr;
+    std::vector<Candidate> candidates;
+    if (lurdFile) {
+        std::string title;
+        list = ReadLevels(levelFile, &title, err);
+        if (!list)
+            return TOOL_USAGE;
+        candidates = LurdFileCandidates(text, static_cast<int>(list->m_Levels.size()));
+    } else if (IsGameLevelFormat(text)) {
+        fprintf(err,
+                "haulix-levels: %s is a level file in the game's format, without solutions: name "
+                "its solutions file after it\n",
+                Name(levelFile).c_str());
         return TOOL_USAGE;
+    } else {
+        std::vector<CCommonSolution> sections;
+        list = ReadCommonLevels(text, nullptr, nullptr, &sections);
+        candidates = SectionCandidates(sections);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::vector<CLevelId> ids;
+    for (const CLevel* level : list->m_Levels)
+        ids.push_back(IdentifyLevel(*level));
+    CLevelPlayer player(list);
+    if (candidates.empty()) {
+        fprintf(err, "haulix-levels: %s holds no solution\n", Name(solutionFile).c_str());
+        return TOOL_PROBLEM;
+    }
     CProgressStore store;
     if (!OpenStore(&store, options.m_Store, true, err))
         return TOOL_PROBLEM;
 
     int stored = 0, known = 0, refused = 0;
-    for (const SolutionLine& line : ParseSolutionLines(text.str())) {
-        std::string why;
-        if (line.m_nIndex < 0) {
-            why = "not \"<index> <moves> <pushes> <solution>\"";
-        } else if (line.m_nIndex >= static_cast<long>(ids.size())) {
-            why = "the file has no level of index " + std::to_string(line.m_nIndex);
-        } else {
-            player.Start(static_cast<int>(line.m_nIndex));
-            const ReplayReport replay = ReplayLurd(&player, line.m_Lurd);
-            if (replay.m_nFailedStep)
-                why = "step " + std::to_string(replay.m_nFailedStep) + " is refused";
-            else if (!replay.m_bSolved || replay.m_nSolvedAtMove != replay.m_nMoves)
-                why = "it does not end with the level solved";
-            else if (replay.m_nMoves != line.m_nMoves || replay.m_nPushes != line.m_nPushes)
-                why = "it plays " + std::to_string(replay.m_nMoves) + " moves and " +
-                      std::to_string(replay.m_nPushes) + " pushes, not " +
-                      std::to_string(line.m_nMoves) + " and " + std::to_string(line.m_nPushes);
-        }
+    for (const Candidate& candidate : candidates) {
+        const std::string why = Refusal(&player, candidate);
         if (!why.empty()) {
-            fprintf(out, "line %d: refused: %s\n", line.m_nLine, why.c_str());
+            fprintf(err, "%s:%d: refused: %s\n", Name(solutionFile).c_str(), candidate.m_nLine,
+                    Printable(why).c_str());
             ++refused;
             continue;
         }
         bool added = false;
-        if (!store.AddSolution(ids[line.m_nIndex], line.m_Lurd, &added)) {
+        if (!store.AddSolution(ids[candidate.m_nIndex], candidate.m_Lurd, &added)) {
             fprintf(err, "haulix-levels: %s\n", store.Error().c_str());
             return TOOL_PROBLEM;
         }
         ++(added ? stored : known);
     }
     fprintf(out, "%d stored, %d already there, %d refused\n", stored, known, refused);
+    if (!OutputWritten(out, err))
+        return TOOL_USAGE;
     return refused ? TOOL_PROBLEM : TOOL_OK;
 }
 
@@ -246,12 +346,12 @@ int RunSolutions(int argc, char** argv, FILE* out, FILE* err)
 {
     if (argc < 2)
         return Usage(err, "solutions needs export or import");
-    const bool export_ = strcmp(argv[1], "export") == 0;
-    if (!export_ && strcmp(argv[1], "import") != 0)
-        return Usage(err, std::string("unknown solutions command ") + argv[1]);
+    const bool exporting = strcmp(argv[1], "export") == 0;
+    if (!exporting && strcmp(argv[1], "import") != 0)
+        return Usage(err, ("unknown solutions command " + Printable(argv[1])).c_str());
     SolutionsOptions options;
     std::string complaint;
-    if (!ReadOptions(argc, argv, export_, &options, &complaint))
-        return Usage(err, complaint);
-    return export_ ? Export(options, out, err) : Import(options, out, err);
+    if (!ReadOptions(argc, argv, exporting, &options, &complaint))
+        return Usage(err, complaint.c_str());
+    return exporting ? Export(options, out, err) : Import(options, out, err);
 }

@@ -19,6 +19,8 @@ const ToolCommand TOOL_COMMANDS[] = {
     {"import", "[-o OUTPUT | --append LEVELFILE] FILE..."},
     {"solve", "[BUDGETS] [--optimal | --fast] [--append-lurd LURDFILE] FILE [N]"},
     {"replay", "FILE N LURD"},
+    {"solutions export", "[--store STORE] [--pushes] [-o OUTPUT] FILE"},
+    {"solutions import", "[--store STORE] FILE [LURDFILE]"},
 };
 
 struct ToolOption {
@@ -43,8 +45,12 @@ const ToolOption TOOL_OPTIONS[] = {
     {"--fast", nullptr, nullptr, "check, solve", "the fast search alone: any solution, no proof"},
     {"--append-lurd", nullptr, "LURDFILE", "solve",
      "add a line to LURDFILE for each level solved (the file is replaced whole)"},
-    {"-o", "--output", "OUTPUT", "import",
-     "write the level file to OUTPUT, replaced whole, instead of standard output"},
+    {"-o", "--output", "OUTPUT", "import, solutions export",
+     "write to OUTPUT, replaced whole, instead of standard output"},
     {"--append", nullptr, "LEVELFILE", "import",
      "add the levels to LEVELFILE, numbered on from its last (the file is replaced whole)"},
+    {"--store", nullptr, "STORE", "solutions export, solutions import",
+     "the progress store's file; by default the game's, $XDG_DATA_HOME/haulix/progress.db"},
+    {"--pushes", nullptr, nullptr, "solutions export",
+     "each level's best solution by pushes (then moves), not by moves (then pushes)"},
 };

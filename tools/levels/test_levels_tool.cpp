@@ -5,6 +5,7 @@
 #include "core/Cells.h"
 #include "core/Level.h"
 #include "LevelTool.h"
+#include "TestTool.h"
 #include "ToolOptions.h"
 #include "solver/Solver.h"
 
@@ -28,43 +29,6 @@
 #include <vector>
 
 namespace {
-
-struct ToolRun {
-    int m_nStatus = -1;
-    std::string m_Out;
-    std::string m_Err;
-};
-
-std::string ReadBack(FILE* file)
-{
-    std::string text;
-    fflush(file);
-    rewind(file);
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, got);
-    fclose(file);
-    return text;
-}
-
-// The tool with its report on output (a temporary file when null, read back into m_Out).
-ToolRun RunTool(std::vector<std::string> args, FILE* output = nullptr)
-{
-    args.insert(args.begin(), "haulix-levels");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    FILE* out = output ? output : tmpfile();
-    FILE* err = tmpfile();
-    ToolRun run;
-    run.m_nStatus = RunLevelTool(int(args.size()), argv.data(), out, err);
-    if (!output)
-        run.m_Out = ReadBack(out);
-    run.m_Err = ReadBack(err);
-    return run;
-}
 
 // A file in the test's own temporary folder, removed at the end of the test.
 class TempFile {
@@ -797,14 +761,35 @@ std::string OptionHeader(const ToolOption& option, const char* separator)
 TEST(LevelToolOptions, EachCommandTakesTheOptionsOfTheTable)
 {
     TempFile levels(PUSH_RIGHT_THRICE), common("; Hall\n#####\n#@$.#\n#####\n");
+    TempFile collection("; Hall\n#####\n#@$.#\n#####\nSolution\nR\n");
     TempFile solutions("0 7 3 lurRRR\n"), lurd(""), output("");
-    const std::string values[][2] = {
-        {"CPU-SECONDS", "5"},           {"COUNT", "1000"},         {"MB", "64"},
-        {"LURDFILE", solutions.Path()}, {"OUTPUT", output.Path()}, {"LEVELFILE", levels.Path()}};
+    // A progress store there to read: a file the store makes when it opens one.
+    const std::string store = output.Path() + ".db";
+    ASSERT_EQ(RunTool({"solutions", "import", "--store", store, collection.Path()}).m_nStatus, 0);
+    const std::string values[][2] = {{"CPU-SECONDS", "5"},
+                                     {"COUNT", "1000"},
+                                     {"MB", "64"},
+                                     {"LURDFILE", solutions.Path()},
+                                     {"OUTPUT", output.Path()},
+                                     {"LEVELFILE", levels.Path()},
+                                     {"STORE", store}};
     for (const ToolOption& option : TOOL_OPTIONS) {
-        for (const char* command : {"check", "import", "solve"}) {
-            SCOPED_TRACE(std::string(command) + " " + option.m_pName);
-            std::vector<std::string> args = {command, option.m_pName};
+        std::set<std::string> takers;
+        const std::string list = option.m_pCommands;
+        for (size_t at = 0, end; at <= list.size(); at = end + 2) {
+            end = std::min(list.find(", ", at), list.size());
+            takers.insert(list.substr(at, end - at));
+        }
+        for (const ToolCommand& command : TOOL_COMMANDS) {
+            const std::string name = command.m_pName;
+            if (name == "replay")
+                continue;  // takes no option at all
+            SCOPED_TRACE(name + " " + option.m_pName);
+            std::vector<std::string> args;
+            std::istringstream words(name);
+            for (std::string word; words >> word;)
+                args.push_back(word);
+            args.push_back(option.m_pName);
             if (option.m_pValue) {
                 for (const auto& value : values)
                     if (value[0] == option.m_pValue)
@@ -813,9 +798,14 @@ TEST(LevelToolOptions, EachCommandTakesTheOptionsOfTheTable)
             }
             if (strcmp(option.m_pName, "--solutions") == 0)
                 args.push_back("--solve");
-            args.push_back(strcmp(command, "import") == 0 ? common.Path() : levels.Path());
-            const bool taken = Contains(std::string(", ") + option.m_pCommands + ",",
-                                        std::string(" ") + command + ",");
+            if (name.rfind("solutions", 0) == 0 && strcmp(option.m_pName, "--store") != 0) {
+                args.push_back("--store");
+                args.push_back(store);
+            }
+            args.push_back(name == "import"             ? common.Path()
+                           : name == "solutions import" ? collection.Path()
+                                                        : levels.Path());
+            const bool taken = takers.count(name) != 0;
             const ToolRun run = RunTool(args);
             EXPECT_EQ(Contains(run.m_Err, "unknown option"), !taken) << run.m_Err;
             if (taken) {
@@ -823,6 +813,8 @@ TEST(LevelToolOptions, EachCommandTakesTheOptionsOfTheTable)
             }
         }
     }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        unlink((store + suffix).c_str());
 }
 
 // The manual page and docs/LEVELS.md give the commands as the usage does, and every option of the
