@@ -300,11 +300,15 @@ long FramePixels(const CHaulix& game, int tile)
            PANEL_WIDTH * 600L + 800L * 23;
 }
 
+// The level sized for tile, seen whole at that tile: a level whose fitted tile is below the
+// readable one starts at the readable one, so the smaller tiles are zoomed out to.
 void StartFrameLevel(benchmark::State& state, CHaulix* game, int tile)
 {
     for (int n = 0; n < game->GetLevelCount(); ++n)
         if (game->Levels().List()->m_Levels[n]->m_nNumber == tile)
             game->StartLevel(n);
+    if (game->View().GetTile() != tile)
+        game->ZoomTo(tile);
     if (!game->View().GetTileSet() || game->View().GetTileSet()->m_nTileWidth != tile)
         state.SkipWithError("the level does not get its tile size");
 }
