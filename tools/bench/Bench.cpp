@@ -833,6 +833,8 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
     for (int tile : FRAME_TILES)
         row("Frame/" + std::to_string(tile), "FrameCopyFloor/" + std::to_string(tile),
             "(to the copy floor)");
+    row("ScreenFrame/800/600", "ScreenFloor/800/600", "at most 1.2");
+    row("ScreenFrame/1920/1080", "ScreenFloor/1920/1080", "at most 1.2");
     row("Search/open", "MapPass", "at most 3");
     row("Search/maze", "MapPass", "at most 3");
     for (const char* board : {"open", "maze"}) {
