@@ -427,13 +427,8 @@ void CBoardView::Zoom(int steps, int columns, int rows, int width, int height, i
         return;
     CTileSet* set = beyond[std::min(beyond.size(), static_cast<size_t>(std::abs(steps))) - 1];
     if (!Use(set)) {
-        // Left out of the theme: the choice again among the sizes left.
-        m_pTileSet = nullptr;
-        for (CTileSet* other : m_TileSets)
-            if (other->m_nTileWidth == tile)
-                m_pTileSet = other;
-        if (m_pTileSet)
-            Zoom(steps, columns, rows, width, height, focusX, focusY);
+        // Left out of the theme (the chosen set stays): the choice again among the sizes left.
+        Zoom(steps, columns, rows, width, height, focusX, focusY);
         return;
     }
     m_bZoomed = true;
