@@ -237,7 +237,7 @@ void CBoardView::AdoptAboutImage(SDL_Surface* picture)
 }
 
 // Every size's sheets are read and checked here, so that a damaged size is left out at start; each
-// is converted to the display format when it is first chosen (ChooseTileSet): a theme has 23 sizes,
+// is converted to the display format when it is first chosen (ChooseTileSet): a theme has 24 sizes,
 // a session seldom draws more than a few.
 void CBoardView::LoadTheme(const char* name)
 {
