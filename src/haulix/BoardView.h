@@ -17,7 +17,8 @@ class CTileSet;
 
 const int PANEL_WIDTH = 140;
 // Below this many pixels a tile is hard to read: a level whose fitted tile is smaller starts at the
-// theme's largest size not above it (READABLE_TILE itself in none) and scrolls.
+// readable size, the theme's largest not above it (its smallest in a theme of larger sizes only),
+// and scrolls.
 const int READABLE_TILE = 16;
 // A scrolling view keeps the keeper this many cells inside its edges (less in a small view).
 const int FOLLOW_MARGIN = 3;
@@ -60,10 +61,11 @@ public:
     CTileSet* GetTileSet() const { return m_pTileSet; }  // null while none is chosen
     int GetTile() const;                                  // 0 while none is chosen
 
-    // Zoom: the theme's size steps sizes larger (positive) or smaller than the one chosen, held
-    // to the theme's sizes, or the size tile itself (ZoomTo; false when the theme has none such).
-    // The board's point at (focusX, focusY) of the item stays where it is as far as the view
-    // allows. A zoom holds through a new item size until the next ChooseTileSet.
+    // Zoom: steps sizes of the theme up (positive) or down from the chosen size, as far as the
+    // theme goes, the board's point at (focusX, focusY) of the item staying where it is as far as
+    // the view allows; or the theme's size tile itself (ZoomTo, which leaves the scroll; false
+    // when the theme has no such size). A zoom holds through a new item size until the next
+    // ChooseTileSet.
     void Zoom(int steps, int columns, int rows, int width, int height, int focusX, int focusY);
     bool ZoomTo(int tile);
     bool IsZoomed() const { return m_bZoomed; }
