@@ -336,10 +336,29 @@ SDL_Rect CBoardView::FramedBoardArea(const CHaulix& game, SDL_Surface* surface, 
     return area;
 }
 
+CBoardClip::CBoardClip(SDL_Surface* surface, int x, int y, const BoardPlace& place)
+    : m_pSurface(surface), m_Old(surface->clip_rect)
+{
+    const long long x0 = std::max<long long>(x, m_Old.x), y0 = std::max<long long>(y, m_Old.y);
+    const long long x1 = std::min<long long>(static_cast<long long>(x) + place.m_nViewWidth,
+                                             m_Old.x + m_Old.w);
+    const long long y1 = std::min<long long>(static_cast<long long>(y) + place.m_nViewHeight,
+                                             m_Old.y + m_Old.h);
+    SDL_Rect view = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), 0, 0};
+    if (x1 > x0 && y1 > y0) {
+        view.w = static_cast<Uint16>(x1 - x0);
+        view.h = static_cast<Uint16>(y1 - y0);
+    }
+    SDL_SetClipRect(surface, &view);
+}
+
+CBoardClip::~CBoardClip() { SDL_SetClipRect(m_pSurface, &m_Old); }
+
 void CBoardView::DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int y)
 {
     const int tile = GetTile();
     const BoardPlace place = game.GetBoardPlace();
+    const CBoardClip clip(surface, x, y, place);
     const int left = x + place.m_nLeft, top = y + place.m_nTop;
     if (UpdatePicture(game, m_BoardPicture, surface, left, top)) {
         if (m_BoardPicture.m_pPicture && m_BoardPicture.m_Area.w > 0 &&
@@ -361,6 +380,7 @@ void CBoardView::DrawBoard(const CHaulix& game, SDL_Surface* surface, int x, int
 void CBoardView::DrawBoardDirectly(const CHaulix& game, SDL_Surface* surface, int x, int y) const
 {
     const BoardPlace place = game.GetBoardPlace();
+    const CBoardClip clip(surface, x, y, place);
     DrawFrameAndCells(game, surface, x + place.m_nLeft, y + place.m_nTop);
     DrawMoving(game, surface, x + place.m_nLeft, y + place.m_nTop, place.m_nTile);
 }

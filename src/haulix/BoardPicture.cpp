@@ -26,8 +26,8 @@ void CBoardPicture::Free()
 }
 
 CPanelPicture::CPanelPicture()
-    : m_pPicture(nullptr), m_pImage(nullptr), m_pFont(nullptr), m_nHeight(0), m_nBitsPerPixel(0),
-      m_nRedMask(0), m_nGreenMask(0), m_nBlueMask(0)
+    : m_pPicture(nullptr), m_pImage(nullptr), m_pFont(nullptr), m_pSmallFont(nullptr), m_nHeight(0),
+      m_nBitsPerPixel(0), m_nRedMask(0), m_nGreenMask(0), m_nBlueMask(0)
 {}
 
 CPanelPicture::~CPanelPicture() { Free(); }
@@ -40,4 +40,5 @@ void CPanelPicture::Free()
     }
     m_pImage = nullptr;
     m_pFont = nullptr;
+    m_pSmallFont = nullptr;
 }

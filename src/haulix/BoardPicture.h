@@ -41,7 +41,7 @@ public:
 
 // CPanelPicture: the side panel as CHaulix draws it each frame (the panel picture, the line along
 // its left edge and the help text over it) kept off screen, so that a frame copies it instead of
-// blitting about 150 glyphs. Made again when the panel picture, the font, the item's size or the
+// blitting about 150 glyphs. Made again when the panel picture, the fonts, the item's size or the
 // surface's format change (pictures and font are told apart by address: one freed and another made
 // in its place needs Free). Drawing it: BoardView.cpp.
 class CPanelPicture {
@@ -58,6 +58,7 @@ public:
     // What it was drawn from and for; any difference makes it again.
     const SDL_Surface* m_pImage;  // the panel picture, not owned
     const void* m_pFont;          // the bold font, not owned
+    const void* m_pSmallFont;     // the small font, not owned
     int m_nHeight;
     Uint8 m_nBitsPerPixel;
     Uint32 m_nRedMask;

@@ -10,6 +10,8 @@
 #include "toolkit/Draw.h"
 #include "toolkit/Font.h"
 #include "toolkit/Widgets.h"
+#include "haulix/KeyTable.h"
+#include "haulix/PanelLayout.h"
 #include "haulix/Sprites.h"
 #include "haulix/TileSet.h"
 #include "core/Level.h"
@@ -66,6 +68,15 @@ void DrawNoLevels(const CHaulix& game, SDL_Surface* surface, int x, int y)
          y + (game.m_nHeight - STATUS_BAR_HEIGHT - fh) / 2, text);
 }
 
+// Whether the panel picture paints the whole panel column above the status bar of an item height
+// pixels high, opaquely.
+bool PanelImageCovers(const SDL_Surface* image, int height)
+{
+    return image && (image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 &&
+           image->w >= PANEL_WIDTH &&
+           (image->h == PANEL_PICTURE_HEIGHT || image->h >= height - STATUS_BAR_HEIGHT);
+}
+
 // The game is opaque (m_bOpaque): the desktop does not clear the screen under it. So the item's
 // rectangle is painted black wherever nothing opaque is drawn over it later this frame: all of it
 // less the status bar, less the panel picture where it is opaque and fills the panel's column
@@ -75,9 +86,7 @@ void PaintBackground(const CHaulix& game, SDL_Surface* surface, int x, int y, co
 {
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     const int bar = STATUS_BAR_HEIGHT;
-    const SDL_Surface* panel = game.View().GetPanelImage();
-    const bool panelCovers = panel && (panel->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 &&
-                             panel->w >= PANEL_WIDTH && panel->h >= game.m_nHeight - bar;
+    const bool panelCovers = PanelImageCovers(game.View().GetPanelImage(), game.m_nHeight);
     const int width = std::max(0, panelCovers ? game.m_nWidth - PANEL_WIDTH : game.m_nWidth);
     const int height = std::max(0, game.m_nHeight - bar);
     // The field less the area: the bands above and below it, then left and right of it.
@@ -113,37 +122,88 @@ void DrawLevelTitle(const CHaulix& game, SDL_Surface* surface, int left, int rig
     Text(surface, right - TextWidth(title.c_str()), top, title.c_str());
 }
 
-// The panel picture, the line along its left edge and the help text, for the item at (x, y).
+// The panel picture at (x, y) for an item height pixels high: a picture of the layout's height is
+// stretched to it (PanelLayout.h), any other drawn as it is.
+void DrawPanelImage(SDL_Surface* surface, SDL_Surface* image, int x, int y, int height)
+{
+    if (image->h != PANEL_PICTURE_HEIGHT || height == PANEL_PICTURE_HEIGHT) {
+        if (!CopyImage(surface, image, x, y))
+            DrawImage(surface, image, x, y);
+        return;
+    }
+    const int shift = height - PANEL_PICTURE_HEIGHT;
+    DrawImagePart(surface, image, x, y, 0, 0, image->w, PANEL_STRETCH_ROW);
+    for (int row = PANEL_STRETCH_ROW; row < PANEL_STRETCH_ROW + shift; ++row)
+        DrawImagePart(surface, image, x, y + row, 0, PANEL_STRETCH_ROW, image->w, 1);
+    DrawImagePart(surface, image, x, y + PANEL_STRETCH_ROW + shift, 0, PANEL_STRETCH_ROW, image->w,
+                  PANEL_PICTURE_HEIGHT - PANEL_STRETCH_ROW);
+}
+
+}  // namespace
+
+std::vector<PanelLine> LayOutPanelKeys(int height, int boldHeight, int smallHeight)
+{
+    struct Line {
+        std::string text;
+        int entry;
+    };
+    std::vector<Line> lines;
+    int entries = 0;
+    for (const KeyTableRow& row : KEY_TABLE) {
+        if (!row.m_pPanel)
+            continue;
+        const std::string panel = row.m_pPanel;
+        for (size_t start = 0, end; start <= panel.size(); start = end + 1) {
+            end = panel.find('\n', start);
+            if (end == std::string::npos)
+                end = panel.size();
+            lines.push_back({panel.substr(start, end - start), entries});
+        }
+        ++entries;
+    }
+    const int top = PANEL_BOX_TOP + PANEL_BOX_RIM + PANEL_BOX_PADDING;
+    const int bottom =
+        height - (PANEL_PICTURE_HEIGHT - PANEL_BOX_BOTTOM) - PANEL_BOX_RIM - PANEL_BOX_PADDING;
+    const int room = bottom - top;
+    const int count = static_cast<int>(lines.size());
+    // The bold font when every line fits in it, else the small one; the room left spread between
+    // the entries, up to a line's height each.
+    const bool small = count * boldHeight > room;
+    const int pitch = small ? smallHeight : boldHeight;
+    const int gap =
+        entries > 1 ? std::max(0, std::min(pitch, (room - count * pitch) / (entries - 1))) : 0;
+    std::vector<PanelLine> laid;
+    int y = top;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            y += pitch + (lines[i].entry != lines[i - 1].entry ? gap : 0);
+        if (y + pitch > bottom)
+            break;  // a box too low even for the small font shows the lines that fit
+        laid.push_back({lines[i].text, PANEL_TEXT_LEFT, y, small});
+    }
+    return laid;
+}
+
+namespace {
+
+// The panel picture, the line along its left edge and the key list in its box, for the item at
+// (x, y).
 void DrawPanel(const CHaulix& game, SDL_Surface* surface, int x, int y)
 {
     const int w = game.m_nWidth, h = game.m_nHeight;
-    CmzFont* font = BoldFont();
-    const int fh = font ? font->GetHeight() : 13;
+    CmzFont* bold = BoldFont();
+    CmzFont* small = g_pDesktop ? g_pDesktop->m_pFont : nullptr;
+    const int left = x + w - PANEL_WIDTH;
 
-    if (game.View().GetPanelImage() && !CopyImage(surface, game.View().GetPanelImage(), x + w - PANEL_WIDTH, y))
-        DrawImage(surface, game.View().GetPanelImage(), x + w - PANEL_WIDTH, y);
-    FillBox(surface, x + w - PANEL_WIDTH, y, 1, h, SDL_MapRGB(surface->format, 60, 60, 60));
+    if (SDL_Surface* image = game.View().GetPanelImage())
+        DrawPanelImage(surface, image, left, y, h);
+    FillBox(surface, left, y, 1, h, SDL_MapRGB(surface->format, 60, 60, 60));
 
-    const int tx = x + w - 132, ty = y + h - 20 * fh;
-    static const struct {
-        const char* text;
-        int line;
-    } help[] = {{"Alt+Enter:", 0},
-                {"Fullscreen Mode", 1},
-                {"M: Next Level", 3},
-                {"N: Prev Level", 5},
-                {"R: Reset", 7},
-                {"U: Undo", 9},
-                {"S: Shadows", 11},
-                {"A: About", 13},
-                {"ESC: Exit", 15},
-                {"L: Levels", 17},
-                // The help's keys, above the others.
-                {"H: Hint", -6},
-                {"Y: Redo", -4},
-                {"Bksp: Undo walk", -2}};
-    for (const auto& entry : help)
-        Text(surface, tx, ty + entry.line * fh, entry.text);
+    const int boldHeight = bold ? bold->GetHeight() : 13;
+    const int smallHeight = small ? small->GetHeight() : 8;
+    for (const PanelLine& line : LayOutPanelKeys(h, boldHeight, smallHeight))
+        if (CmzFont* font = line.m_bSmall ? small : bold)
+            font->DrawText(surface, left + line.m_nX, y + line.m_nY, line.m_Text.c_str());
 }
 
 }  // namespace
@@ -177,7 +237,7 @@ void CBoardView::AdoptAboutImage(SDL_Surface* picture)
 }
 
 // Every size's sheets are read and checked here, so that a damaged size is left out at start; each
-// is converted to the display format when it is first chosen (ChooseTileSet): a theme has 23 sizes,
+// is converted to the display format when it is first chosen (ChooseTileSet): a theme has 24 sizes,
 // a session seldom draws more than a few.
 void CBoardView::LoadTheme(const char* name)
 {
@@ -215,18 +275,27 @@ void CBoardView::AdoptTileSet(CTileSet* set)
 
 int CBoardView::GetTile() const { return m_pTileSet ? m_pTileSet->m_nTileWidth : 0; }
 
+bool CBoardView::Use(CTileSet* set)
+{
+    if (set->Prepare()) {
+        m_pTileSet = set;
+        return true;
+    }
+    m_TileSets.erase(std::find(m_TileSets.begin(), m_TileSets.end(), set));
+    delete set;
+    m_BoardPicture.Free();  // it may name the set by its address
+    return false;
+}
+
 void CBoardView::ChooseTileSet(int columns, int rows, int width, int height)
 {
     m_pTileSet = nullptr;
+    m_bZoomed = false;
     while (!m_TileSets.empty()) {
-        CTileSet* set = PickTileSet(columns, rows, width, height);
-        if (set->Prepare()) {
-            m_pTileSet = set;
+        CTileSet* fitted = PickTileSet(columns, rows, width, height);
+        CTileSet* readable = GetReadableTileSet();
+        if (Use(fitted->m_nTileWidth >= readable->m_nTileWidth ? fitted : readable))
             return;
-        }
-        m_TileSets.erase(std::find(m_TileSets.begin(), m_TileSets.end(), set));
-        delete set;
-        m_BoardPicture.Free();  // it may name the set by its address
     }
 }
 
@@ -246,15 +315,143 @@ CTileSet* CBoardView::PickTileSet(int columns, int rows, int width, int height) 
     return chosen ? chosen : m_TileSets.front();
 }
 
-BoardPlace CBoardView::PlaceBoard(int tile, int columns, int rows, int width, int height)
+CTileSet* CBoardView::GetReadableTileSet() const
+{
+    CTileSet* chosen = m_TileSets.front();
+    for (CTileSet* set : m_TileSets)
+        if (set->m_nTileWidth <= READABLE_TILE)
+            chosen = set;
+    return chosen;
+}
+
+namespace {
+
+// One side of the board's place (PlaceBoard): where its first cell starts in a view of view
+// pixels, for a board of count cells of tile pixels moved by scroll.
+int PlaceSide(int view, int count, int tile, int scroll)
+{
+    const int board = count * tile, half = tile / 2;
+    const int centred = (view - board) / 2;
+    if (board + 2 * half <= view)
+        return centred;
+    return std::min(half, std::max(view - board - half, std::max(0, centred) - scroll));
+}
+
+// The scroll that puts the board's first cell at start on that side, or as near as it may go.
+int ScrollFor(int view, int count, int tile, int start)
+{
+    const int board = count * tile, half = tile / 2;
+    if (board + 2 * half <= view)
+        return 0;
+    const int held = std::min(half, std::max(view - board - half, start));
+    return std::max(0, (view - board) / 2) - held;
+}
+
+}  // namespace
+
+BoardPlace CBoardView::PlaceBoard(int tile, int columns, int rows, int width, int height,
+                                  int scrollX, int scrollY)
 {
     BoardPlace place;
-    const int x = (width - PANEL_WIDTH - columns * tile) / 2;
-    const int y = (height - STATUS_BAR_HEIGHT - rows * tile) / 2;
-    place.m_nLeft = x < 0 ? 0 : x;
-    place.m_nTop = y < 0 ? 0 : y;
+    place.m_nViewWidth = width - PANEL_WIDTH;
+    place.m_nViewHeight = height - STATUS_BAR_HEIGHT;
+    place.m_nLeft = PlaceSide(place.m_nViewWidth, columns, tile, scrollX);
+    place.m_nTop = PlaceSide(place.m_nViewHeight, rows, tile, scrollY);
     place.m_nTile = tile;
     return place;
+}
+
+BoardPlace CBoardView::Place(int columns, int rows, int width, int height) const
+{
+    return PlaceBoard(GetTile(), columns, rows, width, height, m_nScrollX, m_nScrollY);
+}
+
+void CBoardView::CentreOn(int x, int y, int columns, int rows, int width, int height)
+{
+    const int tile = GetTile();
+    const int viewWidth = width - PANEL_WIDTH, viewHeight = height - STATUS_BAR_HEIGHT;
+    m_nScrollX = ScrollFor(viewWidth, columns, tile, viewWidth / 2 - x * tile - tile / 2);
+    m_nScrollY = ScrollFor(viewHeight, rows, tile, viewHeight / 2 - y * tile - tile / 2);
+}
+
+namespace {
+
+// The start on one side that keeps cell c margin cells inside the view, moved from start by at
+// most limit pixels (-1: any).
+int FollowSide(int view, int tile, int start, int c, int limit)
+{
+    const int margin = std::min(FOLLOW_MARGIN * tile, std::max(0, (view - tile) / 3));
+    const int cell = start + c * tile;
+    int wanted = start;
+    if (cell < margin)
+        wanted = start + (margin - cell);
+    else if (cell + tile > view - margin)
+        wanted = start - (cell + tile - (view - margin));
+    if (limit >= 0)
+        wanted = std::min(start + limit, std::max(start - limit, wanted));
+    return wanted;
+}
+
+}  // namespace
+
+void CBoardView::Follow(int x, int y, int columns, int rows, int width, int height, int limit)
+{
+    const int tile = GetTile();
+    if (tile <= 0)
+        return;
+    const BoardPlace place = Place(columns, rows, width, height);
+    const int viewWidth = place.m_nViewWidth, viewHeight = place.m_nViewHeight;
+    m_nScrollX = ScrollFor(viewWidth, columns, tile,
+                           FollowSide(viewWidth, tile, place.m_nLeft, x, limit));
+    m_nScrollY = ScrollFor(viewHeight, rows, tile,
+                           FollowSide(viewHeight, tile, place.m_nTop, y, limit));
+}
+
+void CBoardView::Zoom(int steps, int columns, int rows, int width, int height, int focusX,
+                      int focusY)
+{
+    if (!m_pTileSet || steps == 0)
+        return;
+    const BoardPlace before = Place(columns, rows, width, height);
+    const int tile = before.m_nTile;
+    // The sizes beyond the chosen one (which may be a set of the caller's) in the zoom's
+    // direction, nearest first.
+    std::vector<CTileSet*> beyond;
+    for (CTileSet* set : m_TileSets)
+        if (steps > 0 ? set->m_nTileWidth > tile : set->m_nTileWidth < tile)
+            beyond.push_back(set);
+    std::sort(beyond.begin(), beyond.end(), [steps](const CTileSet* a, const CTileSet* b) {
+        return steps > 0 ? a->m_nTileWidth < b->m_nTileWidth : a->m_nTileWidth > b->m_nTileWidth;
+    });
+    if (beyond.empty())
+        return;
+    CTileSet* set = beyond[std::min(beyond.size(), static_cast<size_t>(std::abs(steps))) - 1];
+    if (!Use(set)) {
+        // Left out of the theme (the chosen set stays): the choice again among the sizes left.
+        Zoom(steps, columns, rows, width, height, focusX, focusY);
+        return;
+    }
+    m_bZoomed = true;
+    // The board's point under the focus, in the new tile's pixels, at the same place.
+    const int newTile = GetTile();
+    const long long pointX = static_cast<long long>(focusX - before.m_nLeft) * newTile / tile;
+    const long long pointY = static_cast<long long>(focusY - before.m_nTop) * newTile / tile;
+    m_nScrollX = ScrollFor(before.m_nViewWidth, columns, newTile,
+                           static_cast<int>(focusX - pointX));
+    m_nScrollY = ScrollFor(before.m_nViewHeight, rows, newTile,
+                           static_cast<int>(focusY - pointY));
+}
+
+bool CBoardView::ZoomTo(int tile)
+{
+    for (CTileSet* set : m_TileSets)
+        if (set->m_nTileWidth == tile) {
+            if (!Use(set))
+                return false;
+            m_bZoomed = true;
+            return true;
+        }
+    return false;
 }
 
 // DrawPanel through the game's panel picture. Only where the panel picture is opaque and covers the
@@ -265,16 +462,14 @@ bool CBoardView::DrawPanelFromPicture(const CHaulix& game, SDL_Surface* surface,
 {
     const SDL_Surface* image = game.View().GetPanelImage();
     CmzFont* font = BoldFont();
+    CmzFont* smallFont = g_pDesktop ? g_pDesktop->m_pFont : nullptr;
     const int h = game.m_nHeight;
-    const int bar = STATUS_BAR_HEIGHT;
     const SDL_PixelFormat* format = surface->format;
-    if (!image || (image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != 0 ||
-        image->w < PANEL_WIDTH || image->h < h - bar || h <= 0 || format->BytesPerPixel < 2 ||
-        format->Amask != 0)
+    if (!PanelImageCovers(image, h) || h <= 0 || format->BytesPerPixel < 2 || format->Amask != 0)
         return false;
     CPanelPicture& panel = m_PanelPicture;
     const bool same = panel.m_pPicture && panel.m_pImage == image && panel.m_pFont == font &&
-                      panel.m_nHeight == h && panel.m_nBitsPerPixel == format->BitsPerPixel &&
+                      panel.m_pSmallFont == smallFont && panel.m_nHeight == h && panel.m_nBitsPerPixel == format->BitsPerPixel &&
                       panel.m_nRedMask == format->Rmask && panel.m_nGreenMask == format->Gmask &&
                       panel.m_nBlueMask == format->Bmask;
     if (!same) {
@@ -287,6 +482,7 @@ bool CBoardView::DrawPanelFromPicture(const CHaulix& game, SDL_Surface* surface,
         DrawPanel(game, panel.m_pPicture, PANEL_WIDTH - game.m_nWidth, 0);
         panel.m_pImage = image;
         panel.m_pFont = font;
+        panel.m_pSmallFont = smallFont;
         panel.m_nHeight = h;
         panel.m_nBitsPerPixel = format->BitsPerPixel;
         panel.m_nRedMask = format->Rmask;
@@ -356,11 +552,12 @@ void CBoardView::Draw(const CHaulix& game, SDL_Surface* surface, int x, int y)
         Text(surface, x, y, "ERROR: NO TILESET");
         return;
     }
-    // The background, then the board if a level is on.
+    // The background, then the board if a level is on, within its view.
     const bool board = m_pTileSet && game.Levels().List() && game.GetLevel() >= 0;
     SDL_Rect area = {};
     if (board) {
         const BoardPlace place = game.GetBoardPlace();
+        const CBoardClip clip(surface, x, y, place);
         area = FramedBoardArea(game, surface, x + place.m_nLeft, y + place.m_nTop);
     }
     PaintBackground(game, surface, x, y, area);

@@ -116,6 +116,9 @@ bool CGamePointer::GetPointerCell(const CGameSession& session, const BoardPlace&
     if (tile <= 0)
         return false;
     const int ox = place.m_nLeft, oy = place.m_nTop;
+    if (m_nPointerX < 0 || m_nPointerY < 0 || m_nPointerX >= place.m_nViewWidth ||
+        m_nPointerY >= place.m_nViewHeight)
+        return false;
     if (m_nPointerX < ox || m_nPointerX >= ox + session.Width() * tile || m_nPointerY < oy ||
         m_nPointerY >= oy + session.Height() * tile)
         return false;

@@ -6,6 +6,7 @@
 #include "core/Cells.h"
 #include "haulix/PathStep.h"
 
+#include <climits>
 #include <vector>
 
 class CGameSession;
@@ -13,12 +14,16 @@ class CGameSession;
 const int DISTANCE_UNREACHED = 16384;
 const float WALK_STEP_SECONDS = 0.028f;
 
-// Where the board lies in the game item: the top-left of its first cell, relative to the item,
-// and the tile size. Cell (c, r) covers [left + c * tile, left + (c + 1) * tile).
+// Where the board lies in the game item: the top-left of its first cell, relative to the item
+// (negative when the board is scrolled), and the tile size. Cell (c, r) covers
+// [left + c * tile, left + (c + 1) * tile). The board is seen only through its view, the item's
+// rectangle from (0, 0) of the view's width and height: a pointer outside it is over no cell.
 struct BoardPlace {
     int m_nLeft = 0;
     int m_nTop = 0;
     int m_nTile = 0;
+    int m_nViewWidth = INT_MAX;
+    int m_nViewHeight = INT_MAX;
 };
 
 // What the pointer work asks of the game: a move (a walk step or a drag push, through the game's
@@ -64,8 +69,8 @@ public:
     // A new level: nothing hovered, grabbed or walked.
     void Reset();
 
-    // The cell under the pointer; false when the pointer is off the level's rectangle (or the tile
-    // is not positive). Drawing and pointer work share it.
+    // The cell under the pointer; false when the pointer is off the level's rectangle or outside
+    // the board's view (or the tile is not positive). Drawing and pointer work share it.
     bool GetPointerCell(const CGameSession& session, const BoardPlace& place, int* cx,
                         int* cy) const;
 

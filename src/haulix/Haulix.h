@@ -40,6 +40,9 @@ public:
     void OnDraw(SDL_Surface* surface, int x, int y) override;
     bool OnMouseMove(int x, int y, int dx, int dy) override;
     bool OnMouseDown(int button) override;
+    // A new item size: the tile size is chosen again for it unless the player zoomed, the view
+    // keeps the keeper in sight, and an open chooser is placed again to fit.
+    void OnResize(int width, int height) override;
 
     // Level lifecycle. n must be a valid index into the level list.
     int StartLevel(int n);
@@ -75,7 +78,16 @@ public:
     void AdoptLevelList(CLevelList* list);
     void LoadTheme(const char* name) { m_View.LoadTheme(name); }
     void FreeTileSets() { m_View.FreeTileSets(); }
+    // The tile size of the level's first view (CBoardView::ChooseTileSet) for the item's size,
+    // the view centred on the keeper.
     void ChooseTileSet();
+    // Zoom by steps of the theme's sizes (positive: larger), keeping the board's point at (x, y)
+    // of the item in place; ZoomAtKeeper keeps the keeper in place. The view then keeps the keeper
+    // in sight. ZoomTo: the size tile itself, the view centred on the keeper; false when the theme
+    // has no such size or no level is on.
+    void Zoom(int steps, int x, int y);
+    void ZoomAtKeeper(int steps);
+    bool ZoomTo(int tile);
     int GetLevelCount() const { return m_Levels.GetLevelCount(); }
 
     // Level sets: the catalogue as creation makes it, the shipped set first (CLevelCatalogue's
@@ -144,6 +156,12 @@ private:
     void SetNote(const std::string& note);
     void AfterMove(EMoveResult result);
     void ForgetPointerCell() { m_Pointer.ForgetCell(); }
+    // The view keeps the keeper, or a crate being dragged, in sight after the frame's work.
+    void FollowKeeper(float seconds);
+    void CentreOnKeeper();
+    bool IsLevelOn() const { return GetLevelCount() > 0 && m_nLevel >= 0; }
+    // The open chooser centred over the board, its lists as long as the item's height allows.
+    void PlaceChooser();
 
     CGameSession m_Session;
     CLevelCatalogue m_Levels;
@@ -157,6 +175,7 @@ private:
     float m_fPushPoseTimer = 0;
     bool m_bMakingHint = false;
     std::string m_Note;
+    float m_fDragScroll = 0;  // pixels the view may still move to follow a dragged crate
     CmzWindow* m_pChooser = nullptr;  // one of m_Children while the chooser is open; null otherwise
     bool m_bChooserClosing = false;   // the chooser goes at the next OnUpdate
     bool m_bChooserRelease = false;   // the chooser went while the left button was held

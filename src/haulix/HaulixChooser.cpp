@@ -27,7 +27,6 @@ namespace {
 const int GAP = 8;
 const int HEADING_HEIGHT = 18;
 const int SET_LIST_WIDTH = 208;
-const int LIST_ROWS = 26;
 const int BUTTON_WIDTH = 80;
 const int BUTTON_HEIGHT = 24;
 const char* const HINTS[] = {"Enter, or click twice: play", "Tab: sets/levels  L, Esc: close"};
@@ -90,22 +89,43 @@ std::string FitChooserRow(const std::string& head, const std::string& body, cons
     return head + middle + tail;
 }
 
-CHaulixChooser::CHaulixChooser(CHaulix* game)
-    : m_pGame(game), m_pSets(new CmzList), m_pLevels(new CmzList), m_pPlay(new CmzButton),
-      m_pClose(new CmzButton), m_nShownSet(-1)
+int ChooserHeight(int rows)
 {
-    SetRect(0, 0, CHOOSER_WIDTH, CHOOSER_HEIGHT);
+    return GAP + HEADING_HEIGHT + rows * LIST_ROW_HEIGHT + GAP + 2 + BUTTON_HEIGHT + GAP;
+}
+
+static_assert(CHOOSER_HEIGHT == GAP + HEADING_HEIGHT + CHOOSER_LIST_ROWS * LIST_ROW_HEIGHT + GAP +
+                                    2 + BUTTON_HEIGHT + GAP,
+              "CHOOSER_HEIGHT is ChooserHeight(CHOOSER_LIST_ROWS)");
+
+void CHaulixChooser::Layout(int rows)
+{
+    rows = std::max(rows, CHOOSER_MIN_LIST_ROWS);
+    SetRect(m_nX, m_nY, CHOOSER_WIDTH, ChooserHeight(rows));
     const int listTop = GAP + HEADING_HEIGHT;
-    const int listHeight = LIST_ROWS * LIST_ROW_HEIGHT;
+    const int listHeight = rows * LIST_ROW_HEIGHT;
     const int levelsX = GAP + SET_LIST_WIDTH + GAP;
     const int levelsWidth = CHOOSER_WIDTH - levelsX - GAP;
     m_pSets->SetRect(GAP, listTop, SET_LIST_WIDTH, listHeight);
     m_pLevels->SetRect(levelsX, listTop, levelsWidth, listHeight);
-    m_pLevels->m_bMarks = true;
     const int buttonY = listTop + listHeight + GAP + 2;
     m_pClose->SetRect(CHOOSER_WIDTH - GAP - BUTTON_WIDTH, buttonY, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_pPlay->SetRect(CHOOSER_WIDTH - 2 * (GAP + BUTTON_WIDTH), buttonY, BUTTON_WIDTH,
                      BUTTON_HEIGHT);
+    for (CmzList* list : {m_pSets, m_pLevels}) {
+        list->ScrollTo(list->m_nTop);
+        if (list->m_nSelected >= 0)
+            list->Select(list->m_nSelected);
+    }
+}
+
+CHaulixChooser::CHaulixChooser(CHaulix* game, int rows)
+    : m_pGame(game), m_pSets(new CmzList), m_pLevels(new CmzList), m_pPlay(new CmzButton),
+      m_pClose(new CmzButton), m_nShownSet(-1)
+{
+    SetRect(0, 0, CHOOSER_WIDTH, CHOOSER_HEIGHT);
+    Layout(rows);
+    m_pLevels->m_bMarks = true;
     m_pPlay->SetCaptions("Play", "Play", "Play");
     m_pClose->SetCaptions("Close", "Close", "Close");
     AddChild(m_pSets);
@@ -272,16 +292,34 @@ void CHaulix::OpenChooser()
         return;
     m_Levels.CountLevelSets();
     CHaulixChooser* content = new CHaulixChooser(this);
-    const int windowHeight = CHOOSER_HEIGHT + 20;
-    const int x = std::max(1, (m_nWidth - PANEL_WIDTH - CHOOSER_WIDTH) / 2);
-    const int y = std::max(0, (m_nHeight - STATUS_BAR_HEIGHT - windowHeight) / 2) + 19;
-    content->SetRect(x, y, CHOOSER_WIDTH, CHOOSER_HEIGHT);
     CmzWindow* window = new CmzWindow;
     window->SetName("Levels");
     window->AddChild(content);
     AddChild(window);
     m_pChooser = window;
     m_bChooserClosing = false;
+    PlaceChooser();
+}
+
+// The lists give up rows until the window fits above the status bar (or, in an item too low even
+// for the shortest lists, the item's top), and it is centred over the board's area, or at the
+// item's left where it is wider than that area.
+void CHaulix::PlaceChooser()
+{
+    if (!m_pChooser || m_pChooser->m_Children.empty())
+        return;
+    CHaulixChooser* content = static_cast<CHaulixChooser*>(m_pChooser->m_Children.front());
+    const int border = m_pChooser->m_nHeight - content->m_nHeight;  // title bar and frame
+    const int room = m_nHeight - STATUS_BAR_HEIGHT - border;
+    int rows = CHOOSER_LIST_ROWS;
+    while (rows > CHOOSER_MIN_LIST_ROWS && ChooserHeight(rows) > room)
+        --rows;
+    content->Layout(rows);
+    const int width = m_pChooser->m_nWidth;
+    const int height = content->m_nHeight + border;
+    const int x = std::max(0, (m_nWidth - PANEL_WIDTH - width) / 2);
+    const int y = std::max(0, (m_nHeight - STATUS_BAR_HEIGHT - height) / 2);
+    m_pChooser->SetRect(x, y, width, height);
 }
 
 void CHaulix::CloseChooser()

@@ -10,19 +10,28 @@
 class CHaulix;
 class CLevelList;
 
-// The content's size; the window adds its border and title bar.
+// The content's size with lists of CHOOSER_LIST_ROWS rows; the window adds its border and title
+// bar. The lists give up rows when the game item is too low for that (ChooserHeight).
 const int CHOOSER_WIDTH = 620;
-const int CHOOSER_HEIGHT = 484;
+const int CHOOSER_LIST_ROWS = 26;
+const int CHOOSER_MIN_LIST_ROWS = 4;
+// The content's height with lists of rows rows.
+int ChooserHeight(int rows);
+const int CHOOSER_HEIGHT = 484;  // ChooserHeight(CHOOSER_LIST_ROWS)
 
 class CHaulixChooser : public CmzMenu {
 public:
     // Builds the lists for game's catalogue, with the current set and level selected.
-    explicit CHaulixChooser(CHaulix* game);
+    // Lists of rows rows, as Layout.
+    explicit CHaulixChooser(CHaulix* game, int rows = CHOOSER_LIST_ROWS);
     // Nothing reaches the chooser once it is closing.
     bool DispatchEvent(SDL_Event* event, int modifiers) override;
     // What the focused list left: Esc and L close, Tab, Left and Right move the focus.
     bool OnEvent(SDL_Event* event, int modifiers) override;
     void OnDraw(SDL_Surface* surface, int x, int y) override;
+    // Lays the content out with lists of rows rows (at least CHOOSER_MIN_LIST_ROWS), keeping
+    // the selected rows in view; the content's height becomes ChooserHeight(rows).
+    void Layout(int rows);
 
     // Lists the levels of set (read from its file unless it is the game's current set) and
     // selects the current level, or else the first unsolved one.

@@ -14,6 +14,9 @@
 #include "toolkit/Desktop.h"
 #include "toolkit/Picture.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 static const char* const LEVEL_FILE = "data/haulix/levels/default.txt";
 static const char* const LEVEL_DESC_FILE = "data/haulix/levels/default.desc";
 static const char* const PANEL_IMAGE = "data/haulix/themes/default/haulix.bmp";
@@ -94,8 +97,7 @@ bool CHaulix::OnUpdate(float seconds)
         return false;
 
     const bool held = g_pDesktop && (g_pDesktop->m_nMouseButtons & 1);
-    const bool levelOn = GetLevelCount() > 0 && m_nLevel >= 0;
-    m_Pointer.Update(seconds, m_Session, GetBoardPlace(), m_bMouseInside, held, pressed, levelOn,
+    m_Pointer.Update(seconds, m_Session, GetBoardPlace(), m_bMouseInside, held, pressed, IsLevelOn(),
                      *this);
     if (!m_Pointer.InGesture())
         m_Session.EndGroup();
@@ -103,13 +105,79 @@ bool CHaulix::OnUpdate(float seconds)
 
     if (m_fPushPoseTimer > 0)
         m_fPushPoseTimer -= seconds;
+    FollowKeeper(seconds);
     return true;
 }
 
 BoardPlace CHaulix::GetBoardPlace() const
 {
-    return CBoardView::PlaceBoard(m_View.GetTile(), m_Session.Width(), m_Session.Height(), m_nWidth,
-                                  m_nHeight);
+    return m_View.Place(m_Session.Width(), m_Session.Height(), m_nWidth, m_nHeight);
+}
+
+// A dragged crate moves the view at walking pace at most: the crate goes to the pointer's cell,
+// and a board that moved as far as it liked under a pointer held at the view's edge would bring
+// the next cell under it at once, pushing the crate on without end.
+void CHaulix::FollowKeeper(float seconds)
+{
+    const int tile = m_View.GetTile();
+    if (tile <= 0 || !IsLevelOn() || !m_Session.HasKeeper())
+        return;
+    if (!m_Pointer.IsGrabbing()) {
+        m_fDragScroll = 0;
+        m_View.Follow(m_Session.PlayerX(), m_Session.PlayerY(), m_Session.Width(),
+                      m_Session.Height(), m_nWidth, m_nHeight);
+        return;
+    }
+    m_fDragScroll = std::min(m_fDragScroll + seconds * tile / WALK_STEP_SECONDS,
+                             static_cast<float>(tile));
+    const int x = m_View.ScrollX(), y = m_View.ScrollY();
+    m_View.Follow(m_Pointer.GrabX(), m_Pointer.GrabY(), m_Session.Width(), m_Session.Height(),
+                  m_nWidth, m_nHeight, static_cast<int>(m_fDragScroll));
+    m_fDragScroll -= static_cast<float>(
+        std::max(std::abs(m_View.ScrollX() - x), std::abs(m_View.ScrollY() - y)));
+}
+
+void CHaulix::CentreOnKeeper()
+{
+    if (m_Session.HasKeeper())
+        m_View.CentreOn(m_Session.PlayerX(), m_Session.PlayerY(), m_Session.Width(),
+                        m_Session.Height(), m_nWidth, m_nHeight);
+}
+
+void CHaulix::OnResize(int width, int height)
+{
+    (void)width;
+    (void)height;
+    if (IsLevelOn() && m_View.GetTileSet()) {
+        if (m_View.IsZoomed())
+            FollowKeeper(0);
+        else
+            ChooseTileSet();
+    }
+    PlaceChooser();
+}
+
+void CHaulix::Zoom(int steps, int x, int y)
+{
+    if (!IsLevelOn() || !m_View.GetTileSet())
+        return;
+    m_View.Zoom(steps, m_Session.Width(), m_Session.Height(), m_nWidth, m_nHeight, x, y);
+    FollowKeeper(0);
+}
+
+void CHaulix::ZoomAtKeeper(int steps)
+{
+    const BoardPlace place = GetBoardPlace();
+    Zoom(steps, place.m_nLeft + m_Session.PlayerX() * place.m_nTile + place.m_nTile / 2,
+         place.m_nTop + m_Session.PlayerY() * place.m_nTile + place.m_nTile / 2);
+}
+
+bool CHaulix::ZoomTo(int tile)
+{
+    if (!IsLevelOn() || !m_View.ZoomTo(tile))
+        return false;
+    CentreOnKeeper();
+    return true;
 }
 
 void CHaulix::Move(int dx, int dy)
@@ -229,6 +297,7 @@ void CHaulix::AdoptLevelList(CLevelList* list)
 void CHaulix::ChooseTileSet()
 {
     m_View.ChooseTileSet(m_Session.Width(), m_Session.Height(), m_nWidth, m_nHeight);
+    CentreOnKeeper();
 }
 
 void CHaulix::AddLevelSets(const char* shippedFile, const char* shippedDesc,

@@ -79,6 +79,11 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         return true;
     case SDLK_a: ShowAbout(true); return true;
     case SDLK_l: OpenChooser(); return true;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // the key of "+" without Shift
+    case SDLK_KP_PLUS: ZoomAtKeeper(1); return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: ZoomAtKeeper(-1); return true;
     case SDLK_SPACE: AdvanceLevel(); return true;
     default: return false;
     }
@@ -86,12 +91,18 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
 
 // A left press that closes the about screen or goes on after a solved level does only that: it
 // is spent, and the button held on does not walk or grab. Any other left press is kept for the
-// next update, which walks even when the button is up again by then. Every button counts as taken.
+// next update, which walks even when the button is up again by then. The wheel with Ctrl held
+// zooms about the pointer. Every button counts as taken.
 bool CHaulix::OnMouseDown(int button)
 {
     CancelHint();
     if (IsChooserOpen())
         return true;
+    if ((button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) &&
+        (SDL_GetModState() & KMOD_CTRL) && !m_View.IsAboutShown()) {
+        Zoom(button == SDL_BUTTON_WHEELUP ? 1 : -1, m_Pointer.PointerX(), m_Pointer.PointerY());
+        return true;
+    }
     if (button != SDL_BUTTON_LEFT)
         return true;
     if (m_View.IsAboutShown()) {

@@ -120,6 +120,39 @@ screen_settles() {
   return 1
 }
 
+# SDL draws in a child of the named window, which in full screen moves into a window of its own
+# that covers the screen: the one window two levels under the root, as the game's are the only ones.
+canvas() { xwininfo -root -tree | awk '/^        0x/ { print $1; exit }'; }
+size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+place_of() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x "," y }'; }
+# True when the drawing window is W by H and the game has drawn out to its every edge: the status
+# bar along the bottom row and the left column, the panel down the right column from the top row.
+# Sets CANVAS.
+drawn_at() {
+  CANVAS=$(canvas)
+  [[ -n $CANVAS && $(size_of "$CANVAS") == "${1}x${2}" ]] &&
+    [[ $(xwd -id "$CANVAS" -silent | "$XWDBOX") == "0 0 $(( $1 - 1 )) $(( $2 - 1 ))" ]]
+}
+
+# The theme's tile sizes in the working data, smallest first.
+theme_sizes() {
+  local f n
+  for f in "$WORK"/run/data/haulix/themes/default/sprites*.bmp; do
+    n=${f##*sprites}; n=${n%.bmp}
+    [[ -f "$WORK/run/data/haulix/themes/default/borders$n.bmp" ]] && echo "$n"
+  done | sort -n
+}
+# The tile a level of $1 by $2 cells is fitted with in a window of $3 by $4: the largest size whose
+# board and frame (T / 2 on each side) fit left of the 140-pixel panel and above the 23-pixel
+# status bar; 0 when none does.
+fitted_tile() {
+  local t best=0
+  for t in $(theme_sizes); do
+    (( $1 * t + 2 * (t / 2) <= $3 - 140 && $2 * t + 2 * (t / 2) <= $4 - 23 )) && best=$t
+  done
+  echo "$best"
+}
+
 settings_file() { echo "$HOME/.zuphaulix1.00"; }
 settings_value() { grep "^$1=" "$(settings_file)" | head -n1 | cut -d= -f2-; }
 

@@ -8,13 +8,7 @@ write_mouse_level "$WORK/run/data/haulix/levels/default.txt"
 # The tile size the game chooses for the 9 by 3 level: the largest whose board and frame (T / 2 on
 # each side) fit left of the 140-pixel panel and above the 23-pixel status bar; the board is
 # centred in that area.
-fits() { (( 9 * $1 + 2 * ($1 / 2) <= 660 && 3 * $1 + 2 * ($1 / 2) <= 577 )); }
-tile=0
-for f in "$WORK"/run/data/haulix/themes/default/sprites*.bmp; do
-  n=${f##*sprites}; n=${n%.bmp}
-  [[ -f "$WORK/run/data/haulix/themes/default/borders$n.bmp" ]] || continue
-  fits "$n" && (( n > tile )) && tile=$n
-done
+tile=$(fitted_tile 9 3 800 600)
 (( tile > 0 )) || fail "no tile size fits"
 ox=$(( (660 - 9 * tile) / 2 )); oy=$(( (577 - 3 * tile) / 2 ))
 cell() { xdotool mousemove --window "$WINDOW" $(( ox + $1 * tile + tile / 2 )) $(( oy + $2 * tile + tile / 2 )); }

@@ -7,19 +7,6 @@ source "$(dirname "$0")/lib.sh"
 start_x 1280x1024
 prepare_data
 
-# SDL draws in a child of the named window, which in full screen moves into a window of its own
-# that covers the screen: the one window two levels under the root, as the game's are the only ones.
-canvas() { xwininfo -root -tree | awk '/^        0x/ { print $1; exit }'; }
-size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
-place_of() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x "," y }'; }
-# True when the drawing window is W by H and the game has drawn out to its every edge: the status
-# bar along the bottom row and the left column, the panel down the right column from the top row.
-drawn_at() {
-  CANVAS=$(canvas)
-  [[ -n $CANVAS && $(size_of "$CANVAS") == "${1}x${2}" ]] &&
-    [[ $(xwd -id "$CANVAS" -silent | "$XWDBOX") == "0 0 $(( $1 - 1 )) $(( $2 - 1 ))" ]]
-}
-
 start_game
 wait_for 10 drawn_at 800 600 || fail "the first window is not drawn at 800 by 600"
 

@@ -148,6 +148,50 @@ TEST_F(ChooserTest, OpeningReadsNoFileAndCountsComeInFromTheBackground)
     EXPECT_EQ(Ends(rows.m_Rows[1].m_Text, 4), " 1/2") << "shown while the chooser is open";
 }
 
+// The chooser window lies whole inside the game item above the status bar at every window size
+// from the smallest on, centred over the board where it fits, its lists as long as the height
+// allows; a resize places it again.
+TEST_F(ChooserTest, TheWindowFitsAndIsPlacedAgainAtEveryItemSize)
+{
+    TestGame game(LevelFileText{DEFAULT_LEVELS});
+    MakeCatalogue(game);
+    EXPECT_TRUE(game.PressKey(SDLK_l));
+    CHaulixChooser* chooser = Chooser(game);
+    ASSERT_NE(chooser, nullptr);
+    const CmzItem& window = *game->GetChooserWindow();
+    struct Size {
+        int width, height;
+        int rows;
+        int x, y;  // the window's place; -1: not looked at
+    } sizes[] = {
+        {800, 600, CHOOSER_LIST_ROWS, 19, 36},
+        {640, 480, 23, 0, -1},
+        {1920, 1080, CHOOSER_LIST_ROWS, (1920 - 140 - 622) / 2, (1080 - 23 - 504) / 2},
+        {700, 520, 25, -1, -1},
+        {800, 600, CHOOSER_LIST_ROWS, 19, 36},
+    };
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " by " + std::to_string(size.height));
+        game->Resize(size.width, size.height);
+        EXPECT_EQ(chooser->m_pLevels->GetVisibleRows(), size.rows);
+        EXPECT_EQ(chooser->m_pSets->GetVisibleRows(), size.rows);
+        EXPECT_EQ(chooser->m_nHeight, ChooserHeight(size.rows));
+        EXPECT_GE(window.m_nX, 0);
+        EXPECT_GE(window.m_nY, 0);
+        EXPECT_LE(window.m_nX + window.m_nWidth, size.width);
+        EXPECT_LE(window.m_nY + window.m_nHeight, size.height - 23);
+        // The content and its buttons inside the window.
+        EXPECT_LE(chooser->m_nY + chooser->m_nHeight, window.m_nHeight);
+        EXPECT_LE(chooser->m_pPlay->m_nY + chooser->m_pPlay->m_nHeight, chooser->m_nHeight);
+        if (size.x >= 0) {
+            EXPECT_EQ(window.m_nX, size.x);
+        }
+        if (size.y >= 0) {
+            EXPECT_EQ(window.m_nY, size.y);
+        }
+    }
+}
+
 TEST_F(ChooserTest, KeysStayInTheChooserTheGameStandsStillAndEscClosesIt)
 {
     TestGame game(LevelFileText{DEFAULT_LEVELS});

@@ -3,12 +3,16 @@
 // screen. The tile and glyph sheets are synthetic: every cell one colour of its own, so each drawn
 // pixel tells which cell it came from, and a drawn cell is compared with the sheet's cell itself.
 #include "support/BoardFixture.h"
+#include "haulix/KeyTable.h"
+#include "haulix/PanelLayout.h"
 #include "toolkit/Desktop.h"
 #include "toolkit/Font.h"
+#include "toolkit/Picture.h"
 #include "support/SdlFixture.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -607,16 +611,18 @@ TEST_F(BoardDrawTest, PanelHelpAndStatusBar)
     EXPECT_EQ(Pixel(660, 10), Rgb(60, 60, 60));  // the separator over the picture's first column
     EXPECT_EQ(Pixel(661, 10), Rgb(200, 30, 30));
     EXPECT_EQ(Pixel(799, 300), Rgb(200, 30, 30));
-    struct Line {
-        int y;
-        const char* text;
-    } help[] = {{340, "Alt+Enter:"},    {353, "Fullscreen Mode"}, {379, "M: Next Level"},
-                {405, "N: Prev Level"}, {431, "R: Reset"},        {457, "U: Undo"},
-                {483, "S: Shadows"},    {509, "A: About"},        {535, "ESC: Exit"}};
-    for (const Line& line : help) {
-        const std::string text = line.text;
-        EXPECT_EQ(ReadText(668, line.y, static_cast<int>(text.size())), text);
-        EXPECT_EQ(Pixel(667, line.y), Rgb(200, 30, 30)) << text;
+    // The key list from the top of the box's inside, 8 pixels from the panel's edge, in the bold
+    // font: every line of the key table fits at 600 pixels.
+    const std::vector<PanelLine> lines = LayOutPanelKeys(600, 13, 8);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().m_nY, PANEL_BOX_TOP + PANEL_BOX_RIM + PANEL_BOX_PADDING);
+    for (const PanelLine& line : lines) {
+        EXPECT_FALSE(line.m_bSmall) << line.m_Text;
+        EXPECT_EQ(line.m_nX, 8) << line.m_Text;
+        const int length = static_cast<int>(line.m_Text.size());
+        EXPECT_EQ(ReadText(660 + line.m_nX, line.m_nY, length + 1),
+                  line.m_Text + std::string(1, NO_GLYPH));
+        EXPECT_EQ(Pixel(660 + line.m_nX - 1, line.m_nY), Rgb(200, 30, 30)) << line.m_Text;
     }
     // The status bar across the whole width, under the panel too.
     for (int x : {0, 400, 799}) {
@@ -625,6 +631,91 @@ TEST_F(BoardDrawTest, PanelHelpAndStatusBar)
         EXPECT_EQ(Pixel(x, 578), Rgb(162, 162, 162));
         EXPECT_EQ(Pixel(x, 579), Rgb(110, 110, 110));
         EXPECT_EQ(Pixel(x, 599), Rgb(110, 110, 110));
+    }
+}
+
+// The shipped panel picture at item heights from the smallest window's up: the key list holds
+// every panel line of the key table, in its order, and no pixel of its text lies outside the
+// picture's box (text pixels: those that change when the list is drawn without fonts).
+TEST_F(BoardDrawTest, PanelListsEveryKeyInsideTheBoxAtEveryHeight)
+{
+    std::vector<std::string> table;
+    for (const KeyTableRow& row : KEY_TABLE)
+        for (size_t start = 0, end; row.m_pPanel && start <= strlen(row.m_pPanel); start = end + 1) {
+            const std::string panel = row.m_pPanel;
+            end = std::min(panel.find('\n', start), panel.size());
+            table.push_back(panel.substr(start, end - start));
+        }
+    g_pDesktop->m_pFont = new CmzFont;
+    g_pDesktop->m_pFont->Load("data/font.bmp", 8, 8);
+    ASSERT_NE(g_pDesktop->m_pFont->m_pSurface, nullptr);
+    TestGame game("#####\n"
+                  "#@$.#\n"
+                  "#####\n");
+    Equip(game, 32);
+    SDL_Surface* picture = LoadDisplayPicture(
+        (std::string(HAULIX_SOURCE_DIR) + "/data/haulix/themes/default/haulix.bmp").c_str(),
+        PICTURE_OPAQUE, false);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->h, PANEL_PICTURE_HEIGHT);
+    game->View().AdoptPanelImage(picture);
+    for (int height : {480, 540, 600, 768, 1080, 1600}) {
+        SCOPED_TRACE(height);
+        game->SetRect(0, 0, 800, height);
+        SDL_Surface* surface = SDL_CreateRGBSurface(
+            SDL_SWSURFACE, 800, height, 32, m_pScreen->format->Rmask, m_pScreen->format->Gmask,
+            m_pScreen->format->Bmask, 0);
+        std::vector<Uint32> frames[2];
+        CmzFont* fonts[2] = {g_pDesktop->m_pFont, g_pDesktop->m_pBoldFont};
+        for (int bare = 1; bare >= 0; --bare) {  // the surface keeps the frame with text
+            g_pDesktop->m_pFont = bare ? nullptr : fonts[0];
+            g_pDesktop->m_pBoldFont = bare ? nullptr : fonts[1];
+            SDL_FillRect(surface, nullptr, 0);
+            game->OnDraw(surface, 0, 0);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < 800; ++x)
+                    frames[bare].push_back(ReadPixel(surface, x, y));
+        }
+        g_pDesktop->m_pFont = fonts[0];
+        g_pDesktop->m_pBoldFont = fonts[1];
+
+        // The box's inside: within its rim, from its top to 28 pixels above the item's bottom.
+        const int left = 660 + PANEL_BOX_LEFT + PANEL_BOX_RIM;
+        const int right = 660 + PANEL_BOX_LEFT + PANEL_BOX_WIDTH - PANEL_BOX_RIM;
+        const int top = PANEL_BOX_TOP + PANEL_BOX_RIM;
+        const int bottom = height - (PANEL_PICTURE_HEIGHT - PANEL_BOX_BOTTOM) - PANEL_BOX_RIM;
+        int outside = 0, inside = 0;
+        for (int y = 0; y < height - STATUS_BAR_HEIGHT; ++y)
+            for (int x = 660; x < 800; ++x) {
+                const size_t i = static_cast<size_t>(y) * 800 + x;
+                if (frames[0][i] == frames[1][i])
+                    continue;
+                const bool in = x >= left && x < right && y >= top && y < bottom;
+                (in ? inside : outside)++;
+                if (!in && outside == 1)
+                    ADD_FAILURE() << "text at (" << x << ", " << y << ")";
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0);
+
+        // The lines as they read down the column, each once, in either font.
+        std::vector<std::string> shown;
+        std::string previous;
+        for (int y = top; y < bottom; ++y) {
+            std::string text;
+            for (int x = 668; x < right; x += 8) {
+                Uint8 r, g, b;
+                SDL_GetRGB(ReadPixel(surface, x, y), surface->format, &r, &g, &b);
+                if (g != 255 - r || (b != BOLD_FONT_TINT && b != FONT_TINT))
+                    break;
+                text += static_cast<char>(r);
+            }
+            if (!text.empty() && text != previous)
+                shown.push_back(text);
+            previous = text;
+        }
+        EXPECT_EQ(shown, table);
+        SDL_FreeSurface(surface);
     }
 }
 
@@ -661,7 +752,9 @@ TEST_F(BoardDrawTest, WithoutLevelsPanelBarAndTheLineThatSaysWhy)
         EXPECT_EQ(CountLit(0, 0, 660, 280), 0);
         EXPECT_EQ(CountLit(0, 296, 660, 281), 0);
         EXPECT_EQ(Pixel(660, 0), Rgb(60, 60, 60));
-        EXPECT_EQ(ReadText(668, 340, 10), "Alt+Enter:");
+        const PanelLine first = LayOutPanelKeys(600, 13, 8).front();
+        EXPECT_EQ(ReadText(660 + first.m_nX, first.m_nY, static_cast<int>(first.m_Text.size())),
+                  first.m_Text);
         int glyphs = 0;
         for (int x = 0; x < 800; ++x)
             glyphs += ReadText(x, 583, 1) != std::string(1, NO_GLYPH);

@@ -107,6 +107,9 @@ TEST_F(ThemeSheets, EveryLevelUpTo128By128FitsWithItsFrameInATileNearTheLimit)
     ASSERT_FALSE(m_Sizes.empty()) << "no tile sets in " << THEME;
     EXPECT_LE(m_Sizes.front(), 4);
     EXPECT_GE(m_Sizes.back(), 96);
+    // Zoomed out to the smallest size, a level of 128 by 128 shows whole in the first window.
+    const int least = m_Sizes.front();
+    EXPECT_LE(128 * least + 2 * (least / 2), 600 - 23);
     // The game's choice on the 800 by 600 screen: the largest size T whose board and frame fit
     // left of the panel and above the status bar, or the smallest size when none fits.
     auto fits = [](int t, int w, int h) {

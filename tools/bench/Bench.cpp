@@ -300,11 +300,15 @@ long FramePixels(const CHaulix& game, int tile)
            PANEL_WIDTH * 600L + 800L * 23;
 }
 
+// The level sized for tile, seen whole at that tile: a level whose fitted tile is below the
+// readable one starts at the readable one, so the smaller tiles are zoomed out to.
 void StartFrameLevel(benchmark::State& state, CHaulix* game, int tile)
 {
     for (int n = 0; n < game->GetLevelCount(); ++n)
         if (game->Levels().List()->m_Levels[n]->m_nNumber == tile)
             game->StartLevel(n);
+    if (game->View().GetTile() != tile)
+        game->ZoomTo(tile);
     if (!game->View().GetTileSet() || game->View().GetTileSet()->m_nTileWidth != tile)
         state.SkipWithError("the level does not get its tile size");
 }
@@ -829,6 +833,8 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
     for (int tile : FRAME_TILES)
         row("Frame/" + std::to_string(tile), "FrameCopyFloor/" + std::to_string(tile),
             "(to the copy floor)");
+    row("ScreenFrame/800/600", "ScreenFloor/800/600", "at most 1.2");
+    row("ScreenFrame/1920/1080", "ScreenFloor/1920/1080", "at most 1.2");
     row("Search/open", "MapPass", "at most 3");
     row("Search/maze", "MapPass", "at most 3");
     for (const char* board : {"open", "maze"}) {

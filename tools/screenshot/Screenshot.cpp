@@ -14,6 +14,8 @@
 //     --about            show the about screen
 //     --record TEXT      the shipped set's record of solved levels, e.g. "0.12.1.30."
 //     --chooser          open the level chooser (key L)
+//     --size W H         a window of W by H pixels (800 by 600 unless given), as after a resize
+//     --zoom STEPS       zoom by STEPS of the theme's sizes (negative: out), as keys + and - do
 // The settings file is neither read nor written.
 #include "toolkit/Desktop.h"
 #include "haulix/Haulix.h"
@@ -174,6 +176,7 @@ int main(int argc, char** argv)
     std::string moves;
     float seconds = 0;
     bool shadows = true, about = false, walk = false, chooser = false;
+    int width = 0, height = 0, zoom = 0;
     std::string record;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -202,6 +205,11 @@ int main(int argc, char** argv)
             record = value();
         else if (a == "--chooser")
             chooser = true;
+        else if (a == "--size") {
+            width = atoi(value());
+            height = atoi(value());
+        } else if (a == "--zoom")
+            zoom = atoi(value());
         else if (!a.empty() && a[0] != '-' && !out)
             out = argv[i];
         else
@@ -231,7 +239,13 @@ int main(int argc, char** argv)
     game->SetRect(0, 0, g_pDesktop->m_nWidth, g_pDesktop->m_nHeight);
     if (!game->OnCreate())
         return Fail("the game found no tile set (run from the repository root)");
+    game->m_bFillsParent = true;
     g_pDesktop->AddChild(game);
+    if (width > 0 && height > 0) {
+        g_pDesktop->ResizeWindow(width, height);
+        if (game->m_nWidth != width || game->m_nHeight != height)
+            return Fail("the window did not take the size");
+    }
     if (!levels.empty()) {
         if (!game->LoadLevels(levels.c_str()))
             return Fail("cannot read the level file");
@@ -239,6 +253,8 @@ int main(int argc, char** argv)
     if (level > 0 && level < game->GetLevelCount())
         game->StartLevel(level);
     game->View().SetShadows(shadows);
+    if (zoom != 0)
+        game->ZoomAtKeeper(zoom);
     for (char m : moves) {
         LurdStep step;
         if (ReadLurdLetter(m, &step))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots for looking at the game's pictures as a player sees them: shipped levels at large tile
-# sizes, generated levels at middle and small sizes, a push, a solved level, a found path, a walk,
-# shadows off and the about screen.
+# sizes, generated levels at middle and small sizes (scrolled at the readable size, and zoomed out),
+# a push, a solved level, a found path, a walk, shadows off, the about screen, and other window
+# sizes with the chooser.
 #
 # Usage, from the repository root (the game reads data/ from the working directory):
 #   tools/screenshot/gallery.sh BUILD_DIR OUT_DIR
@@ -31,5 +32,8 @@ shot middle-40x30    --synthetic 40 30
 shot small-60x45     --synthetic 60 45
 shot small-90x70     --synthetic 90 70
 shot tiny-128x128    --synthetic 128 128
+shot zoomed-128x128  --synthetic 128 128 --zoom -8
 shot about           --about
+shot window-640x480  --size 640 480 --chooser
+shot full-1920x1080  --size 1920 1080 --level 5
 echo "Pictures in $out"

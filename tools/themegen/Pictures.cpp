@@ -144,7 +144,7 @@ void BrickBackground(CImage& image, float brightness)
 // are in shade).
 void SunkenPlate(CImage& image, int x0, int y0, int w, int h, Rgb colour)
 {
-    const int rim = 3;
+    const int rim = PANEL_BOX_RIM;
     for (int y = y0; y < y0 + h; y++)
         for (int x = x0; x < x0 + w; x++) {
             int l = x - x0, t = y - y0, r = x0 + w - 1 - x, b = y0 + h - 1 - y;
@@ -241,8 +241,9 @@ CImage RenderPanel()
     const int sceneX = (PANEL_PICTURE_WIDTH - 4 * tile) / 2 + 1, sceneY = 92;
     DrawScene(image, sceneX, sceneY, tile, scene, 6, 1, 3, SPRITE_PUSHING + 1, frame);
 
-    // The plate behind the help text, which the game draws from y = 340 to 548 at x = 8.
-    SunkenPlate(image, 3, 330, PANEL_PICTURE_WIDTH - 6, 232, MakeRgb(24, 26, 34));
+    // The box behind the game's key list, from just below the scene to just above the status bar.
+    SunkenPlate(image, PANEL_BOX_LEFT, PANEL_BOX_TOP, PANEL_BOX_WIDTH,
+                PANEL_BOX_BOTTOM - PANEL_BOX_TOP, MakeRgb(24, 26, 34));
     return image;
 }
 
