@@ -1,7 +1,8 @@
 // CGameHelp: the game's help beyond the rules. It finds the crates that can never reach a goal
 // after every move, and runs the hint: the solver from the position, in slices of a few
-// milliseconds per frame, giving the keeper's walk to the next push and the push. It reads the
-// session and never moves: the game makes the push shown. No SDL here.
+// milliseconds per frame on any level (the solver's set-up included), giving the keeper's walk to
+// the next push and the push. A search that ends or is given up gives its memory back over the
+// next frames. It reads the session and never moves: the game makes the push shown. No SDL here.
 #pragma once
 #include "core/Board.h"
 #include "haulix/PathStep.h"
@@ -22,13 +23,21 @@ enum EHintState {
     HINT_UNSOLVABLE,   // the search proved that no solution is left
     HINT_NOT_FOUND,    // the search gave up at its budget
     HINT_UNAVAILABLE,  // the level cannot be searched (open to the board, no keeper)
+    HINT_NO_MEMORY,    // the search ran out of memory: its budget's, or the system's
 };
 
 // The hint search's budgets: the processor time of the whole game while it thinks, and memory.
 const double HINT_CPU_SECONDS = 10.0;
 const std::size_t HINT_MEMORY_BYTES = std::size_t(256) << 20;
-// Work of one frame, in milliseconds of wall time.
+// Work of one frame, in milliseconds of wall time: the solver's steps, each a small part of it.
 const double HINT_SLICE_MILLISECONDS = 4.0;
+// Memory of a search over given back in a frame, in bytes (about a millisecond's work).
+const std::size_t HINT_RELEASE_BYTES = std::size_t(4) << 20;
+// The solver's work a millisecond (see CSolver::Step) that a search's first step is given, and the
+// least and the most that any is: on this machine a millisecond of floods is some 100,000 units.
+const double HINT_FIRST_WORK_PER_MILLISECOND = 16384;
+const double HINT_MIN_WORK_PER_MILLISECOND = 1024;
+const double HINT_MAX_WORK_PER_MILLISECOND = 262144;
 
 class CGameHelp {
 public:
@@ -66,7 +75,11 @@ public:
     const char* GetStatus() const;
 
 private:
-    bool RunSlice();  // true when the search is done
+    // The solver's steps until the frame's slice, begun at start (steady clock, milliseconds), is
+    // used; true when the search is done.
+    bool RunSlice(double start);
+    // The solver, thinking or done, is put aside to give its memory back a piece per frame.
+    void Retire();
     void Finish(const CGameSession& session);
     bool ShowPlannedPush(const CGameSession& session);
     void KeepPlanPosition(const CGameSession& session);
@@ -81,7 +94,9 @@ private:
 
     EHintState m_eHint = HINT_NONE;
     std::unique_ptr<CSolver> m_pSolver;  // owned; set while thinking
-    uint64_t m_nSlicePositions = 64;
+    std::vector<std::unique_ptr<CSolver>> m_Retired;  // owned; giving their memory back
+    // The solver's work a millisecond, as its last steps went.
+    double m_fWorkPerMillisecond = HINT_FIRST_WORK_PER_MILLISECOND;
     // A solution (LURD) from the planned position, kept so that following hints needs one search.
     std::string m_Plan;
     BoardCells m_PlanBoard;

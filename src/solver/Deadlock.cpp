@@ -251,7 +251,7 @@ uint64_t CDeadlocks::TryWindowPick()
         known = progress.m_Proven
                     .emplace(key, CDeadlockWindows::Prove(window, progress.m_nGoals, &proof))
                     .first;
-        work += proof;
+        work += proof * 16;  // a position of the proof tries a dozen pushes, each a flood
     }
     const uint16_t dead = known->second;
     if (dead == 0)

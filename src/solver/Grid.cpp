@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <ctime>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 double ProcessCpuSeconds()
 {
@@ -34,6 +38,28 @@ bool CSolverBudget::ReadClock()
 }
 
 double CSolverBudget::CpuSecondsUsed() const { return ProcessCpuSeconds() - m_fStarted; }
+
+bool ReleasePages(void* data, std::size_t bytes, std::size_t piece, std::size_t* done)
+{
+    if (!data || *done >= bytes) {
+        *done = bytes;
+        return true;
+    }
+#ifdef MADV_DONTNEED
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = uintptr_t(data);
+    const std::size_t next = std::min(bytes, *done + std::max(piece, std::size_t(page)));
+    // Whole pages only: the block's first and last may share theirs with other memory.
+    const uintptr_t from = (start + *done + page - 1) & ~(page - 1);
+    const uintptr_t to = (start + next) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    *done = next == bytes ? bytes : std::size_t(to - start);
+#else
+    *done = bytes;
+#endif
+    return *done >= bytes;
+}
 
 std::size_t SolverGrid::Bytes() const
 {
@@ -185,7 +211,7 @@ EGridBuild CGridBuilder::Step(const SolverPuzzle& puzzle, CSolverBudget* budget,
             for (size_t p = 0; p < cells; p++)
                 grid->m_NearestGoal[p] = std::min(grid->m_NearestGoal[p], dist[p]);
             m_nGoal++;
-            if (budget->Tick(uint64_t(cells) / 4))
+            if (budget->Tick(uint64_t(cells) / 16))  // a pass the processor does many squares at once
                 return GRID_OUT_OF_TIME;
             break;
         }

@@ -77,6 +77,12 @@ private:
     uint64_t m_nSliceAllowance = UINT64_MAX;
 };
 
+// Gives the system back the pages of the large block [data, data + bytes), a piece of about
+// piece bytes a call, from *done on (0 at first); true once the whole block is given back. Its
+// contents read as zeros afterwards, and freeing it then costs little, where freeing hundreds of
+// megabytes of written pages at once takes tens of milliseconds.
+bool ReleasePages(void* data, std::size_t bytes, std::size_t piece, std::size_t* done);
+
 struct SolverGrid {
     int m_nWidth = 0;  // with the border
     int m_nCells = 0;

@@ -315,6 +315,11 @@ public:
     {
         std::fill(m_pSlots + from, m_pSlots + to, value);
     }
+    // See ReleasePages.
+    bool Release(size_t piece, size_t* done)
+    {
+        return ReleasePages(m_pSlots, m_nSize * sizeof(uint64_t), piece, done);
+    }
 
 private:
     uint64_t* m_pSlots = nullptr;
@@ -467,6 +472,15 @@ public:
         return true;
     }
 
+    // Frees the store a piece of about piece bytes at a time (blocks, or the index's pages); true
+    // once little is left. Nothing else may be asked afterwards.
+    bool Release(size_t piece)
+    {
+        for (size_t freed = 0; !m_Blocks.empty() && freed < piece; freed += LARGE_PAGE)
+            m_Blocks.pop_back();
+        return m_Blocks.empty() && m_Index.Release(piece, &m_nIndexReleased);
+    }
+
     // Adds a position known to be new. hash: Hash(key).
     uint32_t Add(const uint16_t* key, size_t hash, uint32_t parent, uint32_t cost, int bound)
     {
@@ -585,6 +599,7 @@ private:
     bool m_bGrowing = false;
     size_t m_nCleared = 0;
     size_t m_nHashed = 0;
+    size_t m_nIndexReleased = 0;  // the index's bytes given back by Release
 };
 
 // Queue of position ids by integer priority, last in first out within a priority.
@@ -614,6 +629,14 @@ public:
         return true;
     }
     size_t Bytes() const { return m_nSize * sizeof(Entry) * 2 + m_Buckets.size() * 24; }
+    // Frees the buckets of about piece bytes; true once none is left. Nothing else may be asked
+    // afterwards.
+    bool Release(size_t piece)
+    {
+        for (size_t freed = 0; !m_Buckets.empty() && freed < piece; m_Buckets.pop_back())
+            freed += m_Buckets.back().capacity() * sizeof(Entry) + 64;
+        return m_Buckets.empty();
+    }
     uint32_t LastPriority() const { return m_nLastPriority; }
     // The id that Pop gives next unless a lower or equal priority is pushed first; false when the
     // last priority taken has no more.
@@ -874,6 +897,20 @@ bool CSearch::SetUpRoot(CSolverBudget* budget)
     budget->CountPosition();
     Queue(weight * uint32_t(startBound), startBound, root, 0);
     return true;
+}
+
+bool CSearch::Release(std::size_t piece)
+{
+    if (m_pStore && !m_pStore->Release(piece))
+        return false;
+    if (!m_pOpen->Release(piece) || !m_pGreedy->Release(piece))
+        return false;
+    if (m_pFrozenGoals && !m_pFrozenGoals->Release(piece))
+        return false;
+    if (!ReleasePages(m_States.data(), m_States.capacity() * sizeof(int), piece, &m_nReleased))
+        return false;
+    return ReleasePages(m_BoundCache.data(), m_BoundCache.capacity() * sizeof(uint16_t), piece,
+                        &m_nCacheReleased);
 }
 
 bool CSearch::Solved(const uint16_t* key) const

@@ -77,6 +77,9 @@ public:
     const CDeadlocks& Deadlocks() const { return *m_pDeadlocks; }
     const CFrozenGoals& FrozenGoals() const { return *m_pFrozenGoals; }
     const CPiCorrals& PiCorrals() const { return *m_pPiCorrals; }
+    // Frees the search's memory a piece of about piece bytes at a time (for a caller that must not
+    // stop for long); true once little is left. Nothing else may be asked afterwards.
+    bool Release(std::size_t piece);
     // The pushes that tunnel macros made beyond the first of each.
     uint64_t MacroPushes() const { return m_nMacroPushes; }
     // The pushes that goal macros took on into their rooms.
@@ -177,6 +180,7 @@ private:
     static const std::size_t BOUND_CACHE_SLOTS = 1 << 16;
     std::vector<uint16_t> m_BoundCache;
     std::vector<uint16_t> m_Children;
+    std::size_t m_nReleased = 0, m_nCacheReleased = 0;  // the bytes of m_States, m_BoundCache given back
     // The bound of the position being expanded, -1 until worked out (and the assigner's base).
     int m_nParentBound = -1;
     uint32_t m_nExpanding = 0;

@@ -60,13 +60,14 @@ struct SolverRun {
     // Goal macros in the fast search; off once a search with them found no solution.
     bool m_bGoalMacros = true;
     std::unique_ptr<CSearch> m_pSearch;
+    std::size_t m_nGridReleased = 0;  // the bytes of m_Grid.m_GoalDist given back
     bool m_bHaveSolution = false;
     SolverResult m_Result;
 
     bool Step(uint64_t positions);
+    // The search is kept: its memory is freed by Release, or with the run.
     bool Finish(ESolveOutcome outcome)
     {
-        m_pSearch.reset();
         m_Result.m_eOutcome = outcome;
         m_Result.m_nPositions = m_Budget.PositionsUsed();
         m_Result.m_nPeakBytes = m_Budget.PeakBytes();
@@ -228,20 +229,40 @@ void CSolver::Start(const SolverPuzzle& puzzle, const SolverLimits& limits)
 
 bool CSolver::Step(uint64_t positions)
 {
+    positions = positions == 0 ? 1 : positions;
+    return Step(positions, positions > UINT64_MAX / SOLVER_WORK_PER_POSITION
+                               ? UINT64_MAX
+                               : positions * SOLVER_WORK_PER_POSITION);
+}
+
+bool CSolver::Step(uint64_t positions, uint64_t work)
+{
     if (!m_pRun)
         return true;
-    positions = positions == 0 ? 1 : positions;
-    m_pRun->m_Budget.StartSlice(positions > UINT64_MAX / SOLVER_WORK_PER_POSITION
-                                    ? UINT64_MAX
-                                    : positions * SOLVER_WORK_PER_POSITION);
+    m_pRun->m_Budget.StartSlice(work == 0 ? 1 : work);
     // The memory budget is checked before the large tables are taken; the system may still refuse
     // less, and the solve ends as it does at the budget.
     try {
-        return m_pRun->Step(positions);
+        return m_pRun->Step(positions == 0 ? 1 : positions);
     } catch (const std::bad_alloc&) {
         m_pRun->m_Puzzle = SolverPuzzle();
+        m_pRun->m_pSearch.reset();
         return m_pRun->Finish(SOLVE_OUT_OF_MEMORY);
     }
+}
+
+bool CSolver::Release(std::size_t piece)
+{
+    if (!m_pRun)
+        return true;
+    SolverRun& run = *m_pRun;
+    run.m_Puzzle = SolverPuzzle();
+    if (run.m_pSearch && !run.m_pSearch->Release(piece))
+        return false;
+    run.m_pSearch.reset();
+    return ReleasePages(run.m_Grid.m_GoalDist.data(),
+                        run.m_Grid.m_GoalDist.capacity() * sizeof(uint16_t), piece,
+                        &run.m_nGridReleased);
 }
 
 uint64_t CSolver::StepWork() const { return m_pRun ? m_pRun->m_Budget.SliceWork() : 0; }

@@ -92,9 +92,17 @@ public:
     void Start(const SolverPuzzle& puzzle, const SolverLimits& limits);
     // True when the solve is over (then Result holds the answer).
     bool Step(uint64_t positions);
+    // The same with the work given apart: at most about work units before it returns, whatever
+    // the positions (for a caller that measures its steps in time).
+    bool Step(uint64_t positions, uint64_t work);
     const SolverResult& Result() const;
     // The work the last Step counted, in the units of SOLVER_WORK_PER_POSITION.
     uint64_t StepWork() const;
+    // Frees the memory of a solve that is over, or given up, a piece of about piece bytes at a
+    // time: a caller with frames to draw gives hundreds of megabytes back over a few frames, where
+    // destroying the solver would free them at once. True once little is left (destroying it then
+    // costs little); Result stays, and Step may no longer be called.
+    bool Release(std::size_t piece);
 
 private:
     std::unique_ptr<SolverRun> m_pRun;  // owned; null before Start, or when Start had no memory

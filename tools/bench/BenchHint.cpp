@@ -5,8 +5,9 @@
 // - Hint/Slices/128x128-300, Hint/Slices/128x128-1500: a 128 by 128 room with pillars and 300 or
 //   1,500 crates (made here, below); H asked at the start, then every frame's help work
 //   (CGameHelp::Update) timed, wall and processor time, until the hint ends or its processor
-//   budget does. The figures: the longest slice, the 99th percentile, the median, the frames and
-//   how many of them went over the goal of 5 ms. One run each: a hint is not repeated.
+//   budget does, and 200 frames more, in which the search gives its memory back. The figures: the
+//   longest slice, the 99th percentile, the median, the frames and how many of them went over the
+//   goal of 5 ms; the longest of the frames after. One run each: a hint is not repeated.
 // - Hint/Slices/largest: the same on the shipped level with the most cells, for scale.
 // - Hint/LevelStart/..., Hint/AfterPush/...: the level start's help work (CGameHelp::Reset: the
 //   level's dead squares) and the look after a push (CGameHelp::Refresh: the dead crates), the
@@ -122,6 +123,7 @@ void Slices(benchmark::State& state, const std::string& name, const std::string&
     std::vector<double> wall, cpu;
     Timed ask;
     EHintState end = HINT_NONE;
+    double afterWall = 0, afterCpu = 0;
     for (auto _ : state) {
         CGameHelp help;
         help.Reset(session);
@@ -132,6 +134,11 @@ void Slices(benchmark::State& state, const std::string& name, const std::string&
             cpu.push_back(slice.m_fCpu);
         }
         end = help.State();
+        for (int frame = 0; frame < 200; frame++) {
+            const Timed after = Time([&] { help.Update(session); });
+            afterWall = std::max(afterWall, after.m_fWall);
+            afterCpu = std::max(afterCpu, after.m_fCpu);
+        }
     }
     const auto over = std::count_if(wall.begin(), wall.end(),
                                      [](double ms) { return ms > SLICE_GOAL_MS; });
@@ -143,14 +150,15 @@ void Slices(benchmark::State& state, const std::string& name, const std::string&
     state.counters["median_ms"] = Percentile(wall, 0.5);
     state.counters["over_goal"] = double(over);
     state.counters["ask_ms"] = ask.m_fWall;
+    state.counters["after_max_ms"] = afterWall;
     state.counters["shown"] = end == HINT_SHOWN;
     printf("%s: longest slice %.2f ms (%.2f ms CPU), 99th percentile %.2f ms, median %.2f ms, "
            "%zu frames, %ld over the goal of %.0f ms; H itself %.2f ms; the hint ended in state "
-           "%d\n",
+           "%d; the longest frame after %.2f ms (%.2f ms CPU)\n",
            name.c_str(), state.counters["max_ms"].value,
            state.counters["max_cpu_ms"].value, state.counters["p99_ms"].value,
            state.counters["median_ms"].value, wall.size(), long(over), SLICE_GOAL_MS, ask.m_fWall,
-           int(end));
+           int(end), afterWall, afterCpu);
 }
 
 // The level start's help work, and the look after a push, each the longest of a few.
@@ -174,18 +182,22 @@ void LevelStart(benchmark::State& state, const std::string& text)
         if (moved)
             pushed = trial;
     }
-    double reset = 0, refresh = 0;
+    Timed reset, refresh;
+    auto keepLongest = [](Timed* longest, Timed timed) {
+        longest->m_fWall = std::max(longest->m_fWall, timed.m_fWall);
+        longest->m_fCpu = std::max(longest->m_fCpu, timed.m_fCpu);
+    };
     for (auto _ : state) {
         CGameHelp help;
-        reset = std::max(reset, Time([&] { help.Reset(session); }).m_fWall);
-        for (int i = 0; i < 8; i++) {
-            refresh = std::max(refresh,
-                               Time([&] { help.Refresh(i % 2 ? session : pushed); }).m_fWall);
-        }
+        keepLongest(&reset, Time([&] { help.Reset(session); }));
+        for (int i = 0; i < 8; i++)
+            keepLongest(&refresh, Time([&] { help.Refresh(i % 2 ? session : pushed); }));
     }
     state.counters["crates"] = CountCrates(session);
-    state.counters["reset_max_ms"] = reset;
-    state.counters["refresh_max_ms"] = refresh;
+    state.counters["reset_max_ms"] = reset.m_fWall;
+    state.counters["reset_max_cpu_ms"] = reset.m_fCpu;
+    state.counters["refresh_max_ms"] = refresh.m_fWall;
+    state.counters["refresh_max_cpu_ms"] = refresh.m_fCpu;
     state.counters["pushed"] = moved;
 }
 
@@ -202,7 +214,7 @@ const int REGISTERED = [] {
     }
     for (const auto& [name, text] : levels)
         benchmark::RegisterBenchmark(("Hint/LevelStart/" + name).c_str(), LevelStart, text)
-            ->Iterations(5)
+            ->Iterations(20)
             ->Unit(benchmark::kMillisecond);
     return 0;
 }();
