@@ -700,10 +700,16 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
                    const std::vector<uint32_t>& chain, const CTunnelMacros* tunnels,
                    const CGoalMacros* goals, std::string* out)
 {
-    std::vector<unsigned char> blocked;
+    // The crates, and the walls with them, kept up push by push: a long solution on a large grid
+    // does not lay the grid anew for each push.
     std::vector<unsigned char> occupied(grid.m_nCells, 0);
+    std::vector<unsigned char> blocked = grid.m_Wall;
     for (uint16_t c : grid.m_Crates)
-        occupied[c] = 1;
+        occupied[c] = blocked[c] = 1;
+    auto move = [&](int from, int to) {
+        occupied[from] = blocked[from] = 0;
+        occupied[to] = blocked[to] = 1;
+    };
     int keeper = grid.m_nStart;
     const int n = int(grid.m_Crates.size());
     for (size_t s = 1; s < chain.size(); s++) {
@@ -718,9 +724,6 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
         }
         const int pushed = store.Push(chain[s]);
         if (goals && pushed >= 0 && from >= 0 && to >= 0) {
-            blocked = grid.m_Wall;
-            for (int p = 0; p < grid.m_nCells; p++)
-                blocked[p] |= occupied[p];
             const int d = grid.m_Dirs[pushed];
             const int line = tunnels ? tunnels->End(blocked.data(), from, pushed) : from + d;
             const CGoalMacros::Macro* macro = goals->Find(blocked.data(), from, pushed, line);
@@ -729,8 +732,7 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
                     return false;
                 out->append(size_t((macro->m_nEntrance - from) / d), LURD_PUSHES[pushed]);
                 out->append(macro->m_Moves);
-                occupied[from] = 0;
-                occupied[to] = 1;
+                move(from, to);
                 keeper = macro->m_nKeeper;
                 continue;
             }
@@ -752,8 +754,7 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
         if (dir < 0 || !AppendWalk(grid, occupied, keeper, from - grid.m_Dirs[dir], out))
             return false;
         out->append(size_t(steps), LURD_PUSHES[dir]);
-        occupied[from] = 0;
-        occupied[to] = 1;
+        move(from, to);
         keeper = to - grid.m_Dirs[dir];
     }
     return true;
