@@ -53,10 +53,18 @@ void CGameHelp::Reset(const CGameSession& session)
         m_DeadPositions.Prepare(SolverPuzzle());  // no dead squares: no crate is ever marked
         LogPrintf("Help: out of memory for the dead squares");
     }
-    Refresh(session);
+    See(session);
+    GoOnLooking(NowMilliseconds() + HINT_LOOK_MILLISECONDS);
 }
 
 bool CGameHelp::Refresh(const CGameSession& session)
+{
+    const bool changed = See(session);
+    GoOnLooking(-1);
+    return changed;
+}
+
+bool CGameHelp::See(const CGameSession& session)
 {
     const BoardCells& board = session.Board();
     const bool keeperMoved = m_nSeenX != session.PlayerX() || m_nSeenY != session.PlayerY();
@@ -71,32 +79,55 @@ bool CGameHelp::Refresh(const CGameSession& session)
         return true;
 
     m_DeadCrates.clear();
+    m_bLooking = false;
     const int w = std::min(session.Width(), BOARD_SIZE), h = std::min(session.Height(), BOARD_SIZE);
     if (w < 1 || h < 1 || !m_DeadPositions.IsPrepared())
         return true;
     try {
-        std::vector<int> crates, dead;
+        std::vector<int> crates;
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)
                 if (IsCrateCell(board[x][y]))
                     crates.push_back(y * w + x);
-        m_DeadPositions.FindDeadCrates(crates, &dead);
-        for (int cell : dead)
-            m_DeadCrates.push_back((cell % w) * BOARD_SIZE + cell / w);
+        m_DeadPositions.BeginDeadCrates(crates);
+        m_nLookWidth = w;
+        m_bLooking = true;
     } catch (const std::bad_alloc&) {
-        m_DeadCrates.clear();  // unmarked this time; the next change looks again
+        m_DeadPositions.BeginDeadCrates(std::vector<int>());  // unmarked; the next change looks
     }
     return true;
+}
+
+// Crates are tested a batch at a time, the clock read between batches: a crate's test is a few
+// microseconds at most, a clump of thousands of crates milliseconds.
+void CGameHelp::GoOnLooking(double deadline)
+{
+    while (m_bLooking) {
+        std::vector<int> dead;
+        try {
+            if (m_DeadPositions.ContinueDeadCrates(64, &dead)) {
+                m_bLooking = false;
+                for (int cell : dead)
+                    m_DeadCrates.push_back((cell % m_nLookWidth) * BOARD_SIZE + cell / m_nLookWidth);
+            }
+        } catch (const std::bad_alloc&) {
+            m_bLooking = false;  // unmarked this time; the next change looks again
+            m_DeadCrates.clear();
+        }
+        if (deadline >= 0 && NowMilliseconds() >= deadline)
+            return;
+    }
 }
 
 void CGameHelp::Update(const CGameSession& session)
 {
     const double start = NowMilliseconds();
     // Whatever the help said was about the position it saw.
-    if (Refresh(session) && m_eHint != HINT_NONE) {
+    if (See(session) && m_eHint != HINT_NONE) {
         m_eHint = HINT_NONE;
         Retire();
     }
+    GoOnLooking(start + HINT_LOOK_MILLISECONDS);
     if (!m_Retired.empty() && m_Retired.front()->Release(HINT_RELEASE_BYTES))
         m_Retired.erase(m_Retired.begin());
     if (m_eHint != HINT_THINKING)

@@ -31,6 +31,8 @@ const double HINT_CPU_SECONDS = 10.0;
 const std::size_t HINT_MEMORY_BYTES = std::size_t(256) << 20;
 // Work of one frame, in milliseconds of wall time: the solver's steps, each a small part of it.
 const double HINT_SLICE_MILLISECONDS = 4.0;
+// The look at the crates after a move, in a frame, in milliseconds at most.
+const double HINT_LOOK_MILLISECONDS = 1.5;
 // Memory of a search over given back in a frame, in bytes (about a millisecond's work).
 const std::size_t HINT_RELEASE_BYTES = std::size_t(4) << 20;
 // The solver's work a millisecond (see CSolver::Step) that a search's first step is given, and the
@@ -45,8 +47,9 @@ public:
 
     // A level start: the level's dead squares; no hint.
     void Reset(const CGameSession& session);
-    // Looks at the position again when it changed since the last look: finds the dead crates.
-    // True when the board or the keeper changed.
+    // Looks at the position again when it changed since the last look: finds the dead crates, to
+    // the end of the look. True when the board or the keeper changed. (Update looks in slices: on
+    // a level with thousands of crates in clumps, the marks come a frame or two after the move.)
     bool Refresh(const CGameSession& session);
     bool IsDeadPosition() const { return !m_DeadCrates.empty(); }  // as last looked at
     bool IsPrepared() const { return m_DeadPositions.IsPrepared(); }  // the dead squares known
@@ -75,6 +78,12 @@ public:
     const char* GetStatus() const;
 
 private:
+    // Takes the position when it changed since the last look (true), and begins to look at its
+    // crates when the board changed.
+    bool See(const CGameSession& session);
+    // Tests the crates of the look under way until it ends, or until the steady clock reaches
+    // deadline (milliseconds; negative: none).
+    void GoOnLooking(double deadline);
     // The solver's steps until the frame's slice, begun at start (steady clock, milliseconds), is
     // used; true when the search is done.
     bool RunSlice(double start);
@@ -86,7 +95,9 @@ private:
 
     // Dead positions: the level's dead squares, and the crates found dead in the position seen.
     CDeadPositions m_DeadPositions;
-    std::vector<int> m_DeadCrates;
+    std::vector<int> m_DeadCrates;  // of the last look ended
+    bool m_bLooking = false;        // a look at the crates is under way
+    int m_nLookWidth = 0;           // the board's width in that look
     BoardCells m_SeenBoard;  // the position the help last looked at
     int m_nSeenX = -1;
     int m_nSeenY = -1;

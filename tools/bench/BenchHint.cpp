@@ -9,9 +9,11 @@
 //   longest slice, the 99th percentile, the median, the frames and how many of them went over the
 //   goal of 5 ms; the longest of the frames after. One run each: a hint is not repeated.
 // - Hint/Slices/largest: the same on the shipped level with the most cells, for scale.
-// - Hint/LevelStart/..., Hint/AfterPush/...: the level start's help work (CGameHelp::Reset: the
-//   level's dead squares) and the look after a push (CGameHelp::Refresh: the dead crates), the
-//   longest of several.
+// - Hint/LevelStart/...: the level start's help work (CGameHelp::Reset: the level's dead squares,
+//   and a frame's share of the first look at the crates), the whole look after a push
+//   (CGameHelp::Refresh: the dead crates), and the frames after a push (CGameHelp::Update, which
+//   looks in slices), the longest of several, on the same levels and on 128x128-clump, a block of
+//   60 by 60 crates, where the look follows the freeze test through thousands of crates.
 #include "BenchLevels.h"
 #include "core/GameSession.h"
 #include "haulix/GameHelp.h"
@@ -111,6 +113,35 @@ int CountCrates(const CGameSession& session)
     return crates;
 }
 
+// A side by side room with a block of 60 by 60 crates in its middle but for one square below the
+// top row's middle crate, the keeper above that crate, and as many goals as crates on the floor
+// from the top row on.
+std::string ClumpText(int side)
+{
+    std::vector<std::string> rows(side, std::string(side, ' '));
+    for (int i = 0; i < side; i++) {
+        rows[0][i] = rows[side - 1][i] = '#';
+        rows[i][0] = rows[i][side - 1] = '#';
+    }
+    const int block = 60, at = (side - block) / 2;
+    for (int y = at; y < at + block; y++)
+        for (int x = at; x < at + block; x++)
+            rows[y][x] = '$';
+    rows[at + 1][side / 2] = ' ';
+    rows[at - 4][side / 2] = '@';
+    int goals = block * block - 1;
+    for (int y = 1; y < side - 1 && goals > 0; y++)
+        for (int x = 1; x < side - 1 && goals > 0; x++)
+            if (rows[y][x] == ' ') {
+                rows[y][x] = '.';
+                goals--;
+            }
+    std::string text = "1 Clump\n";
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text + "~\n";
+}
+
 // H at the level's start, then the frames' help work to the end of the hint.
 void Slices(benchmark::State& state, const std::string& name, const std::string& text)
 {
@@ -182,7 +213,7 @@ void LevelStart(benchmark::State& state, const std::string& text)
         if (moved)
             pushed = trial;
     }
-    Timed reset, refresh;
+    Timed reset, refresh, frame;
     auto keepLongest = [](Timed* longest, Timed timed) {
         longest->m_fWall = std::max(longest->m_fWall, timed.m_fWall);
         longest->m_fCpu = std::max(longest->m_fCpu, timed.m_fCpu);
@@ -192,12 +223,16 @@ void LevelStart(benchmark::State& state, const std::string& text)
         keepLongest(&reset, Time([&] { help.Reset(session); }));
         for (int i = 0; i < 8; i++)
             keepLongest(&refresh, Time([&] { help.Refresh(i % 2 ? session : pushed); }));
+        for (int i = 0; i < 8 * 4; i++)
+            keepLongest(&frame, Time([&] { help.Update(i / 4 % 2 ? session : pushed); }));
     }
     state.counters["crates"] = CountCrates(session);
     state.counters["reset_max_ms"] = reset.m_fWall;
     state.counters["reset_max_cpu_ms"] = reset.m_fCpu;
     state.counters["refresh_max_ms"] = refresh.m_fWall;
     state.counters["refresh_max_cpu_ms"] = refresh.m_fCpu;
+    state.counters["frame_max_ms"] = frame.m_fWall;
+    state.counters["frame_max_cpu_ms"] = frame.m_fCpu;
     state.counters["pushed"] = moved;
 }
 
@@ -214,6 +249,9 @@ const int REGISTERED = [] {
     }
     for (const auto& [name, text] : levels)
         benchmark::RegisterBenchmark(("Hint/LevelStart/" + name).c_str(), LevelStart, text)
+            ->Iterations(20)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Hint/LevelStart/128x128-clump", LevelStart, ClumpText(BOARD_SIZE))
             ->Iterations(20)
             ->Unit(benchmark::kMillisecond);
     return 0;
