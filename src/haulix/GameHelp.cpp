@@ -108,7 +108,8 @@ void CGameHelp::GoOnLooking(double deadline)
             if (m_DeadPositions.ContinueDeadCrates(64, &dead)) {
                 m_bLooking = false;
                 for (int cell : dead)
-                    m_DeadCrates.push_back((cell % m_nLookWidth) * BOARD_SIZE + cell / m_nLookWidth);
+                    m_DeadCrates.push_back((cell % m_nLookWidth) * BOARD_SIZE +
+                                           cell / m_nLookWidth);
             }
         } catch (const std::bad_alloc&) {
             m_bLooking = false;  // unmarked this time; the next change looks again
@@ -240,9 +241,9 @@ bool CGameHelp::RunSlice(double start)
             const double rate = double(m_pSolver->StepWork()) / took;
             m_fWorkPerMillisecond =
                 rate < m_fWorkPerMillisecond ? rate : (3 * m_fWorkPerMillisecond + rate) / 4;
-            m_fWorkPerMillisecond = std::max(
-                HINT_MIN_WORK_PER_MILLISECOND,
-                std::min(HINT_MAX_WORK_PER_MILLISECOND, m_fWorkPerMillisecond));
+            m_fWorkPerMillisecond =
+                std::max(HINT_MIN_WORK_PER_MILLISECOND,
+                         std::min(HINT_MAX_WORK_PER_MILLISECOND, m_fWorkPerMillisecond));
         }
     }
 }
@@ -298,8 +299,8 @@ void CGameHelp::AfterHintPush(const CGameSession& session, bool asPlanned)
 {
     const size_t steps = m_HintWalk.size() + 1;
     m_eHint = HINT_NONE;
-    asPlanned = asPlanned && session.PlayerX() == m_nHintCrateX &&
-                session.PlayerY() == m_nHintCrateY;
+    asPlanned =
+        asPlanned && session.PlayerX() == m_nHintCrateX && session.PlayerY() == m_nHintCrateY;
     if (!asPlanned || m_Plan.size() < steps) {
         m_Plan.clear();
         return;

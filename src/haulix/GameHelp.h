@@ -51,7 +51,7 @@ public:
     // the end of the look. True when the board or the keeper changed. (Update looks in slices: on
     // a level with thousands of crates in clumps, the marks come a frame or two after the move.)
     bool Refresh(const CGameSession& session);
-    bool IsDeadPosition() const { return !m_DeadCrates.empty(); }  // as last looked at
+    bool IsDeadPosition() const { return !m_DeadCrates.empty(); }     // as last looked at
     bool IsPrepared() const { return m_DeadPositions.IsPrepared(); }  // the dead squares known
     // Board cells of the dead crates, x * BOARD_SIZE + y.
     const std::vector<int>& DeadCrates() const { return m_DeadCrates; }
@@ -98,13 +98,13 @@ private:
     std::vector<int> m_DeadCrates;  // of the last look ended
     bool m_bLooking = false;        // a look at the crates is under way
     int m_nLookWidth = 0;           // the board's width in that look
-    BoardCells m_SeenBoard;  // the position the help last looked at
+    BoardCells m_SeenBoard;         // the position the help last looked at
     int m_nSeenX = -1;
     int m_nSeenY = -1;
     bool m_bSeen = false;
 
     EHintState m_eHint = HINT_NONE;
-    std::unique_ptr<CSolver> m_pSolver;  // owned; set while thinking
+    std::unique_ptr<CSolver> m_pSolver;               // owned; set while thinking
     std::vector<std::unique_ptr<CSolver>> m_Retired;  // owned; giving their memory back
     // The solver's work a millisecond, as its last steps went.
     double m_fWorkPerMillisecond = HINT_FIRST_WORK_PER_MILLISECOND;

@@ -123,7 +123,7 @@ struct CDeadlocks::WindowProgress {
     int m_nFloors = 0;
     uint32_t m_nPick = 0;
     int m_nProofs = 0;
-    std::unordered_map<uint64_t, uint16_t> m_Proven;  // by window and goals
+    std::unordered_map<uint64_t, uint16_t> m_Proven;   // by window and goals
     std::vector<std::pair<int, WindowEntry>> m_Found;  // (square of the crate pushed, entry)
     std::vector<uint64_t> m_Sets;  // of the window: per cell pushed, the crate sets kept
 };

@@ -211,7 +211,8 @@ EGridBuild CGridBuilder::Step(const SolverPuzzle& puzzle, CSolverBudget* budget,
             for (size_t p = 0; p < cells; p++)
                 grid->m_NearestGoal[p] = std::min(grid->m_NearestGoal[p], dist[p]);
             m_nGoal++;
-            if (budget->Tick(uint64_t(cells) / 16))  // a pass the processor does many squares at once
+            if (budget->Tick(uint64_t(cells) /
+                             16))  // a pass the processor does many squares at once
                 return GRID_OUT_OF_TIME;
             break;
         }

@@ -195,9 +195,9 @@ uint64_t CGoalMacros::FindRoomsAt(int e)
         // is the level less a pocket, not a room.
         bool outside = false;
         for (uint16_t c : g.m_Crates)
-            outside = outside || (floor[c] && c != e &&
-                                  !std::binary_search(part.m_Squares.begin(),
-                                                      part.m_Squares.end(), int(c)));
+            outside = outside ||
+                      (floor[c] && c != e &&
+                       !std::binary_search(part.m_Squares.begin(), part.m_Squares.end(), int(c)));
         work += g.m_Crates.size() * 4 + found.size() * part.m_Squares.size();
         if (!outside)
             continue;

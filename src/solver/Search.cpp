@@ -765,8 +765,7 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
 CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())), m_pOpen(new CBucketQueue),
       m_pGreedy(new CBucketQueue), m_pAssigner(new CAssigner)
-{
-}
+{}
 
 CSearch::~CSearch() {}
 
@@ -805,8 +804,8 @@ bool CSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
                 z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
                 code = z ^ (z >> 31);
             }
-            m_pStore.reset(
-                new CPositionStore(m_nCrates, m_Zobrist.data(), grid.m_nCells, m_Kind.m_bLargePages));
+            m_pStore.reset(new CPositionStore(m_nCrates, m_Zobrist.data(), grid.m_nCells,
+                                              m_Kind.m_bLargePages));
             budget->Tick(cells * 2);
             m_eSetUp = SETUP_SCRATCH;
             break;
@@ -1264,9 +1263,8 @@ bool CSearch::Weigh(CSolverBudget* budget, int p, ESearchStatus* status)
     uint32_t known = m_pStore->Find(child, push.m_nHash);
     // Only the freeze test here: the corral test, dearer, waits until the position is taken,
     // which many positions above the ceiling of the proof never are.
-    const bool dead =
-        known == NO_STATE && (m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), to) ||
-                              m_pFrozenGoals->Dead(child, n));
+    const bool dead = known == NO_STATE && (m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), to) ||
+                                            m_pFrozenGoals->Dead(child, n));
     m_Occupied[to] = 0;
     m_Occupied[c] = 1;
 
@@ -1414,8 +1412,8 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
     if (m_Kind.m_bExactKeeper && dir >= 0) {
         // The keeper stands where the crate was.
         return m_pDeadlocks->CorralDeadlock(m_Occupied.data(), key[m_nCrates],
-                                          key[m_nCrates] + m_Grid.m_Dirs[dir], budget,
-                                          m_Region.data(), m_nRegionStamp, m_nRegionLowest);
+                                            key[m_nCrates] + m_Grid.m_Dirs[dir], budget,
+                                            m_Region.data(), m_nRegionStamp, m_nRegionLowest);
     }
     // The push that led here: the crate square new in key, and the one it left (where the keeper
     // stood after the push, in his area either way).
@@ -1435,7 +1433,7 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
     if (from < 0 || to < 0)
         return false;
     return m_pDeadlocks->CorralDeadlock(m_Occupied.data(), from, to, budget, m_Region.data(),
-                                      m_nRegionStamp, m_nRegionLowest);
+                                        m_nRegionStamp, m_nRegionLowest);
 }
 
 bool CSearch::Solution(std::string* lurd) const
@@ -1447,6 +1445,7 @@ bool CSearch::Solution(std::string* lurd) const
         chain.push_back(s);
     std::reverse(chain.begin(), chain.end());
     lurd->clear();
-    return WriteSolution(m_Grid, *m_pStore, chain, m_Kind.m_bTunnelMacros ? m_pTunnels.get() : nullptr,
-                         m_pGoalMacros.get(), lurd);
+    return WriteSolution(m_Grid, *m_pStore, chain,
+                         m_Kind.m_bTunnelMacros ? m_pTunnels.get() : nullptr, m_pGoalMacros.get(),
+                         lurd);
 }

@@ -160,7 +160,7 @@ private:
     uint64_t m_nMacroPushes = 0;
     uint64_t m_nGoalMacros = 0;
     ESetUp m_eSetUp = SETUP_CODES;
-    uint64_t m_nRunStart = 0;  // the slice's work when this Run began
+    uint64_t m_nRunStart = 0;         // the slice's work when this Run began
     uint32_t m_nSolved = UINT32_MAX;  // the solved position's id
     std::vector<uint16_t> m_Key, m_Child;
     // The pushes from the position being expanded: their children's keys, one after another, and
@@ -180,7 +180,9 @@ private:
     static const std::size_t BOUND_CACHE_SLOTS = 1 << 16;
     std::vector<uint16_t> m_BoundCache;
     std::vector<uint16_t> m_Children;
-    std::size_t m_nReleased = 0, m_nCacheReleased = 0;  // the bytes of m_States, m_BoundCache given back
+    // The bytes of m_States and m_BoundCache given back by Release.
+    std::size_t m_nReleased = 0;
+    std::size_t m_nCacheReleased = 0;
     // The bound of the position being expanded, -1 until worked out (and the assigner's base).
     int m_nParentBound = -1;
     uint32_t m_nExpanding = 0;

@@ -43,7 +43,6 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
-
 std::string Status(TestGame& game)
 {
     const char* text = game->GetHelpStatus();

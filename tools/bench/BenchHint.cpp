@@ -83,8 +83,7 @@ double ThreadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
-template <typename Work>
-Timed Time(Work work)
+template <typename Work> Timed Time(Work work)
 {
     const auto start = std::chrono::steady_clock::now();
     const double cpu = ThreadCpuMs();
@@ -171,8 +170,8 @@ void Slices(benchmark::State& state, const std::string& name, const std::string&
             afterCpu = std::max(afterCpu, after.m_fCpu);
         }
     }
-    const auto over = std::count_if(wall.begin(), wall.end(),
-                                     [](double ms) { return ms > SLICE_GOAL_MS; });
+    const auto over =
+        std::count_if(wall.begin(), wall.end(), [](double ms) { return ms > SLICE_GOAL_MS; });
     state.counters["crates"] = CountCrates(session);
     state.counters["frames"] = double(wall.size());
     state.counters["max_ms"] = *std::max_element(wall.begin(), wall.end());
@@ -186,10 +185,9 @@ void Slices(benchmark::State& state, const std::string& name, const std::string&
     printf("%s: longest slice %.2f ms (%.2f ms CPU), 99th percentile %.2f ms, median %.2f ms, "
            "%zu frames, %ld over the goal of %.0f ms; H itself %.2f ms; the hint ended in state "
            "%d; the longest frame after %.2f ms (%.2f ms CPU)\n",
-           name.c_str(), state.counters["max_ms"].value,
-           state.counters["max_cpu_ms"].value, state.counters["p99_ms"].value,
-           state.counters["median_ms"].value, wall.size(), long(over), SLICE_GOAL_MS, ask.m_fWall,
-           int(end), afterWall, afterCpu);
+           name.c_str(), state.counters["max_ms"].value, state.counters["max_cpu_ms"].value,
+           state.counters["p99_ms"].value, state.counters["median_ms"].value, wall.size(),
+           long(over), SLICE_GOAL_MS, ask.m_fWall, int(end), afterWall, afterCpu);
 }
 
 // The level start's help work, and the look after a push, each the longest of a few.
@@ -252,8 +250,8 @@ const int REGISTERED = [] {
             ->Iterations(20)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Hint/LevelStart/128x128-clump", LevelStart, ClumpText(BOARD_SIZE))
-            ->Iterations(20)
-            ->Unit(benchmark::kMillisecond);
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
     return 0;
 }();
 
