@@ -1019,7 +1019,7 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         return SEARCH_SOLVED;
     const uint64_t stopAt = m_pStore->Count() + slice;
     for (;;) {
-        if (!m_Open.m_bOpen && !Open(budget, stopAt, &status))
+        if (!m_Expansion.m_bOpen && !Open(budget, stopAt, &status))
             return status;
         if (!Expand(budget, &status))
             return status;
@@ -1044,9 +1044,9 @@ bool CSearch::Open(CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status
             *status = SEARCH_SOLVED;
             return false;
         }
-        m_Open.m_nId = id;
-        m_Open.m_nCost = cost;
-        m_Open.m_pFrom = from;
+        m_Expansion.m_nId = id;
+        m_Expansion.m_nCost = cost;
+        m_Expansion.m_pFrom = from;
         budget->NoteBytes(Bytes());
         *status = SEARCH_RUNNING;
         if (budget->TimeUp())
@@ -1091,15 +1091,15 @@ bool CSearch::Open(CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status
             m_pPiCorrals->Find(m_Occupied.data(), m_Region.data(), m_nRegionStamp, key, n);
         if (m_Kind.m_bPiCorrals)
             budget->Tick(uint64_t(n) * 4);
-        m_Open.m_bOpen = true;
-        m_Open.m_bPiCorral = piCorral;
-        m_Open.m_nCrateHash = CrateHash(key);
-        m_Open.m_nCrate = 0;
-        m_Open.m_nDir = 0;
-        m_Open.m_nMade = 0;
-        m_Open.m_nWeighed = 0;
-        m_Open.m_bMaking = true;
-        m_Open.m_bAdding = false;
+        m_Expansion.m_bOpen = true;
+        m_Expansion.m_bPiCorral = piCorral;
+        m_Expansion.m_nCrateHash = CrateHash(key);
+        m_Expansion.m_nCrate = 0;
+        m_Expansion.m_nDir = 0;
+        m_Expansion.m_nMade = 0;
+        m_Expansion.m_nWeighed = 0;
+        m_Expansion.m_bMaking = true;
+        m_Expansion.m_bAdding = false;
         m_nParentBound = -1;
         m_nExpanding = id;
         return true;
@@ -1110,11 +1110,12 @@ bool CSearch::Open(CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status
 
 ESearchStatus CSearch::Interrupt(ESearchStatus status)
 {
-    if (m_Open.m_bOpen)
+    if (m_Expansion.m_bOpen)
         Place(m_Key.data(), 0);
-    m_Open.m_bOpen = false;
-    m_pStore->Reopen(m_Open.m_nId);
-    m_Open.m_pFrom->Push(m_Open.m_pFrom->LastPriority(), m_Open.m_nId, m_Open.m_nCost);
+    m_Expansion.m_bOpen = false;
+    m_pStore->Reopen(m_Expansion.m_nId);
+    m_Expansion.m_pFrom->Push(m_Expansion.m_pFrom->LastPriority(), m_Expansion.m_nId,
+                              m_Expansion.m_nCost);
     m_nTaken--;  // it is taken again in the same turn
     return status;
 }
@@ -1122,26 +1123,26 @@ ESearchStatus CSearch::Interrupt(ESearchStatus status)
 bool CSearch::Expand(CSolverBudget* budget, ESearchStatus* status)
 {
     for (;;) {
-        if (m_Open.m_bMaking && !MakeChildren(budget)) {
+        if (m_Expansion.m_bMaking && !MakeChildren(budget)) {
             *status = SEARCH_RUNNING;
             return false;
         }
-        for (; m_Open.m_nWeighed < m_Open.m_nMade; m_Open.m_nWeighed++) {
+        for (; m_Expansion.m_nWeighed < m_Expansion.m_nMade; m_Expansion.m_nWeighed++) {
             if (SliceUp(budget)) {
                 *status = SEARCH_RUNNING;
                 return false;
             }
-            if (!Weigh(budget, m_Open.m_nWeighed, status))
+            if (!Weigh(budget, m_Expansion.m_nWeighed, status))
                 return false;
         }
-        if (m_Open.m_nCrate == m_nCrates)
+        if (m_Expansion.m_nCrate == m_nCrates)
             break;
-        m_Open.m_nMade = 0;
-        m_Open.m_nWeighed = 0;
-        m_Open.m_bMaking = true;
+        m_Expansion.m_nMade = 0;
+        m_Expansion.m_nWeighed = 0;
+        m_Expansion.m_bMaking = true;
     }
     Place(m_Key.data(), 0);
-    m_Open.m_bOpen = false;
+    m_Expansion.m_bOpen = false;
     return true;
 }
 
@@ -1149,7 +1150,7 @@ bool CSearch::Expand(CSolverBudget* budget, ESearchStatus* status)
 // then each looked up and weighed (Weigh).
 bool CSearch::MakeChildren(CSolverBudget* budget)
 {
-    Expansion& open = m_Open;
+    Expansion& open = m_Expansion;
     const int n = m_nCrates;
     const int stride = n + 1;
     const bool exact = m_Kind.m_bExactKeeper;
@@ -1241,15 +1242,15 @@ bool CSearch::Weigh(CSolverBudget* budget, int p, ESearchStatus* status)
     const uint32_t weight = uint32_t(std::max(1, m_Kind.m_nWeight));
     const uint16_t* key = m_Key.data();
     uint16_t* child = m_Child.data();
-    const uint32_t id = m_Open.m_nId;
-    const uint32_t cost = m_Open.m_nCost;
+    const uint32_t id = m_Expansion.m_nId;
+    const uint32_t cost = m_Expansion.m_nCost;
     // Work of one push tried: the child's key built, sorted and hashed.
     const uint64_t pushWork = uint64_t(n) + 8;
     const uint64_t boundWork =
         n <= ASSIGNMENT_MAX_CRATES ? uint64_t(n) * n * m_Grid.m_Goals.size() / 4 + n : n;
     const ChildPush& push = m_Pushes[p];
     const int c = push.m_nFrom, to = push.m_nTo;
-    if (m_Open.m_bAdding)
+    if (m_Expansion.m_bAdding)
         return Add(budget, push, status);
     std::copy(&m_Children[size_t(p) * stride], &m_Children[size_t(p + 1) * stride], child);
     if (budget->Tick(pushWork)) {
@@ -1297,13 +1298,13 @@ bool CSearch::Weigh(CSolverBudget* budget, int p, ESearchStatus* status)
         *status = Interrupt(SEARCH_OUT_OF_MEMORY);
         return false;
     }
-    m_Open.m_bAdding = true;
-    m_Open.m_nChildCost = childCost;
-    m_Open.m_nBound = bound;
+    m_Expansion.m_bAdding = true;
+    m_Expansion.m_nChildCost = childCost;
+    m_Expansion.m_nBound = bound;
     return Add(budget, push, status);
 }
 
-// Stores the child being weighed (m_Child) with the cost and bound in m_Open, the index grown
+// Stores the child being weighed (m_Child) with the cost and bound in m_Expansion, the index grown
 // first when it is full; false with *status when the slice ends first (the next Weigh goes on)
 // or a budget is spent.
 bool CSearch::Add(CSolverBudget* budget, const ChildPush& push, ESearchStatus* status)
@@ -1312,11 +1313,12 @@ bool CSearch::Add(CSolverBudget* budget, const ChildPush& push, ESearchStatus* s
         *status = SEARCH_RUNNING;
         return false;
     }
-    m_Open.m_bAdding = false;
+    m_Expansion.m_bAdding = false;
     const uint32_t weight = uint32_t(std::max(1, m_Kind.m_nWeight));
-    const uint32_t childCost = m_Open.m_nChildCost;
-    const int bound = m_Open.m_nBound;
-    uint32_t added = m_pStore->Add(m_Child.data(), push.m_nHash, m_Open.m_nId, childCost, bound);
+    const uint32_t childCost = m_Expansion.m_nChildCost;
+    const int bound = m_Expansion.m_nBound;
+    uint32_t added =
+        m_pStore->Add(m_Child.data(), push.m_nHash, m_Expansion.m_nId, childCost, bound);
     m_pStore->SetPush(added, push.m_nDir);
     if (m_bStateMade) {
         const int size = m_pAssigner->StateSize();

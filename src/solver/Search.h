@@ -197,7 +197,7 @@ private:
     std::vector<ChildPush> m_Pushes;
     // Children made at a time: m_Children and m_Pushes hold a batch, however many pushes a
     // position has.
-    static const int BATCH = 64;
+    static constexpr int BATCH = 64;
     // The position being expanded, over as many Runs as it takes: taken from m_pFrom at m_nCost,
     // its key in m_Key, its crates placed. The pushes go crate by crate, direction by direction;
     // of the batch made, m_nWeighed are weighed.
@@ -218,7 +218,7 @@ private:
         uint32_t m_nChildCost = 0;
         int m_nBound = 0;
     };
-    Expansion m_Open;
+    Expansion m_Expansion;
     int m_nFlooded = 0;  // squares of the last Flood
     std::vector<unsigned char> m_Occupied;
     std::vector<unsigned char> m_Blocked;  // a wall or crate on the square: m_Occupied and walls
