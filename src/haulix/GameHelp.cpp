@@ -1,6 +1,7 @@
 // The game's help beyond the rules: crates that can never reach a goal are found after every move;
 // a hint runs the solver from the position in slices of a few milliseconds per frame and shows the
-// next push, which the game makes when asked again.
+// next push, which the game makes when asked again. Memory the system refuses ends the hint with
+// a word, or leaves the dead crates unmarked; the game goes on.
 #include "haulix/GameHelp.h"
 
 #include "base/Log.h"
@@ -11,12 +12,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 
 namespace {
 
 bool SameBoard(const BoardCells a, const BoardCells b)
 {
     return memcmp(a, b, sizeof(BoardCells)) == 0;
+}
+
+double NowMilliseconds()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -30,19 +39,32 @@ CGameHelp::CGameHelp()
 void CGameHelp::Reset(const CGameSession& session)
 {
     m_eHint = HINT_NONE;
-    m_pSolver.reset();
+    Retire();
     m_Plan.clear();
     m_DeadCrates.clear();
     m_bSeen = false;
-    SolverPuzzle puzzle;
-    if (MakeBoardPuzzle(session.Board(), session.Width(), session.Height(), session.PlayerX(),
-                        session.PlayerY(), &puzzle) != PUZZLE_MADE)
-        puzzle = SolverPuzzle();
-    m_DeadPositions.Prepare(puzzle);
-    Refresh(session);
+    try {
+        SolverPuzzle puzzle;
+        if (MakeBoardPuzzle(session.Board(), session.Width(), session.Height(), session.PlayerX(),
+                            session.PlayerY(), &puzzle) != PUZZLE_MADE)
+            puzzle = SolverPuzzle();
+        m_DeadPositions.Prepare(puzzle);
+    } catch (const std::bad_alloc&) {
+        m_DeadPositions.Prepare(SolverPuzzle());  // no dead squares: no crate is ever marked
+        LogPrintf("Help: out of memory for the dead squares");
+    }
+    See(session);
+    GoOnLooking(NowMilliseconds() + HINT_LOOK_MILLISECONDS);
 }
 
 bool CGameHelp::Refresh(const CGameSession& session)
+{
+    const bool changed = See(session);
+    GoOnLooking(-1);
+    return changed;
+}
+
+bool CGameHelp::See(const CGameSession& session)
 {
     const BoardCells& board = session.Board();
     const bool keeperMoved = m_nSeenX != session.PlayerX() || m_nSeenY != session.PlayerY();
@@ -57,38 +79,88 @@ bool CGameHelp::Refresh(const CGameSession& session)
         return true;
 
     m_DeadCrates.clear();
+    m_bLooking = false;
     const int w = std::min(session.Width(), BOARD_SIZE), h = std::min(session.Height(), BOARD_SIZE);
     if (w < 1 || h < 1 || !m_DeadPositions.IsPrepared())
         return true;
-    std::vector<int> crates, dead;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            if (IsCrateCell(board[x][y]))
-                crates.push_back(y * w + x);
-    m_DeadPositions.FindDeadCrates(crates, &dead);
-    for (int cell : dead)
-        m_DeadCrates.push_back((cell % w) * BOARD_SIZE + cell / w);
+    try {
+        std::vector<int> crates;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if (IsCrateCell(board[x][y]))
+                    crates.push_back(y * w + x);
+        m_DeadPositions.BeginDeadCrates(crates);
+        m_nLookWidth = w;
+        m_bLooking = true;
+    } catch (const std::bad_alloc&) {
+        m_DeadPositions.BeginDeadCrates(std::vector<int>());  // unmarked; the next change looks
+    }
     return true;
+}
+
+// Crates are tested a batch at a time, the clock read between batches: a crate's test is a few
+// microseconds at most, a clump of thousands of crates milliseconds.
+void CGameHelp::GoOnLooking(double deadline)
+{
+    while (m_bLooking) {
+        std::vector<int> dead;
+        try {
+            if (m_DeadPositions.ContinueDeadCrates(64, &dead)) {
+                m_bLooking = false;
+                for (int cell : dead)
+                    m_DeadCrates.push_back((cell % m_nLookWidth) * BOARD_SIZE +
+                                           cell / m_nLookWidth);
+            }
+        } catch (const std::bad_alloc&) {
+            m_bLooking = false;  // unmarked this time; the next change looks again
+            m_DeadCrates.clear();
+        }
+        if (deadline >= 0 && NowMilliseconds() >= deadline)
+            return;
+    }
 }
 
 void CGameHelp::Update(const CGameSession& session)
 {
+    const double start = NowMilliseconds();
     // Whatever the help said was about the position it saw.
-    if (Refresh(session) && m_eHint != HINT_NONE) {
+    if (See(session) && m_eHint != HINT_NONE) {
         m_eHint = HINT_NONE;
-        m_pSolver.reset();
+        Retire();
     }
-    if (m_eHint == HINT_THINKING) {
-        if (RunSlice())
+    GoOnLooking(start + HINT_LOOK_MILLISECONDS);
+    if (!m_Retired.empty() && m_Retired.front()->Release(HINT_RELEASE_BYTES))
+        m_Retired.erase(m_Retired.begin());
+    if (m_eHint != HINT_THINKING)
+        return;
+    try {
+        if (RunSlice(start))
             Finish(session);
+    } catch (const std::bad_alloc&) {
+        Retire();
+        m_Plan.clear();
+        m_eHint = HINT_NO_MEMORY;
+        LogPrintf("Hint: out of memory");
     }
+}
+
+void CGameHelp::Retire()
+{
+    if (!m_pSolver)
+        return;
+    // Should memory for the list itself be refused, the solver goes at once.
+    try {
+        m_Retired.push_back(std::move(m_pSolver));
+    } catch (const std::bad_alloc&) {
+    }
+    m_pSolver.reset();
 }
 
 bool CGameHelp::Cancel()
 {
     if (m_eHint != HINT_THINKING)
         return false;
-    m_pSolver.reset();
+    Retire();
     m_eHint = HINT_NONE;
     LogPrintf("Hint: cancelled");
     return true;
@@ -117,52 +189,69 @@ bool CGameHelp::Ask(const CGameSession& session)
     if (planFits && ShowPlannedPush(session))
         return false;
 
-    SolverPuzzle puzzle;
-    if (MakeBoardPuzzle(session.Board(), session.Width(), session.Height(), session.PlayerX(),
-                        session.PlayerY(), &puzzle) != PUZZLE_MADE) {
-        m_eHint = HINT_UNAVAILABLE;
+    m_Plan.clear();
+    try {
+        SolverPuzzle puzzle;
+        if (MakeBoardPuzzle(session.Board(), session.Width(), session.Height(), session.PlayerX(),
+                            session.PlayerY(), &puzzle) != PUZZLE_MADE) {
+            m_eHint = HINT_UNAVAILABLE;
+            return false;
+        }
+        SolverLimits limits;
+        limits.m_fCpuSeconds = HINT_CPU_SECONDS;
+        limits.m_nMemoryBytes = HINT_MEMORY_BYTES;
+        limits.m_eMode = SOLVE_FAST_ONLY;
+        limits.m_bLargePages = false;  // their first writes may stall a frame
+        m_pSolver.reset(new CSolver);
+        m_pSolver->Start(puzzle, limits);
+    } catch (const std::bad_alloc&) {
+        m_pSolver.reset();
+        m_eHint = HINT_NO_MEMORY;
+        LogPrintf("Hint: out of memory");
         return false;
     }
-    SolverLimits limits;
-    limits.m_fCpuSeconds = HINT_CPU_SECONDS;
-    limits.m_nMemoryBytes = HINT_MEMORY_BYTES;
-    limits.m_eMode = SOLVE_FAST_ONLY;
-    m_pSolver.reset(new CSolver);
-    m_pSolver->Start(puzzle, limits);
-    m_Plan.clear();
+    // A level of another size may take far more or less work a millisecond.
+    m_fWorkPerMillisecond = HINT_FIRST_WORK_PER_MILLISECOND;
     KeepPlanPosition(session);
     m_eHint = HINT_THINKING;
     LogPrintf("Hint: searching");
     return false;
 }
 
-// Steps of the search until a slice of wall time is used; the positions of one step grow or shrink
-// so that a step takes a small part of the slice.
-bool CGameHelp::RunSlice()
+// Steps of the search until the slice is used. Each step is given the work that the last steps did
+// in the time it should take (a sixteenth of the slice, or what is left of it): every step of the
+// solver, the set-up's pieces too, is bounded by its work, so the frame ends near the slice's
+// end. The rate drops at once when a step goes slower, and climbs back by quarters, never above
+// what the slowest kinds of the solver's work do: a step of cheap work (a key copied, a table
+// cleared) must not lead to one of dear work (floods) ten times as long.
+bool CGameHelp::RunSlice(double start)
 {
-    typedef std::chrono::steady_clock Clock;
-    const Clock::time_point start = Clock::now();
     for (;;) {
-        const Clock::time_point before = Clock::now();
-        const bool done = m_pSolver->Step(m_nSlicePositions);
-        const Clock::time_point after = Clock::now();
+        const double before = NowMilliseconds();
+        const double left = HINT_SLICE_MILLISECONDS - (before - start);
+        if (left < HINT_SLICE_MILLISECONDS / 32)
+            return false;
+        const double aim = std::min(left, HINT_SLICE_MILLISECONDS / 16);
+        const uint64_t work = std::max<uint64_t>(1, uint64_t(m_fWorkPerMillisecond * aim));
+        const bool done = m_pSolver->Step(UINT64_MAX / 2, work);
+        const double took = NowMilliseconds() - before;
         if (done)
             return true;
-        const double step = std::chrono::duration<double, std::milli>(after - before).count();
-        if (step < HINT_SLICE_MILLISECONDS / 8 && m_nSlicePositions < (1u << 20))
-            m_nSlicePositions *= 2;
-        else if (step > HINT_SLICE_MILLISECONDS / 2 && m_nSlicePositions > 8)
-            m_nSlicePositions /= 2;
-        if (std::chrono::duration<double, std::milli>(after - start).count() >=
-            HINT_SLICE_MILLISECONDS)
-            return false;
+        if (took > 0.01) {
+            const double rate = double(m_pSolver->StepWork()) / took;
+            m_fWorkPerMillisecond =
+                rate < m_fWorkPerMillisecond ? rate : (3 * m_fWorkPerMillisecond + rate) / 4;
+            m_fWorkPerMillisecond =
+                std::max(HINT_MIN_WORK_PER_MILLISECOND,
+                         std::min(HINT_MAX_WORK_PER_MILLISECOND, m_fWorkPerMillisecond));
+        }
     }
 }
 
 void CGameHelp::Finish(const CGameSession& session)
 {
     const SolverResult result = m_pSolver->Result();
-    m_pSolver.reset();
+    Retire();
     LogPrintf("Hint: %s after %llu positions, %.2f s", DescribeOutcome(result.m_eOutcome),
               static_cast<unsigned long long>(result.m_nPositions), result.m_fCpuSeconds);
     switch (result.m_eOutcome) {
@@ -174,6 +263,7 @@ void CGameHelp::Finish(const CGameSession& session)
         return;
     case SOLVE_UNSOLVABLE: m_eHint = HINT_UNSOLVABLE; return;
     case SOLVE_BAD_PUZZLE: m_eHint = HINT_UNAVAILABLE; return;
+    case SOLVE_OUT_OF_MEMORY: m_eHint = HINT_NO_MEMORY; return;
     default: m_eHint = HINT_NOT_FOUND; return;
     }
 }
@@ -209,8 +299,8 @@ void CGameHelp::AfterHintPush(const CGameSession& session, bool asPlanned)
 {
     const size_t steps = m_HintWalk.size() + 1;
     m_eHint = HINT_NONE;
-    asPlanned = asPlanned && session.PlayerX() == m_nHintCrateX &&
-                session.PlayerY() == m_nHintCrateY;
+    asPlanned =
+        asPlanned && session.PlayerX() == m_nHintCrateX && session.PlayerY() == m_nHintCrateY;
     if (!asPlanned || m_Plan.size() < steps) {
         m_Plan.clear();
         return;
@@ -230,6 +320,7 @@ const char* CGameHelp::GetStatus() const
     case HINT_UNSOLVABLE: return "No solution from here: U to undo";
     case HINT_NOT_FOUND: return "No solution found in time";
     case HINT_UNAVAILABLE: return "No hint for this level";
+    case HINT_NO_MEMORY: return "No hint: out of memory";
     case HINT_DEAD:
     case HINT_NONE: break;
     }

@@ -1,7 +1,8 @@
 // CGameHelp: the game's help beyond the rules. It finds the crates that can never reach a goal
 // after every move, and runs the hint: the solver from the position, in slices of a few
-// milliseconds per frame, giving the keeper's walk to the next push and the push. It reads the
-// session and never moves: the game makes the push shown. No SDL here.
+// milliseconds per frame on any level (the solver's set-up included), giving the keeper's walk to
+// the next push and the push. A search that ends or is given up gives its memory back over the
+// next frames. It reads the session and never moves: the game makes the push shown. No SDL here.
 #pragma once
 #include "core/Board.h"
 #include "haulix/PathStep.h"
@@ -22,13 +23,23 @@ enum EHintState {
     HINT_UNSOLVABLE,   // the search proved that no solution is left
     HINT_NOT_FOUND,    // the search gave up at its budget
     HINT_UNAVAILABLE,  // the level cannot be searched (open to the board, no keeper)
+    HINT_NO_MEMORY,    // the search ran out of memory: its budget's, or the system's
 };
 
 // The hint search's budgets: the processor time of the whole game while it thinks, and memory.
 const double HINT_CPU_SECONDS = 10.0;
 const std::size_t HINT_MEMORY_BYTES = std::size_t(256) << 20;
-// Work of one frame, in milliseconds of wall time.
+// Work of one frame, in milliseconds of wall time: the solver's steps, each a small part of it.
 const double HINT_SLICE_MILLISECONDS = 4.0;
+// The look at the crates after a move, in a frame, in milliseconds at most.
+const double HINT_LOOK_MILLISECONDS = 1.5;
+// Memory of a search over given back in a frame, in bytes (about a millisecond's work).
+const std::size_t HINT_RELEASE_BYTES = std::size_t(4) << 20;
+// The solver's work a millisecond (see CSolver::Step) that a search's first step is given, and the
+// least and the most that any is: on this machine a millisecond of floods is some 100,000 units.
+const double HINT_FIRST_WORK_PER_MILLISECOND = 16384;
+const double HINT_MIN_WORK_PER_MILLISECOND = 1024;
+const double HINT_MAX_WORK_PER_MILLISECOND = 262144;
 
 class CGameHelp {
 public:
@@ -36,10 +47,11 @@ public:
 
     // A level start: the level's dead squares; no hint.
     void Reset(const CGameSession& session);
-    // Looks at the position again when it changed since the last look: finds the dead crates.
-    // True when the board or the keeper changed.
+    // Looks at the position again when it changed since the last look: finds the dead crates, to
+    // the end of the look. True when the board or the keeper changed. (Update looks in slices: on
+    // a level with thousands of crates in clumps, the marks come a frame or two after the move.)
     bool Refresh(const CGameSession& session);
-    bool IsDeadPosition() const { return !m_DeadCrates.empty(); }  // as last looked at
+    bool IsDeadPosition() const { return !m_DeadCrates.empty(); }     // as last looked at
     bool IsPrepared() const { return m_DeadPositions.IsPrepared(); }  // the dead squares known
     // Board cells of the dead crates, x * BOARD_SIZE + y.
     const std::vector<int>& DeadCrates() const { return m_DeadCrates; }
@@ -66,22 +78,36 @@ public:
     const char* GetStatus() const;
 
 private:
-    bool RunSlice();  // true when the search is done
+    // Takes the position when it changed since the last look (true), and begins to look at its
+    // crates when the board changed.
+    bool See(const CGameSession& session);
+    // Tests the crates of the look under way until it ends, or until the steady clock reaches
+    // deadline (milliseconds; negative: none).
+    void GoOnLooking(double deadline);
+    // The solver's steps until the frame's slice, begun at start (steady clock, milliseconds), is
+    // used; true when the search is done.
+    bool RunSlice(double start);
+    // The solver, thinking or done, is put aside to give its memory back a piece per frame.
+    void Retire();
     void Finish(const CGameSession& session);
     bool ShowPlannedPush(const CGameSession& session);
     void KeepPlanPosition(const CGameSession& session);
 
     // Dead positions: the level's dead squares, and the crates found dead in the position seen.
     CDeadPositions m_DeadPositions;
-    std::vector<int> m_DeadCrates;
-    BoardCells m_SeenBoard;  // the position the help last looked at
+    std::vector<int> m_DeadCrates;  // of the last look ended
+    bool m_bLooking = false;        // a look at the crates is under way
+    int m_nLookWidth = 0;           // the board's width in that look
+    BoardCells m_SeenBoard;         // the position the help last looked at
     int m_nSeenX = -1;
     int m_nSeenY = -1;
     bool m_bSeen = false;
 
     EHintState m_eHint = HINT_NONE;
-    std::unique_ptr<CSolver> m_pSolver;  // owned; set while thinking
-    uint64_t m_nSlicePositions = 64;
+    std::unique_ptr<CSolver> m_pSolver;               // owned; set while thinking
+    std::vector<std::unique_ptr<CSolver>> m_Retired;  // owned; giving their memory back
+    // The solver's work a millisecond, as its last steps went.
+    double m_fWorkPerMillisecond = HINT_FIRST_WORK_PER_MILLISECOND;
     // A solution (LURD) from the planned position, kept so that following hints needs one search.
     std::string m_Plan;
     BoardCells m_PlanBoard;

@@ -1,8 +1,12 @@
 // Dead crates of a position.
 #include "solver/DeadPositions.h"
 
+#include <climits>
+
 bool CDeadPositions::Prepare(const SolverPuzzle& puzzle)
 {
+    m_Squares.clear();
+    m_nNext = 0;
     m_pDeadlocks.reset();
     if (!LayGrid(puzzle, &m_Grid))
         return false;
@@ -24,11 +28,26 @@ bool CDeadPositions::IsDeadSquare(int cell) const
 
 void CDeadPositions::FindDeadCrates(const std::vector<int>& crates, std::vector<int>* dead)
 {
-    dead->clear();
+    BeginDeadCrates(crates);
+    ContinueDeadCrates(INT_MAX, dead);
+}
+
+void CDeadPositions::EndLook()
+{
+    for (int p : m_Squares) {
+        m_Occupied[p] = 0;
+        m_Found[p] = 0;
+    }
+    m_Squares.clear();
+    m_nNext = 0;
+}
+
+void CDeadPositions::BeginDeadCrates(const std::vector<int>& crates)
+{
+    EndLook();
     if (!m_pDeadlocks)
         return;
-    std::vector<int> squares;
-    squares.reserve(crates.size());
+    m_Squares.reserve(crates.size());
     for (int cell : crates) {
         if (cell < 0 || cell >= m_nPuzzleCells)
             continue;
@@ -36,11 +55,18 @@ void CDeadPositions::FindDeadCrates(const std::vector<int>& crates, std::vector<
         if (m_Grid.m_Wall[p] || m_Occupied[p])
             continue;
         m_Occupied[p] = 1;
-        squares.push_back(p);
+        m_Squares.push_back(p);
     }
-    for (int p : squares) {
+}
+
+bool CDeadPositions::ContinueDeadCrates(int tests, std::vector<int>* dead)
+{
+    dead->clear();
+    for (; m_nNext < m_Squares.size() && tests > 0; m_nNext++) {
+        const int p = m_Squares[m_nNext];
         if (m_Grid.m_Goal[p] || m_Found[p])
             continue;
+        tests--;
         if (m_Grid.m_Dead[p]) {
             m_Found[p] = 1;
             continue;
@@ -52,12 +78,12 @@ void CDeadPositions::FindDeadCrates(const std::vector<int>& crates, std::vector<
                 m_Found[frozen] = 1;
         }
     }
-    for (int p : squares) {
+    if (m_nNext < m_Squares.size())
+        return false;
+    for (int p : m_Squares) {
         if (m_Found[p])
             dead->push_back((p / m_Grid.m_nWidth - 1) * m_nPuzzleWidth + p % m_Grid.m_nWidth - 1);
     }
-    for (int p : squares) {
-        m_Occupied[p] = 0;
-        m_Found[p] = 0;
-    }
+    EndLook();
+    return true;
 }

@@ -18,6 +18,12 @@ public:
     // Fills dead with the crates (puzzle cell indices, from crates) that can never reach a goal.
     // crates must lie on floor or goal cells of the prepared puzzle; others are left out.
     void FindDeadCrates(const std::vector<int>& crates, std::vector<int>* dead);
+    // The same in pieces, for a caller that must not stop for long (a large clump of crates takes
+    // milliseconds): BeginDeadCrates takes the crates, and ContinueDeadCrates tests up to tests of
+    // them a call, true once all are (dead then filled as FindDeadCrates fills it). A new Begin
+    // drops a look not finished.
+    void BeginDeadCrates(const std::vector<int>& crates);
+    bool ContinueDeadCrates(int tests, std::vector<int>* dead);
 
     // Whether a crate at the puzzle cell could never reach a goal, whatever the other crates do.
     bool IsDeadSquare(int cell) const;
@@ -29,6 +35,10 @@ private:
     std::unique_ptr<CDeadlocks> m_pDeadlocks;
     int m_nPuzzleWidth = 0;
     int m_nPuzzleCells = 0;
+    // The look under way: the crates' squares (marked in m_Occupied), the next to test.
+    std::vector<int> m_Squares;
+    std::size_t m_nNext = 0;
     std::vector<unsigned char> m_Occupied;  // per grid square
     std::vector<unsigned char> m_Found;     // per grid square: already found dead
+    void EndLook();
 };

@@ -112,67 +112,104 @@ uint32_t CDeadlocks::WindowBase(int anchor, uint32_t* goals) const
     return base;
 }
 
+// The proof of the level's windows under way: the window at m_nAnchor has its sets of crates
+// tried one at a time, from m_nPick on.
+struct CDeadlocks::WindowProgress {
+    int m_nAnchor = 0;
+    bool m_bInWindow = false;  // the picks of the window at m_nAnchor are being tried
+    uint32_t m_nBase = 0;
+    uint32_t m_nGoals = 0;
+    int m_Floor[CDeadlockWindows::CELLS] = {};
+    int m_nFloors = 0;
+    uint32_t m_nPick = 0;
+    int m_nProofs = 0;
+    std::unordered_map<uint64_t, uint16_t> m_Proven;   // by window and goals
+    std::vector<std::pair<int, WindowEntry>> m_Found;  // (square of the crate pushed, entry)
+    std::vector<uint64_t> m_Sets;  // of the window: per cell pushed, the crate sets kept
+};
+
+CDeadlocks::~CDeadlocks() {}
+
 // Every window of the level is tried with every set of two crates or more on its floor and goals
 // (not on its dead floor: no crate is ever pushed there). A set is kept for its crate c when the
 // window is dead with c just pushed and c is not frozen off a goal with the window's crates alone:
 // more crates around only freeze more, so the freeze test, which runs first, would find it.
-void CDeadlocks::PrepareWindows()
+bool CDeadlocks::PrepareWindows(CSolverBudget* budget)
 {
+    if (m_bWindowsReady)
+        return true;
+    if (!m_pWindows) {
+        m_pWindows.reset(new WindowProgress);
+        m_pWindows->m_Sets.assign(size_t(CDeadlockWindows::CELLS) * SET_WORDS, 0);
+        m_WindowCrates.assign(m_Grid.m_nCells, 0);
+    }
+    WindowProgress& progress = *m_pWindows;
+    while (progress.m_nAnchor < m_Grid.m_nCells) {
+        const uint64_t work = progress.m_bInWindow ? TryWindowPick() : StartWindow();
+        if (budget && (budget->Tick(work) || budget->SliceUp()))
+            return false;
+    }
+    std::vector<std::pair<int, WindowEntry>>& found = progress.m_Found;
+    m_Chain.clear();
+    std::stable_sort(found.begin(), found.end(),
+                     [](const std::pair<int, WindowEntry>& a,
+                        const std::pair<int, WindowEntry>& b) { return a.first < b.first; });
+    m_WindowFirst.assign(m_Grid.m_nCells + 1, 0);
+    for (const auto& f : found)
+        m_WindowFirst[f.first + 1]++;
+    for (int p = 0; p < m_Grid.m_nCells; p++)
+        m_WindowFirst[p + 1] += m_WindowFirst[p];
+    m_WindowEntries.clear();
+    for (const auto& f : found)
+        m_WindowEntries.push_back(f.second);
+    if (budget)
+        budget->Tick(found.size() * 4 + m_Grid.m_nCells);
+    m_pWindows.reset();
     m_bWindowsReady = true;
+    return true;
+}
+
+// The window at the progress's anchor, when there is one to prove, or the next anchor; the work.
+uint64_t CDeadlocks::StartWindow()
+{
+    WindowProgress& progress = *m_pWindows;
+    const int cells = CDeadlockWindows::CELLS;
+    uint32_t goals = 0;
+    const uint32_t base = WindowBase(progress.m_nAnchor, &goals);
+    if (base == NO_WINDOW) {
+        progress.m_nAnchor++;
+        return 1;
+    }
+    int floors = 0;
+    for (int k = 0; k < cells; k++) {
+        if (((base >> (2 * k)) & 3) == WINDOW_FLOOR)
+            progress.m_Floor[floors++] = k;
+    }
+    if (floors < 2 || progress.m_nProofs + (1 << floors) > WINDOW_PROOFS) {
+        progress.m_nAnchor++;
+        return cells;
+    }
+    progress.m_nProofs += 1 << floors;
+    std::fill(progress.m_Sets.begin(), progress.m_Sets.end(), 0);
+    progress.m_nBase = base;
+    progress.m_nGoals = goals;
+    progress.m_nFloors = floors;
+    progress.m_nPick = 0;
+    progress.m_bInWindow = true;
+    return cells + progress.m_Sets.size();
+}
+
+// The next set of crates of the window being proven, or, after the last, the window's entries;
+// the work.
+uint64_t CDeadlocks::TryWindowPick()
+{
+    WindowProgress& progress = *m_pWindows;
     const int side = CDeadlockWindows::SIDE, width = m_Grid.m_nWidth;
     const int cells = CDeadlockWindows::CELLS;
-    m_WindowCrates.assign(m_Grid.m_nCells, 0);
-    std::unordered_map<uint64_t, uint16_t> proven;   // by window and goals
-    std::vector<std::pair<int, WindowEntry>> found;  // (square of the crate pushed, entry)
-    std::vector<uint64_t> sets(size_t(cells) * SET_WORDS);
-    int proofs = 0;
-    for (int anchor = 0; anchor < m_Grid.m_nCells; anchor++) {
-        uint32_t goals = 0;
-        const uint32_t base = WindowBase(anchor, &goals);
-        if (base == NO_WINDOW)
-            continue;
-        int floor[CDeadlockWindows::CELLS];
-        int floors = 0;
+    const int anchor = progress.m_nAnchor;
+    if (progress.m_nPick == (1u << progress.m_nFloors)) {
         for (int k = 0; k < cells; k++) {
-            if (((base >> (2 * k)) & 3) == WINDOW_FLOOR)
-                floor[floors++] = k;
-        }
-        if (floors < 2 || proofs + (1 << floors) > WINDOW_PROOFS)
-            continue;
-        proofs += 1 << floors;
-        std::fill(sets.begin(), sets.end(), 0);
-        for (uint32_t pick = 0; pick < (1u << floors); pick++) {
-            if (__builtin_popcount(pick) < 2)
-                continue;
-            uint32_t window = base, crates = 0;
-            for (int i = 0; i < floors; i++) {
-                if (pick & (1u << i)) {
-                    window |= uint32_t(WINDOW_CRATE) << (2 * floor[i]);
-                    crates |= 1u << floor[i];
-                }
-            }
-            const uint64_t key = window | uint64_t(goals) << 32;
-            auto known = proven.find(key);
-            if (known == proven.end())
-                known = proven.emplace(key, CDeadlockWindows::Prove(window, goals)).first;
-            const uint16_t dead = known->second;
-            if (dead == 0)
-                continue;
-            for (int k = 0; k < cells; k++) {
-                if (crates & (1u << k))
-                    m_WindowCrates[anchor + k / side * width + k % side] = 1;
-            }
-            for (int k = 0; k < cells; k++) {
-                if (!((dead >> k) & 1))
-                    continue;
-                if (!FreezeDeadlock(m_WindowCrates.data(), anchor + k / side * width + k % side))
-                    sets[size_t(k) * SET_WORDS + crates / 64] |= uint64_t(1) << (crates % 64);
-            }
-            for (int k = 0; k < cells; k++)
-                m_WindowCrates[anchor + k / side * width + k % side] = 0;
-        }
-        for (int k = 0; k < cells; k++) {
-            const uint64_t* set = &sets[size_t(k) * SET_WORDS];
+            const uint64_t* set = &progress.m_Sets[size_t(k) * SET_WORDS];
             uint32_t need = (1u << cells) - 1;
             for (uint32_t crates = 0; crates < (1u << cells); crates++) {
                 if ((set[crates / 64] >> (crates % 64)) & 1)
@@ -189,22 +226,49 @@ void CDeadlocks::PrepareWindows()
                 const int j = __builtin_ctz(need);
                 entry.m_Need[i] = anchor + j / side * width + j % side;
             }
-            found.push_back({pushed, entry});
+            progress.m_Found.push_back({pushed, entry});
             m_WindowSets.insert(m_WindowSets.end(), set, set + SET_WORDS);
         }
+        progress.m_bInWindow = false;
+        progress.m_nAnchor++;
+        return uint64_t(cells) << cells;
     }
-    m_Chain.clear();
-    std::stable_sort(found.begin(), found.end(),
-                     [](const std::pair<int, WindowEntry>& a,
-                        const std::pair<int, WindowEntry>& b) { return a.first < b.first; });
-    m_WindowFirst.assign(m_Grid.m_nCells + 1, 0);
-    for (const auto& f : found)
-        m_WindowFirst[f.first + 1]++;
-    for (int p = 0; p < m_Grid.m_nCells; p++)
-        m_WindowFirst[p + 1] += m_WindowFirst[p];
-    m_WindowEntries.clear();
-    for (const auto& f : found)
-        m_WindowEntries.push_back(f.second);
+    const uint32_t pick = progress.m_nPick++;
+    if (__builtin_popcount(pick) < 2)
+        return 1;
+    uint32_t window = progress.m_nBase, crates = 0;
+    for (int i = 0; i < progress.m_nFloors; i++) {
+        if (pick & (1u << i)) {
+            window |= uint32_t(WINDOW_CRATE) << (2 * progress.m_Floor[i]);
+            crates |= 1u << progress.m_Floor[i];
+        }
+    }
+    uint64_t work = cells;
+    const uint64_t key = window | uint64_t(progress.m_nGoals) << 32;
+    auto known = progress.m_Proven.find(key);
+    if (known == progress.m_Proven.end()) {
+        uint64_t proof = 0;
+        known = progress.m_Proven
+                    .emplace(key, CDeadlockWindows::Prove(window, progress.m_nGoals, &proof))
+                    .first;
+        work += proof * 16;  // a position of the proof tries a dozen pushes, each a flood
+    }
+    const uint16_t dead = known->second;
+    if (dead == 0)
+        return work;
+    for (int k = 0; k < cells; k++) {
+        if (crates & (1u << k))
+            m_WindowCrates[anchor + k / side * width + k % side] = 1;
+    }
+    for (int k = 0; k < cells; k++) {
+        if (!((dead >> k) & 1))
+            continue;
+        if (!FreezeDeadlock(m_WindowCrates.data(), anchor + k / side * width + k % side))
+            progress.m_Sets[size_t(k) * SET_WORDS + crates / 64] |= uint64_t(1) << (crates % 64);
+    }
+    for (int k = 0; k < cells; k++)
+        m_WindowCrates[anchor + k / side * width + k % side] = 0;
+    return work + cells * 4;
 }
 
 static_assert(CDeadlockWindows::SIDE == 3, "WindowDeadlock reads a window's row as three squares");
@@ -212,7 +276,7 @@ static_assert(CDeadlockWindows::SIDE == 3, "WindowDeadlock reads a window's row 
 bool CDeadlocks::WindowDeadlock(const unsigned char* occupied, int p)
 {
     if (!m_bWindowsReady)
-        PrepareWindows();
+        PrepareWindows(nullptr);
     const int side = CDeadlockWindows::SIDE, width = m_Grid.m_nWidth;
     for (uint32_t e = m_WindowFirst[p]; e < m_WindowFirst[p + 1]; e++) {
         const WindowEntry& entry = m_WindowEntries[e];

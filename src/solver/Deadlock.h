@@ -9,11 +9,15 @@
 #include "solver/Grid.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CDeadlocks {
 public:
     explicit CDeadlocks(const SolverGrid& grid);
+    ~CDeadlocks();
+    CDeadlocks(const CDeadlocks&) = delete;
+    CDeadlocks& operator=(const CDeadlocks&) = delete;
 
     // A crate at square p (occupied[p] set) that can move on neither axis, and with it every crate
     // that blocks it, while one of them stands off a goal. Crates that cannot move never will.
@@ -25,9 +29,15 @@ public:
     // The crate at square p (occupied[p] set) was just pushed, so that the keeper stands on a
     // free square beside it: true when a 3 by 3 window around it holds crates proven never to get
     // out of it or onto its goals (CDeadlockWindows), none of them frozen (frozen crates are
-    // FreezeDeadlock's). The windows are proven on the first call, for the level's walls, goals
-    // and dead squares.
+    // FreezeDeadlock's). The windows are proven by PrepareWindows, or what is left of them on the
+    // first call, for the level's walls, goals and dead squares.
     bool WindowDeadlock(const unsigned char* occupied, int p);
+    // Proves the level's windows in pieces (a set of crates of one window a piece) until done
+    // (true), or until the budget's slice is used up or its time spent (false: call again);
+    // without a budget, all at once. Nothing else may be asked until it is done, but
+    // FreezeDeadlock.
+    bool PrepareWindows(CSolverBudget* budget);
+    bool WindowsReady() const { return m_bWindowsReady; }
 
     // The deadlock windows around square p (the crate just pushed), looked up here rather than
     // when the position is stored, as most positions stored are never taken; then the corrals
@@ -60,7 +70,9 @@ public:
     }
 
 private:
-    void PrepareWindows();
+    struct WindowProgress;
+    uint64_t StartWindow();
+    uint64_t TryWindowPick();
     uint32_t WindowBase(int anchor, uint32_t* goals) const;
     bool NoCorralNear(const unsigned char* occupied, int keeper, int p) const;
     bool Frozen(const unsigned char* occupied, int p, std::vector<int>* chain);
@@ -89,6 +101,7 @@ private:
     // Windows proven per level, at most: a large open level is not worth more.
     static constexpr int WINDOW_PROOFS = 1 << 16;
     bool m_bWindowsReady = false;
+    std::unique_ptr<WindowProgress> m_pWindows;  // while the windows are being proven
     std::vector<uint32_t> m_WindowFirst;  // per square: m_WindowEntries[first[p], first[p + 1])
     std::vector<WindowEntry> m_WindowEntries;
     std::vector<uint64_t> m_WindowSets;

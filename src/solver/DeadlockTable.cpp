@@ -76,6 +76,7 @@ public:
         m_nWall = 0;
         m_nDeadFloor = 0;
         m_nGoal = 0;
+        m_nSearched = 0;
         uint32_t crates = 0;
         for (int k = 0; k < CDeadlockWindows::CELLS; k++) {
             const uint32_t bit = 1u << Square(k);
@@ -99,7 +100,9 @@ public:
                 continue;
             const uint32_t area = Flood(bit, blocked);
             tried |= area;
-            if (!Clears(crates, area))
+            const bool clears = Clears(crates, area);
+            m_nSearched += m_Queue.size();
+            if (!clears)
                 failed |= area;
         }
         uint16_t dead = 0;
@@ -120,6 +123,9 @@ public:
         }
         return dead;
     }
+
+    // Positions searched by the last Prove.
+    uint64_t Searched() const { return m_nSearched; }
 
 private:
     // Breadth first from crates with the keeper in area; true when every crate leaves or stands on
@@ -167,6 +173,7 @@ private:
     uint32_t m_nWall = 0;
     uint32_t m_nDeadFloor = 0;
     uint32_t m_nGoal = 0;
+    uint64_t m_nSearched = 0;
     std::vector<uint32_t> m_Seen;  // stamps per (crates, keeper area's smallest square)
     uint32_t m_nStamp = 0;
     std::vector<Position> m_Queue;
@@ -174,9 +181,12 @@ private:
 
 }  // namespace
 
-uint16_t CDeadlockWindows::Prove(uint32_t window, uint32_t goals)
+uint16_t CDeadlockWindows::Prove(uint32_t window, uint32_t goals, uint64_t* work)
 {
     // Its scratch (the positions seen) is kept for the next window.
     static thread_local CProver prover;
-    return prover.Prove(window, goals);
+    const uint16_t dead = prover.Prove(window, goals);
+    if (work)
+        *work += prover.Searched();
+    return dead;
 }

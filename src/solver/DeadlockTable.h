@@ -28,5 +28,6 @@ public:
     // dead: the pushes of any solution on the window's crates would, with the level's other crates
     // taken away and its walls outside the window knocked down (which only gives room), be such a
     // sequence.
-    static uint16_t Prove(uint32_t window, uint32_t goals = 0);
+    // work, when given, is added the positions the proof searched.
+    static uint16_t Prove(uint32_t window, uint32_t goals = 0, uint64_t* work = nullptr);
 };

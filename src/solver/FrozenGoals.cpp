@@ -27,6 +27,15 @@ std::size_t CFrozenGoals::Bytes() const
            m_Walls.capacity() + m_Crates.capacity();
 }
 
+bool CFrozenGoals::Release(std::size_t piece)
+{
+    // An entry costs a free of its own: a few hundred bytes' worth of pages.
+    for (std::size_t n = piece / 256 + 1; n > 0 && !m_Entries.empty(); n--)
+        m_Entries.erase(m_Entries.begin());
+    return m_Entries.empty() && ReleasePages(m_Reach.data(), m_Reach.capacity() * sizeof(uint64_t),
+                                             piece, &m_nReachReleased);
+}
+
 bool CFrozenGoals::Stuck(int p)
 {
     // The crates around p are followed along every chain of them, which a large clump of crates

@@ -36,6 +36,9 @@ public:
 
     uint64_t m_nDeadlocks = 0;
     std::size_t Bytes() const;
+    // Frees the tables a piece of about piece bytes at a time; true once little is left. Nothing
+    // else may be asked afterwards.
+    bool Release(std::size_t piece);
 
 private:
     struct Entry {
@@ -61,6 +64,7 @@ private:
     // Per square, for each set of frozen crates met: the goals left that a crate there can still
     // be pushed onto, the frozen crates walls (a bit each).
     std::vector<uint64_t> m_Reach;
+    std::size_t m_nReachReleased = 0;     // its bytes given back by Release
     std::vector<unsigned char> m_Walls;   // the grid's walls, and the frozen crates while marked
     std::vector<unsigned char> m_Crates;  // the crates on goals while marked
     int m_nSteps = 0;

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <ctime>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 double ProcessCpuSeconds()
 {
@@ -34,6 +38,28 @@ bool CSolverBudget::ReadClock()
 }
 
 double CSolverBudget::CpuSecondsUsed() const { return ProcessCpuSeconds() - m_fStarted; }
+
+bool ReleasePages(void* data, std::size_t bytes, std::size_t piece, std::size_t* done)
+{
+    if (!data || *done >= bytes) {
+        *done = bytes;
+        return true;
+    }
+#ifdef MADV_DONTNEED
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = uintptr_t(data);
+    const std::size_t next = std::min(bytes, *done + std::max(piece, std::size_t(page)));
+    // Whole pages only: the block's first and last may share theirs with other memory.
+    const uintptr_t from = (start + *done + page - 1) & ~(page - 1);
+    const uintptr_t to = (start + next) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    *done = next == bytes ? bytes : std::size_t(to - start);
+#else
+    *done = bytes;
+#endif
+    return *done >= bytes;
+}
 
 std::size_t SolverGrid::Bytes() const
 {
@@ -116,42 +142,88 @@ void MarkDeadSquares(SolverGrid* grid)
 
 EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid)
 {
-    if (!LayGrid(puzzle, grid))
-        return GRID_BAD;
+    CGridBuilder builder;
+    EGridBuild built;
+    while ((built = builder.Step(puzzle, budget, grid)) == GRID_BUILDING) {
+    }
+    return built;
+}
 
-    // Push distances, by pulling each goal's crate backwards over the empty grid.
-    const size_t table = grid->m_Goals.size() * size_t(grid->m_nCells);
-    if (budget->MemoryUp((table + grid->m_nCells) * sizeof(uint16_t) + grid->Bytes()))
-        return GRID_OUT_OF_MEMORY;
-    grid->m_GoalDist.assign(table, DIST_INF);
-    budget->NoteBytes((table + grid->m_nCells) * sizeof(uint16_t) + grid->Bytes());
-    std::vector<int> queue(grid->m_nCells);
-    for (size_t g = 0; g < grid->m_Goals.size(); g++) {
-        uint16_t* dist = &grid->m_GoalDist[g * grid->m_nCells];
-        int head = 0, tail = 0;
-        dist[grid->m_Goals[g]] = 0;
-        queue[tail++] = grid->m_Goals[g];
-        while (head < tail) {
-            int c = queue[head++];
-            for (int d : grid->m_Dirs) {
-                int from = c + d;
-                if (!grid->m_Wall[from] && !grid->m_Wall[from + d] && dist[from] == DIST_INF) {
-                    dist[from] = uint16_t(dist[c] + 1);
-                    queue[tail++] = from;
+EGridBuild CGridBuilder::Step(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid)
+{
+    while (m_eStage != DONE) {
+        if (budget->SliceUp())
+            return GRID_BUILDING;
+        const size_t cells = size_t(grid->m_nCells);
+        switch (m_eStage) {
+        case LAY: {
+            if (!LayGrid(puzzle, grid))
+                return GRID_BAD;
+            // Push distances, by pulling each goal's crate backwards over the empty grid. The table
+            // is taken whole, its rows filled one goal a piece.
+            const size_t table = grid->m_Goals.size() * size_t(grid->m_nCells);
+            const size_t bytes = (table + grid->m_nCells) * sizeof(uint16_t) + grid->Bytes();
+            if (budget->MemoryUp(bytes))
+                return GRID_OUT_OF_MEMORY;
+            grid->m_GoalDist.clear();
+            grid->m_GoalDist.reserve(table);
+            budget->NoteBytes(bytes);
+            m_Queue.resize(grid->m_nCells);
+            m_nGoal = 0;
+            m_eStage = DISTANCES;
+            if (budget->Tick(uint64_t(puzzle.m_Cells.size()) + grid->m_nCells))
+                return GRID_OUT_OF_TIME;
+            break;
+        }
+        case DISTANCES: {
+            if (m_nGoal == grid->m_Goals.size()) {
+                grid->m_NearestGoal.assign(cells, DIST_INF);
+                m_nGoal = 0;
+                m_eStage = NEAREST;
+                break;
+            }
+            grid->m_GoalDist.insert(grid->m_GoalDist.end(), cells, DIST_INF);
+            uint16_t* dist = &grid->m_GoalDist[m_nGoal * cells];
+            int head = 0, tail = 0;
+            dist[grid->m_Goals[m_nGoal]] = 0;
+            m_Queue[tail++] = grid->m_Goals[m_nGoal];
+            while (head < tail) {
+                int c = m_Queue[head++];
+                for (int d : grid->m_Dirs) {
+                    int from = c + d;
+                    if (!grid->m_Wall[from] && !grid->m_Wall[from + d] && dist[from] == DIST_INF) {
+                        dist[from] = uint16_t(dist[c] + 1);
+                        m_Queue[tail++] = from;
+                    }
                 }
             }
+            m_nGoal++;
+            if (budget->Tick(uint64_t(tail) + cells / 8))
+                return GRID_OUT_OF_TIME;
+            break;
         }
-        if (budget->Tick(uint64_t(tail) + grid->m_nCells / 8))
-            return GRID_OUT_OF_TIME;
+        case NEAREST: {
+            if (m_nGoal == grid->m_Goals.size()) {
+                m_eStage = DEAD;
+                break;
+            }
+            const uint16_t* dist = &grid->m_GoalDist[m_nGoal * cells];
+            for (size_t p = 0; p < cells; p++)
+                grid->m_NearestGoal[p] = std::min(grid->m_NearestGoal[p], dist[p]);
+            m_nGoal++;
+            if (budget->Tick(uint64_t(cells) /
+                             16))  // a pass the processor does many squares at once
+                return GRID_OUT_OF_TIME;
+            break;
+        }
+        case DEAD:
+            MarkDeadSquares(grid);
+            m_Queue = std::vector<int>();
+            m_eStage = DONE;
+            budget->Tick(cells);
+            break;
+        case DONE: break;
+        }
     }
-    grid->m_NearestGoal.assign(grid->m_nCells, DIST_INF);
-    for (size_t g = 0; g < grid->m_Goals.size(); g++) {
-        const uint16_t* dist = &grid->m_GoalDist[g * grid->m_nCells];
-        for (int p = 0; p < grid->m_nCells; p++)
-            grid->m_NearestGoal[p] = std::min(grid->m_NearestGoal[p], dist[p]);
-        if (budget->Tick(uint64_t(grid->m_nCells) / 4))
-            return GRID_OUT_OF_TIME;
-    }
-    MarkDeadSquares(grid);
     return GRID_MADE;
 }

@@ -21,10 +21,21 @@ public:
     bool Tick(uint64_t work)
     {
         m_nWork += work;
+        m_nSliceWork += work;
         if (m_nWork < WORK_PER_CLOCK_READ)
             return m_bTimeUp;
         return ReadClock();
     }
+    // A slice of work: what Tick counts from here on, against an allowance. Every part of a solve
+    // that a slice may stop in looks at SliceUp between pieces of its work and goes on with the
+    // next piece in the next slice; without a slice (the default) none stops.
+    void StartSlice(uint64_t allowance)
+    {
+        m_nSliceWork = 0;
+        m_nSliceAllowance = allowance;
+    }
+    bool SliceUp() const { return m_nSliceWork >= m_nSliceAllowance; }
+    uint64_t SliceWork() const { return m_nSliceWork; }
     bool ReadClock();
     bool TimeUp() const { return m_bTimeUp; }
     // A stage that may use only the given share of the time and positions from the start on.
@@ -62,7 +73,15 @@ private:
     std::size_t m_nPeakBytes = 0;
     uint64_t m_nWork = 0;
     bool m_bTimeUp = false;
+    uint64_t m_nSliceWork = 0;
+    uint64_t m_nSliceAllowance = UINT64_MAX;
 };
+
+// Gives the system back the pages of the large block [data, data + bytes), a piece of about
+// piece bytes a call, from *done on (0 at first); true once the whole block is given back. Its
+// contents read as zeros afterwards, and freeing it then costs little, where freeing hundreds of
+// megabytes of written pages at once takes tens of milliseconds.
+bool ReleasePages(void* data, std::size_t bytes, std::size_t piece, std::size_t* done);
 
 struct SolverGrid {
     int m_nWidth = 0;  // with the border
@@ -89,7 +108,13 @@ struct SolverGrid {
     std::size_t Bytes() const;
 };
 
-enum EGridBuild { GRID_MADE, GRID_BAD, GRID_OUT_OF_TIME, GRID_OUT_OF_MEMORY };
+enum EGridBuild {
+    GRID_MADE,
+    GRID_BAD,
+    GRID_OUT_OF_TIME,
+    GRID_OUT_OF_MEMORY,
+    GRID_BUILDING,  // the budget's slice ended first: CGridBuilder::Step goes on from there
+};
 
 // Lays walls, goals, crates and the keeper; false when the puzzle cannot be searched (see
 // SOLVE_BAD_PUZZLE).
@@ -103,3 +128,18 @@ void MarkDeadSquares(SolverGrid* grid);
 // Lays the grid of a puzzle and works out its tables. The goal distances take a table of goals
 // times squares, which is refused beforehand when it would not fit the budget.
 EGridBuild BuildGrid(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid);
+
+// BuildGrid in pieces of about the squares of the grid each (the laying, one goal's distances,
+// the nearest goals by one goal, the dead squares): Step makes pieces until the grid is made, or
+// the budget runs out, or its slice is used up (GRID_BUILDING). The grid and the puzzle must stay
+// the same from the first Step to the last; the grid comes out as BuildGrid makes it.
+class CGridBuilder {
+public:
+    EGridBuild Step(const SolverPuzzle& puzzle, CSolverBudget* budget, SolverGrid* grid);
+
+private:
+    enum EStage { LAY, DISTANCES, NEAREST, DEAD, DONE };
+    EStage m_eStage = LAY;
+    std::size_t m_nGoal = 0;  // the next goal of DISTANCES or NEAREST
+    std::vector<int> m_Queue;
+};

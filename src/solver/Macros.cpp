@@ -40,200 +40,315 @@ const char MOVE_LETTERS[] = "lurd";
 const char PUSH_LETTERS[] = "LURD";
 }  // namespace
 
-CGoalMacros::CGoalMacros(const SolverGrid& grid) : m_Grid(grid)
+// The search for the rooms under way.
+struct CGoalMacros::RoomSearch {
+    enum EStage { FLOOR, PARTS, ORDERS };
+    EStage m_eStage = FLOOR;
+    // The floor the keeper could walk over without crates.
+    std::vector<unsigned char> m_Floor;
+    // PARTS: the next square to try as an entrance, the marks of the floods from it.
+    int m_nSquare = 0;
+    std::vector<int> m_Mark;
+    int m_nStamp = 0;
+    std::vector<Room> m_Found;
+    // ORDERS: the room of m_Found being ordered, its goals and the pushes into it tried (sets of
+    // directions), the entry tried, and the order found so far backwards with the goals left;
+    // m_nCandidate is the next goal of those left to try as the last.
+    std::size_t m_nRoom = 0;
+    bool m_bRoomOpen = false;
+    std::vector<int> m_Goals;
+    bool m_bAll = false;  // the room holds every goal of the level
+    std::vector<int> m_Entries;
+    std::size_t m_nEntry = 0;
+    std::vector<int> m_Left, m_Order;
+    std::size_t m_nCandidate = 0;
+    // Then the macros of the room kept (m_Rooms.back()), direction by direction, goal by goal.
+    bool m_bMacros = false;
+    int m_nMacroDir = 0;
+    std::vector<int> m_Filled;
+};
+
+CGoalMacros::CGoalMacros(const SolverGrid& grid, EPrepare prepare) : m_Grid(grid)
 {
     m_Entry.assign(size_t(grid.m_nCells) * 4, -1);
     m_Local.assign(grid.m_nCells, -1);
     if (grid.m_Goals.size() != grid.m_Crates.size() || grid.m_nStart < 0)
         return;
-    FindRooms();
+    m_pSearch.reset(new RoomSearch);
+    if (prepare == AT_ONCE)
+        Prepare(nullptr);
 }
 
-void CGoalMacros::FindRooms()
+CGoalMacros::~CGoalMacros() {}
+
+bool CGoalMacros::Prepare(CSolverBudget* budget)
+{
+    while (m_pSearch) {
+        const uint64_t work = RoomStep();
+        if (budget && m_pSearch && (budget->Tick(work) || budget->SliceUp()))
+            return false;
+    }
+    return true;
+}
+
+// One piece of the search for rooms: the floor, a square tried as an entrance, a goal tried as
+// the last of a room's order, or a room's macro planned. Returns the work.
+uint64_t CGoalMacros::RoomStep()
 {
     const SolverGrid& g = m_Grid;
-    // The floor the keeper could walk over without crates.
-    std::vector<unsigned char> floor(g.m_nCells, 0);
-    std::vector<int> queue{g.m_nStart};
-    floor[g.m_nStart] = 1;
-    for (size_t head = 0; head < queue.size(); head++) {
-        for (int d : g.m_Dirs) {
-            const int n = queue[head] + d;
-            if (!g.m_Wall[n] && !floor[n]) {
-                floor[n] = 1;
-                queue.push_back(n);
-            }
-        }
-    }
-    // Each square's parts of the floor without it, flooded from its neighbours up to one square
-    // more than a room may have; of rooms with the same goals, the smallest is kept (its
-    // entrance the nearest to them).
-    std::vector<int> mark(g.m_nCells, -1);
-    int stamp = 0;
-    std::vector<Room> found;
-    for (int e = 0; e < g.m_nCells; e++) {
-        if (!floor[e] || g.m_Goal[e])
-            continue;
-        struct Part {
-            std::vector<int> m_Squares;
-            bool m_bWhole;  // flooded to its end
-        };
-        std::vector<Part> parts;
-        for (int d : g.m_Dirs) {
-            const int start = e + d;
-            if (!floor[start])
-                continue;
-            bool seen = false;
-            for (const Part& part : parts)
-                seen = seen || std::find(part.m_Squares.begin(), part.m_Squares.end(), start) !=
-                                   part.m_Squares.end();
-            if (seen)
-                continue;
-            stamp++;
-            Part part;
-            part.m_Squares.push_back(start);
-            mark[start] = stamp;
-            mark[e] = stamp;
-            size_t head = 0;
-            while (head < part.m_Squares.size() && int(part.m_Squares.size()) <= MAX_ROOM_SQUARES) {
-                const int c = part.m_Squares[head++];
-                for (int dd : g.m_Dirs) {
-                    const int n = c + dd;
-                    if (floor[n] && mark[n] != stamp) {
-                        mark[n] = stamp;
-                        part.m_Squares.push_back(n);
-                    }
+    RoomSearch& search = *m_pSearch;
+    switch (search.m_eStage) {
+    case RoomSearch::FLOOR: {
+        std::vector<unsigned char>& floor = search.m_Floor;
+        floor.assign(g.m_nCells, 0);
+        std::vector<int> queue{g.m_nStart};
+        floor[g.m_nStart] = 1;
+        for (size_t head = 0; head < queue.size(); head++) {
+            for (int d : g.m_Dirs) {
+                const int n = queue[head] + d;
+                if (!g.m_Wall[n] && !floor[n]) {
+                    floor[n] = 1;
+                    queue.push_back(n);
                 }
             }
-            part.m_bWhole = head == part.m_Squares.size();
-            parts.push_back(part);
         }
-        if (parts.size() < 2)
-            continue;
-        for (Part& part : parts) {
-            if (!part.m_bWhole)
-                continue;
-            int goals = 0;
-            for (int p : part.m_Squares)
-                goals += g.m_Goal[p];
-            if (goals == 0 || goals > MAX_ROOM_GOALS)
-                continue;
-            std::sort(part.m_Squares.begin(), part.m_Squares.end());
-            // Crates come into a room from the rest of the level: a part that holds all of them
-            // is the level less a pocket, not a room.
-            bool outside = false;
-            for (uint16_t c : g.m_Crates)
-                outside = outside || (floor[c] && c != e &&
-                                      !std::binary_search(part.m_Squares.begin(),
-                                                          part.m_Squares.end(), int(c)));
-            if (!outside)
-                continue;
-            Room room;
-            room.m_nEntrance = e;
-            room.m_Squares = part.m_Squares;
-            bool kept = false;
-            for (Room& other : found) {
-                bool same = true;
-                for (int p : room.m_Squares)
-                    same = same && (!g.m_Goal[p] || std::binary_search(other.m_Squares.begin(),
-                                                                       other.m_Squares.end(), p));
-                for (int p : other.m_Squares)
-                    same = same && (!g.m_Goal[p] || std::binary_search(room.m_Squares.begin(),
-                                                                       room.m_Squares.end(), p));
-                if (same) {
-                    if (room.m_Squares.size() < other.m_Squares.size())
-                        other = room;
-                    kept = true;
-                    break;
-                }
-            }
-            if (!kept)
-                found.push_back(room);
-        }
+        search.m_Mark.assign(g.m_nCells, -1);
+        search.m_eStage = RoomSearch::PARTS;
+        return uint64_t(g.m_nCells) * 2;
     }
+    case RoomSearch::PARTS:
+        if (search.m_nSquare == g.m_nCells) {
+            search.m_eStage = RoomSearch::ORDERS;
+            return 1;
+        }
+        return FindRoomsAt(search.m_nSquare++);
+    case RoomSearch::ORDERS:
+        if (search.m_nRoom == search.m_Found.size()) {
+            m_pSearch.reset();
+            return 1;
+        }
+        return search.m_bMacros ? PlanRoomMacro() : OrderRoom();
+    }
+    return 1;
+}
 
-    for (Room& room : found) {
-        const int e = room.m_nEntrance;
+// Each square's parts of the floor without it, flooded from its neighbours up to one square more
+// than a room may have; of rooms with the same goals, the smallest is kept (its entrance the
+// nearest to them). Returns the work.
+uint64_t CGoalMacros::FindRoomsAt(int e)
+{
+    const SolverGrid& g = m_Grid;
+    RoomSearch& search = *m_pSearch;
+    const std::vector<unsigned char>& floor = search.m_Floor;
+    std::vector<int>& mark = search.m_Mark;
+    std::vector<Room>& found = search.m_Found;
+    if (!floor[e] || g.m_Goal[e])
+        return 1;
+    uint64_t work = 4;
+    struct Part {
+        std::vector<int> m_Squares;
+        bool m_bWhole;  // flooded to its end
+    };
+    std::vector<Part> parts;
+    for (int d : g.m_Dirs) {
+        const int start = e + d;
+        if (!floor[start])
+            continue;
+        bool seen = false;
+        for (const Part& part : parts)
+            seen = seen || std::find(part.m_Squares.begin(), part.m_Squares.end(), start) !=
+                               part.m_Squares.end();
+        if (seen)
+            continue;
+        const int stamp = ++search.m_nStamp;
+        Part part;
+        part.m_Squares.push_back(start);
+        mark[start] = stamp;
+        mark[e] = stamp;
+        size_t head = 0;
+        while (head < part.m_Squares.size() && int(part.m_Squares.size()) <= MAX_ROOM_SQUARES) {
+            const int c = part.m_Squares[head++];
+            for (int dd : g.m_Dirs) {
+                const int n = c + dd;
+                if (floor[n] && mark[n] != stamp) {
+                    mark[n] = stamp;
+                    part.m_Squares.push_back(n);
+                }
+            }
+        }
+        part.m_bWhole = head == part.m_Squares.size();
+        work += part.m_Squares.size() * 8;
+        parts.push_back(part);
+    }
+    if (parts.size() < 2)
+        return work;
+    for (Part& part : parts) {
+        if (!part.m_bWhole)
+            continue;
+        int goals = 0;
+        for (int p : part.m_Squares)
+            goals += g.m_Goal[p];
+        if (goals == 0 || goals > MAX_ROOM_GOALS)
+            continue;
+        std::sort(part.m_Squares.begin(), part.m_Squares.end());
+        // Crates come into a room from the rest of the level: a part that holds all of them
+        // is the level less a pocket, not a room.
+        bool outside = false;
+        for (uint16_t c : g.m_Crates)
+            outside = outside ||
+                      (floor[c] && c != e &&
+                       !std::binary_search(part.m_Squares.begin(), part.m_Squares.end(), int(c)));
+        work += g.m_Crates.size() * 4 + found.size() * part.m_Squares.size();
+        if (!outside)
+            continue;
+        Room room;
+        room.m_nEntrance = e;
+        room.m_Squares = part.m_Squares;
+        bool kept = false;
+        for (Room& other : found) {
+            bool same = true;
+            for (int p : room.m_Squares)
+                same = same && (!g.m_Goal[p] || std::binary_search(other.m_Squares.begin(),
+                                                                   other.m_Squares.end(), p));
+            for (int p : other.m_Squares)
+                same = same && (!g.m_Goal[p] || std::binary_search(room.m_Squares.begin(),
+                                                                   room.m_Squares.end(), p));
+            if (same) {
+                if (room.m_Squares.size() < other.m_Squares.size())
+                    other = room;
+                kept = true;
+                break;
+            }
+        }
+        if (!kept)
+            found.push_back(room);
+    }
+    return work;
+}
+
+// A packing order for the room being ordered, one candidate at a time: backwards from the room
+// full, a goal that can be filled last of those left, for every push of the entry tried; the
+// entries tried are all of the room's together, then each alone. Returns the work.
+uint64_t CGoalMacros::OrderRoom()
+{
+    const SolverGrid& g = m_Grid;
+    RoomSearch& search = *m_pSearch;
+    Room& room = search.m_Found[search.m_nRoom];
+    const int e = room.m_nEntrance;
+    if (!search.m_bRoomOpen) {
         auto inRoom = [&](int p) {
             return std::binary_search(room.m_Squares.begin(), room.m_Squares.end(), p);
         };
-        std::vector<int> goals;
+        search.m_Goals.clear();
         for (int p : room.m_Squares) {
             if (g.m_Goal[p])
-                goals.push_back(p);
+                search.m_Goals.push_back(p);
         }
         // The whole level's last crate need not let the keeper out.
-        const bool all = goals.size() == g.m_Goals.size();
+        search.m_bAll = search.m_Goals.size() == g.m_Goals.size();
         // Pushes into the room from outside, each tried alone when not all share an order.
-        std::vector<int> entries;
         int every = 0;
         for (int k = 0; k < 4; k++) {
             const int d = g.m_Dirs[k];
-            if (floor[e - d] && !inRoom(e - d) && inRoom(e + d))
+            if (search.m_Floor[e - d] && !inRoom(e - d) && inRoom(e + d))
                 every |= 1 << k;
         }
-        if (every == 0) {
-            m_Rooms.push_back(room);
-            m_Macros.emplace_back(4);
-            continue;
-        }
-        entries.push_back(every);
+        search.m_Entries.clear();
+        if (every != 0)
+            search.m_Entries.push_back(every);
         for (int k = 0; k < 4; k++) {
             if ((every >> k & 1) && every != 1 << k)
-                entries.push_back(1 << k);
+                search.m_Entries.push_back(1 << k);
         }
-        for (int dirs : entries) {
-            // Backwards from the room full: a goal that can be filled last of those left.
-            std::vector<int> left(goals), order;
-            Macro unused;
-            while (!left.empty()) {
-                bool took = false;
-                for (size_t i = 0; i < left.size() && !took; i++) {
-                    std::vector<int> others(left);
-                    others.erase(others.begin() + i);
-                    const bool exit = !(all && left.size() == goals.size());
-                    bool every_dir = true;
-                    for (int k = 0; k < 4 && every_dir; k++) {
-                        if (dirs >> k & 1)
-                            every_dir = Plan(room, k, others, left[i], exit, &unused);
-                    }
-                    if (every_dir) {
-                        order.push_back(left[i]);
-                        left.erase(left.begin() + i);
-                        took = true;
-                    }
-                }
-                if (!took)
-                    break;
-            }
-            if (!left.empty())
-                continue;
-            std::reverse(order.begin(), order.end());
-            room.m_Order = order;
-            room.m_nEntries = dirs;
-            break;
-        }
-        const int index = int(m_Rooms.size());
+        search.m_nEntry = 0;
+        search.m_Left = search.m_Goals;
+        search.m_Order.clear();
+        search.m_nCandidate = 0;
+        search.m_bRoomOpen = true;
+        return room.m_Squares.size() * 4;
+    }
+    if (search.m_nEntry < search.m_Entries.size() && search.m_Left.empty()) {
+        std::reverse(search.m_Order.begin(), search.m_Order.end());
+        room.m_Order = search.m_Order;
+        room.m_nEntries = search.m_Entries[search.m_nEntry];
+        search.m_nEntry = search.m_Entries.size();
+    }
+    if (search.m_nEntry == search.m_Entries.size()) {
+        // The room is kept, with its order when one was found; its macros follow.
         m_Rooms.push_back(room);
         m_Macros.emplace_back(4);
-        if (room.m_Order.empty())
-            continue;
-        for (int k = 0; k < 4; k++) {
-            if (!(room.m_nEntries >> k & 1))
-                continue;
-            std::vector<Macro>& macros = m_Macros[index][k];
-            std::vector<int> filled;
-            for (size_t i = 0; i < room.m_Order.size(); i++) {
-                Macro macro;
-                const bool exit = !(all && i + 1 == room.m_Order.size());
-                Plan(room, k, filled, room.m_Order[i], exit, &macro);
-                macros.push_back(macro);
-                filled.push_back(room.m_Order[i]);
-            }
-            m_Entry[size_t(e) * 4 + k] = index;
-            m_bAny = true;
-        }
+        search.m_bRoomOpen = false;
+        search.m_bMacros = !room.m_Order.empty();
+        search.m_nMacroDir = 0;
+        search.m_Filled.clear();
+        if (!search.m_bMacros)
+            search.m_nRoom++;
+        return 1;
     }
+    if (search.m_nCandidate == search.m_Left.size()) {
+        // No goal can be filled last: the next entry, from the room full again.
+        search.m_nEntry++;
+        search.m_Left = search.m_Goals;
+        search.m_Order.clear();
+        search.m_nCandidate = 0;
+        return 1;
+    }
+    const int dirs = search.m_Entries[search.m_nEntry];
+    const size_t i = search.m_nCandidate;
+    std::vector<int> others(search.m_Left);
+    others.erase(others.begin() + i);
+    const bool exit = !(search.m_bAll && search.m_Left.size() == search.m_Goals.size());
+    bool everyDir = true;
+    Macro unused;
+    const uint64_t before = m_nPlanWork;
+    for (int k = 0; k < 4 && everyDir; k++) {
+        if (dirs >> k & 1)
+            everyDir = Plan(room, k, others, search.m_Left[i], exit, &unused);
+    }
+    if (everyDir) {
+        search.m_Order.push_back(search.m_Left[i]);
+        search.m_Left.erase(search.m_Left.begin() + i);
+        search.m_nCandidate = 0;
+    } else {
+        search.m_nCandidate++;
+    }
+    return m_nPlanWork - before + 1;
+}
+
+// The macro of the next goal of the last room kept, for the direction being planned: the crate
+// comes with the goals before it in the order filled. Returns the work.
+uint64_t CGoalMacros::PlanRoomMacro()
+{
+    RoomSearch& search = *m_pSearch;
+    const int index = int(m_Rooms.size()) - 1;
+    const Room& room = m_Rooms[index];
+    const int k = search.m_nMacroDir;
+    if (k == 4) {
+        search.m_bMacros = false;
+        search.m_nRoom++;
+        return 1;
+    }
+    if (!(room.m_nEntries >> k & 1)) {
+        search.m_nMacroDir++;
+        return 1;
+    }
+    std::vector<Macro>& macros = m_Macros[index][k];
+    const size_t i = macros.size();
+    // The whole level's last crate need not let the keeper out.
+    const bool all = search.m_Goals.size() == m_Grid.m_Goals.size();
+    Macro macro;
+    const bool exit = !(all && i + 1 == room.m_Order.size());
+    const uint64_t before = m_nPlanWork;
+    Plan(room, k, search.m_Filled, room.m_Order[i], exit, &macro);
+    macros.push_back(macro);
+    search.m_Filled.push_back(room.m_Order[i]);
+    if (macros.size() == room.m_Order.size()) {
+        m_Entry[size_t(room.m_nEntrance) * 4 + k] = index;
+        m_bAny = true;
+        search.m_nMacroDir++;
+        search.m_Filled.clear();
+    }
+    return m_nPlanWork - before + 1;
 }
 
 bool CGoalMacros::Plan(const Room& room, int dir, const std::vector<int>& filled, int goal,
@@ -308,6 +423,7 @@ bool CGoalMacros::Plan(const Room& room, int dir, const std::vector<int>& filled
             }
         }
     }
+    m_nPlanWork += queue.size() * 4 + area.size() + size_t(n);
     if (found >= 0) {
         std::string moves;
         for (int s = found; s != start; s = via[s]) {

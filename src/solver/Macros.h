@@ -40,6 +40,7 @@
 #pragma once
 #include "solver/Grid.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,18 @@ private:
 
 class CGoalMacros {
 public:
+    enum EPrepare { AT_ONCE, IN_PIECES };
     // Finds the goal rooms of the grid and their packing orders; none when the grid has more
-    // goals than crates (a room need not then be filled at all).
-    explicit CGoalMacros(const SolverGrid& grid);
+    // goals than crates (a room need not then be filled at all). IN_PIECES: Prepare finds them.
+    explicit CGoalMacros(const SolverGrid& grid, EPrepare prepare = AT_ONCE);
+    ~CGoalMacros();
+    CGoalMacros(const CGoalMacros&) = delete;
+    CGoalMacros& operator=(const CGoalMacros&) = delete;
+    // Finds the rooms in pieces (a square tried as an entrance, a goal tried as the last of an
+    // order, a macro planned) until done (true), or until the budget's slice is used up or its
+    // time spent (false: call again); without a budget, all at once. Nothing else may be asked
+    // until it is done. The rooms come out as found at once.
+    bool Prepare(CSolverBudget* budget);
 
     struct Room {
         int m_nEntrance = -1;
@@ -110,7 +120,11 @@ private:
     // The macro of room entry (an index of m_Rooms) for the crate on its entrance, pushed in
     // direction dir, when the room's crates stand on a prefix of its order.
     const Macro* Fire(const unsigned char* blocked, int room, int dir) const;
-    void FindRooms();
+    struct RoomSearch;
+    uint64_t RoomStep();
+    uint64_t FindRoomsAt(int e);
+    uint64_t OrderRoom();
+    uint64_t PlanRoomMacro();
     // The fewest moves that bring a crate from the entrance (the keeper behind it, in direction
     // dir) onto goal, the squares of filled taken by crates, the keeper staying in the room; and,
     // with exit, able to walk back to the entrance at the end. False when there is no such way.
@@ -127,4 +141,6 @@ private:
     bool m_bAny = false;
     // Work space of Plan, by square: its index in the squares planned over, or -1.
     std::vector<int> m_Local;
+    uint64_t m_nPlanWork = 0;  // the states and squares that Plan went through, all told
+    std::unique_ptr<RoomSearch> m_pSearch;  // while the rooms are being found
 };

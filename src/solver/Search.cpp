@@ -269,18 +269,18 @@ private:
 };
 
 // Memory for the large tables of a search, read at random: on large pages where the system gives
-// them, which saves most of the address translation misses. A size of LARGE_PAGE or more is rounded
-// up to whole large pages; free it with std::free.
+// them (largePages), which saves most of the address translation misses. A size of LARGE_PAGE or
+// more is rounded up to whole large pages; free it with std::free.
 namespace {
 const size_t LARGE_PAGE = size_t(2) << 20;
-void* AllocateLarge(size_t bytes)
+void* AllocateLarge(size_t bytes, bool largePages)
 {
     if (bytes < LARGE_PAGE)
         return std::malloc(bytes);
     bytes = (bytes + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
     void* memory = std::aligned_alloc(LARGE_PAGE, bytes);
 #ifdef MADV_HUGEPAGE
-    if (memory)
+    if (memory && largePages)
         madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
     return memory;
@@ -300,15 +300,25 @@ public:
     uint64_t& operator[](size_t i) { return m_pSlots[i]; }
     uint64_t operator[](size_t i) const { return m_pSlots[i]; }
     const uint64_t* Address(size_t i) const { return m_pSlots + i; }
-    // size: a power of two.
-    void assign(size_t size, uint64_t value)
+    // A table of size slots, a power of two, whose values are yet to be filled.
+    void Allocate(size_t size, bool largePages)
     {
         std::free(m_pSlots);
-        m_pSlots = static_cast<uint64_t*>(AllocateLarge(size * sizeof(uint64_t)));
+        m_pSlots = nullptr;
+        m_nSize = 0;
+        m_pSlots = static_cast<uint64_t*>(AllocateLarge(size * sizeof(uint64_t), largePages));
         if (!m_pSlots)
             throw std::bad_alloc();
         m_nSize = size;
-        std::fill(m_pSlots, m_pSlots + size, value);
+    }
+    void Fill(size_t from, size_t to, uint64_t value)
+    {
+        std::fill(m_pSlots + from, m_pSlots + to, value);
+    }
+    // See ReleasePages.
+    bool Release(size_t piece, size_t* done)
+    {
+        return ReleasePages(m_pSlots, m_nSize * sizeof(uint64_t), piece, done);
     }
 
 private:
@@ -325,8 +335,9 @@ private:
 class CPositionStore {
 public:
     // zobrist: the search's table of square codes (see CSearch::m_Zobrist).
-    CPositionStore(int crates, const uint64_t* zobrist, int cells)
-        : m_nStride(crates + 1), m_pZobrist(zobrist), m_nCells(cells)
+    // largePages: see SearchKind.
+    CPositionStore(int crates, const uint64_t* zobrist, int cells, bool largePages)
+        : m_nStride(crates + 1), m_pZobrist(zobrist), m_nCells(cells), m_bLargePages(largePages)
     {
         // Records of cost, parent, bound, flags and key, in 2-byte units, an even number of them;
         // small blocks of about SMALL_BLOCK_BYTES, a power of two of positions each.
@@ -420,16 +431,67 @@ public:
         }
     }
 
+    // Whether the next Add grows the index: to twice its size, every position hashed anew.
+    bool IndexFull() const { return m_bGrowing || (m_nCount + 1) * 4 > m_Index.size() * 3; }
+    // The growth of a full index in pieces (a few thousand slots cleared, or a few dozen positions
+    // hashed, a piece), for a caller that must not stop for long: call it before the Add until it
+    // returns true, with no Find meanwhile. Without a budget, all at once; with one, until its
+    // slice is used up (and a piece at least). The index comes out as the Add would make it.
+    bool GrowIndex(CSolverBudget* budget)
+    {
+        if (!m_bGrowing) {
+            m_Index.Allocate(m_Index.empty() ? 1024 : m_Index.size() * 2, m_bLargePages);
+            m_nCleared = 0;
+            m_nHashed = 0;
+            m_bGrowing = true;
+        }
+        const size_t clearPiece = 1 << 15;
+        const size_t hashPiece = std::max<size_t>(1, 4096 / (size_t(m_nStride) + 16));
+        while (m_nHashed < m_nCount) {
+            uint64_t work = 0;
+            if (m_nCleared < m_Index.size()) {
+                const size_t to = std::min(m_Index.size(), m_nCleared + clearPiece);
+                m_Index.Fill(m_nCleared, to, NO_ENTRY);
+                work = (to - m_nCleared) / 8;
+                m_nCleared = to;
+            } else {
+                const size_t to = std::min(m_nCount, m_nHashed + hashPiece);
+                for (; m_nHashed < to; m_nHashed++)
+                    Insert(uint32_t(m_nHashed), Hash(Key(uint32_t(m_nHashed))));
+                work = hashPiece * (uint64_t(m_nStride) + 16);
+            }
+            if (budget) {
+                budget->Tick(work);
+                if (budget->SliceUp() && m_nHashed < m_nCount)
+                    return false;
+            }
+        }
+        if (m_nCleared < m_Index.size())
+            m_Index.Fill(m_nCleared, m_Index.size(), NO_ENTRY);  // an empty store
+        m_bGrowing = false;
+        return true;
+    }
+
+    // Frees the store a piece of about piece bytes at a time (blocks, or the index's pages); true
+    // once little is left. Nothing else may be asked afterwards.
+    bool Release(size_t piece)
+    {
+        for (size_t freed = 0; !m_Blocks.empty() && freed < piece; freed += LARGE_PAGE)
+            m_Blocks.pop_back();
+        return m_Blocks.empty() && m_Index.Release(piece, &m_nIndexReleased);
+    }
+
     // Adds a position known to be new. hash: Hash(key).
     uint32_t Add(const uint16_t* key, size_t hash, uint32_t parent, uint32_t cost, int bound)
     {
-        if ((m_nCount + 1) * 4 > m_Index.size() * 3)
-            Rehash(m_Index.empty() ? 1024 : m_Index.size() * 2);
+        if (IndexFull())
+            GrowIndex(nullptr);
         uint32_t id = uint32_t(m_nCount);
         if (BlockStart(id)) {
             // On cache lines, so that a record of 32 bytes or less lies on one.
             const size_t bytes = BlockBytes(id);
-            void* block = id < m_nSmallIds ? std::aligned_alloc(64, bytes) : AllocateLarge(bytes);
+            void* block = id < m_nSmallIds ? std::aligned_alloc(64, bytes)
+                                           : AllocateLarge(bytes, m_bLargePages);
             if (!block)
                 throw std::bad_alloc();
             m_Blocks.emplace_back(static_cast<uint16_t*>(block));
@@ -515,18 +577,13 @@ private:
             slot = (slot + 1) & mask;
         m_Index[slot] = (uint64_t(uint32_t(hash >> 32)) << 32) | id;
     }
-    void Rehash(size_t size)
-    {
-        m_Index.assign(size, NO_ENTRY);
-        for (uint32_t id = 0; id < m_nCount; id++)
-            Insert(id, Hash(Key(id)));
-    }
 
     int m_nStride;
     int m_nRecord = 0;
     size_t m_nBytes = 0;  // of the blocks
     const uint64_t* m_pZobrist;
     int m_nCells;
+    bool m_bLargePages;
     int m_nBlockShift = 0;
     uint32_t m_nBlockMask = 0;
     uint32_t m_nSmallIds = 0;      // positions in the small blocks
@@ -538,6 +595,11 @@ private:
     };
     std::vector<std::unique_ptr<uint16_t, FreeBlock>> m_Blocks;
     CSlotTable m_Index;
+    // While the index grows: its slots cleared, and the positions hashed into it, so far.
+    bool m_bGrowing = false;
+    size_t m_nCleared = 0;
+    size_t m_nHashed = 0;
+    size_t m_nIndexReleased = 0;  // the index's bytes given back by Release
 };
 
 // Queue of position ids by integer priority, last in first out within a priority.
@@ -567,6 +629,14 @@ public:
         return true;
     }
     size_t Bytes() const { return m_nSize * sizeof(Entry) * 2 + m_Buckets.size() * 24; }
+    // Frees the buckets of about piece bytes; true once none is left. Nothing else may be asked
+    // afterwards.
+    bool Release(size_t piece)
+    {
+        for (size_t freed = 0; !m_Buckets.empty() && freed < piece; m_Buckets.pop_back())
+            freed += m_Buckets.back().capacity() * sizeof(Entry) + 64;
+        return m_Buckets.empty();
+    }
     uint32_t LastPriority() const { return m_nLastPriority; }
     // The id that Pop gives next unless a lower or equal priority is pushed first; false when the
     // last priority taken has no more.
@@ -630,10 +700,16 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
                    const std::vector<uint32_t>& chain, const CTunnelMacros* tunnels,
                    const CGoalMacros* goals, std::string* out)
 {
-    std::vector<unsigned char> blocked;
+    // The crates, and the walls with them, kept up push by push: a long solution on a large grid
+    // does not lay the grid anew for each push.
     std::vector<unsigned char> occupied(grid.m_nCells, 0);
+    std::vector<unsigned char> blocked = grid.m_Wall;
     for (uint16_t c : grid.m_Crates)
-        occupied[c] = 1;
+        occupied[c] = blocked[c] = 1;
+    auto move = [&](int from, int to) {
+        occupied[from] = blocked[from] = 0;
+        occupied[to] = blocked[to] = 1;
+    };
     int keeper = grid.m_nStart;
     const int n = int(grid.m_Crates.size());
     for (size_t s = 1; s < chain.size(); s++) {
@@ -648,9 +724,6 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
         }
         const int pushed = store.Push(chain[s]);
         if (goals && pushed >= 0 && from >= 0 && to >= 0) {
-            blocked = grid.m_Wall;
-            for (int p = 0; p < grid.m_nCells; p++)
-                blocked[p] |= occupied[p];
             const int d = grid.m_Dirs[pushed];
             const int line = tunnels ? tunnels->End(blocked.data(), from, pushed) : from + d;
             const CGoalMacros::Macro* macro = goals->Find(blocked.data(), from, pushed, line);
@@ -659,8 +732,7 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
                     return false;
                 out->append(size_t((macro->m_nEntrance - from) / d), LURD_PUSHES[pushed]);
                 out->append(macro->m_Moves);
-                occupied[from] = 0;
-                occupied[to] = 1;
+                move(from, to);
                 keeper = macro->m_nKeeper;
                 continue;
             }
@@ -682,8 +754,7 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
         if (dir < 0 || !AppendWalk(grid, occupied, keeper, from - grid.m_Dirs[dir], out))
             return false;
         out->append(size_t(steps), LURD_PUSHES[dir]);
-        occupied[from] = 0;
-        occupied[to] = 1;
+        move(from, to);
         keeper = to - grid.m_Dirs[dir];
     }
     return true;
@@ -693,57 +764,153 @@ bool WriteSolution(const SolverGrid& grid, const CPositionStore& store,
 
 CSearch::CSearch(const SolverGrid& grid, const SearchKind& kind)
     : m_Grid(grid), m_Kind(kind), m_nCrates(int(grid.m_Crates.size())), m_pOpen(new CBucketQueue),
-      m_pGreedy(new CBucketQueue), m_pAssigner(new CAssigner), m_Deadlocks(grid),
-      m_FrozenGoals(grid), m_PiCorrals(grid), m_Tunnels(grid)
-{
-    // Fixed codes, so that every run of a search takes the same course.
-    m_Zobrist.resize(size_t(2) * grid.m_nCells);
-    uint64_t seed = 0x9e3779b97f4a7c15ull;
-    for (uint64_t& code : m_Zobrist) {
-        uint64_t z = (seed += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        code = z ^ (z >> 31);
-    }
-    m_pStore.reset(new CPositionStore(m_nCrates, m_Zobrist.data(), grid.m_nCells));
-    if (kind.m_bGoalMacros && !kind.m_bExactKeeper) {
-        m_pGoalMacros.reset(new CGoalMacros(grid));
-        // No room with an order, no macro: the pushes need not ask.
-        if (!m_pGoalMacros->Any())
-            m_pGoalMacros.reset();
-    }
-    m_Occupied.assign(grid.m_nCells, 0);
-    m_Blocked = grid.m_Wall;
-    m_Region.assign(grid.m_nCells, 0);
-    m_ChildRegion.assign(grid.m_nCells, 0);
-    m_Dist.assign(grid.m_nCells, 0);
-    m_Queue.assign(grid.m_nCells, 0);
-    m_Key.assign(m_nCrates + 1, 0);
-    m_Children.assign(size_t(4) * m_nCrates * (m_nCrates + 1), 0);
-    m_Pushes.assign(size_t(4) * m_nCrates, ChildPush());
-    m_Child.assign(m_nCrates + 1, 0);
-    if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
-        m_pAssigner->Init(m_nCrates, int(grid.m_Goals.size()));
-        m_BoundCache.assign(size_t(256) * (m_nCrates + 1), DIST_INF);
-        const int size = m_pAssigner->StateSize();
-        m_NewState.assign(size, 0);
-        m_States.assign(size_t(64) * (size + 1), -1);
-    }
-}
+      m_pGreedy(new CBucketQueue), m_pAssigner(new CAssigner)
+{}
 
 CSearch::~CSearch() {}
 
-uint64_t CSearch::Positions() const { return m_pStore->Count(); }
+uint64_t CSearch::Positions() const { return m_pStore ? m_pStore->Count() : 0; }
 
 std::size_t CSearch::Bytes() const
 {
-    return m_pStore->Bytes() + m_pOpen->Bytes() + m_pGreedy->Bytes() + m_Deadlocks.Bytes() +
-           m_FrozenGoals.Bytes() +
-           (m_BoundCache.capacity() + m_States.capacity() * 2) * sizeof(uint16_t) +
+    return (m_pStore ? m_pStore->Bytes() : 0) + m_pOpen->Bytes() + m_pGreedy->Bytes() +
+           (m_pDeadlocks ? m_pDeadlocks->Bytes() : 0) +
+           (m_pFrozenGoals ? m_pFrozenGoals->Bytes() : 0) +
+           (m_BoundCache.capacity() + m_States.capacity() * 2 + m_Children.capacity()) *
+               sizeof(uint16_t) +
            m_Zobrist.capacity() * sizeof(uint64_t) + m_Occupied.capacity() * 2 +
            (m_Region.capacity() + m_ChildRegion.capacity() + m_Dist.capacity() +
             m_Queue.capacity()) *
                4;
+}
+
+bool CSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
+{
+    const SolverGrid& grid = m_Grid;
+    const uint64_t cells = uint64_t(grid.m_nCells);
+    while (m_eSetUp != SETUP_DONE) {
+        if (SliceUp(budget)) {
+            *status = SEARCH_RUNNING;
+            return false;
+        }
+        switch (m_eSetUp) {
+        case SETUP_CODES: {
+            // Fixed codes, so that every run of a search takes the same course.
+            m_Zobrist.resize(size_t(2) * grid.m_nCells);
+            uint64_t seed = 0x9e3779b97f4a7c15ull;
+            for (uint64_t& code : m_Zobrist) {
+                uint64_t z = (seed += 0x9e3779b97f4a7c15ull);
+                z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+                z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+                code = z ^ (z >> 31);
+            }
+            m_pStore.reset(new CPositionStore(m_nCrates, m_Zobrist.data(), grid.m_nCells,
+                                              m_Kind.m_bLargePages));
+            budget->Tick(cells * 2);
+            m_eSetUp = SETUP_SCRATCH;
+            break;
+        }
+        case SETUP_SCRATCH: {
+            m_Occupied.assign(grid.m_nCells, 0);
+            m_Blocked = grid.m_Wall;
+            m_Region.assign(grid.m_nCells, 0);
+            m_ChildRegion.assign(grid.m_nCells, 0);
+            m_Dist.assign(grid.m_nCells, 0);
+            m_Queue.assign(grid.m_nCells, 0);
+            m_Key.assign(m_nCrates + 1, 0);
+            const int batch = std::max(1, std::min(BATCH, 4 * m_nCrates));
+            m_Children.assign(size_t(batch) * (m_nCrates + 1), 0);
+            m_Pushes.assign(size_t(batch), ChildPush());
+            m_Child.assign(m_nCrates + 1, 0);
+            uint64_t work = cells * 6 + uint64_t(batch) * (m_nCrates + 1);
+            if (m_nCrates <= ASSIGNMENT_MAX_CRATES) {
+                m_pAssigner->Init(m_nCrates, int(grid.m_Goals.size()));
+                m_BoundCache.assign(size_t(256) * (m_nCrates + 1), DIST_INF);
+                const int size = m_pAssigner->StateSize();
+                m_NewState.assign(size, 0);
+                m_States.assign(size_t(64) * (size + 1), -1);
+                work += uint64_t(m_nCrates) * grid.m_Goals.size() + 320 * uint64_t(size + 1);
+            }
+            budget->Tick(work);
+            m_eSetUp = SETUP_DEADLOCKS;
+            break;
+        }
+        case SETUP_DEADLOCKS:
+            m_pDeadlocks.reset(new CDeadlocks(grid));
+            budget->Tick(cells * 8);
+            m_eSetUp = SETUP_TESTS;
+            break;
+        case SETUP_TESTS:
+            m_pFrozenGoals.reset(new CFrozenGoals(grid));
+            m_pPiCorrals.reset(new CPiCorrals(grid));
+            m_pTunnels.reset(new CTunnelMacros(grid));
+            budget->Tick(cells * 8);
+            m_eSetUp = SETUP_ROOMS;
+            break;
+        case SETUP_ROOMS:
+            if (m_Kind.m_bGoalMacros && !m_Kind.m_bExactKeeper) {
+                if (!m_pGoalMacros)
+                    m_pGoalMacros.reset(new CGoalMacros(grid, CGoalMacros::IN_PIECES));
+                if (!m_pGoalMacros->Prepare(budget))
+                    break;
+                // No room with an order, no macro: the pushes need not ask.
+                if (!m_pGoalMacros->Any())
+                    m_pGoalMacros.reset();
+            }
+            m_eSetUp = SETUP_ROOT;
+            break;
+        case SETUP_ROOT:
+            m_eSetUp = SETUP_DONE;
+            if (!SetUpRoot(budget)) {
+                *status = SEARCH_EXHAUSTED;
+                return false;
+            }
+            break;
+        case SETUP_DONE: break;
+        }
+        if (budget->TimeUp()) {
+            *status = SEARCH_OUT_OF_TIME;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first position, queued with its bound; false when it has none below the ceiling.
+bool CSearch::SetUpRoot(CSolverBudget* budget)
+{
+    const int n = m_nCrates;
+    const bool exact = m_Kind.m_bExactKeeper;
+    const uint32_t weight = uint32_t(std::max(1, m_Kind.m_nWeight));
+    uint16_t* key = m_Key.data();
+    std::copy(m_Grid.m_Crates.begin(), m_Grid.m_Crates.end(), key);
+    Place(key, 1);
+    int startBound = Bound(key);
+    key[n] = uint16_t(exact ? m_Grid.m_nStart
+                            : Flood(m_Grid.m_nStart, false, &m_Region, &m_nRegionStamp));
+    Place(key, 0);
+    budget->Tick((n <= ASSIGNMENT_MAX_CRATES ? uint64_t(n) * n * m_Grid.m_Goals.size() : n) +
+                 (exact ? 0 : m_nFlooded));
+    if (startBound >= COST_INF || uint32_t(startBound) >= m_Kind.m_nCeiling)
+        return false;
+    uint32_t root = m_pStore->Add(key, m_pStore->Hash(key), NO_STATE, 0, startBound);
+    budget->CountPosition();
+    Queue(weight * uint32_t(startBound), startBound, root, 0);
+    return true;
+}
+
+bool CSearch::Release(std::size_t piece)
+{
+    if (m_pStore && !m_pStore->Release(piece))
+        return false;
+    if (!m_pOpen->Release(piece) || !m_pGreedy->Release(piece))
+        return false;
+    if (m_pFrozenGoals && !m_pFrozenGoals->Release(piece))
+        return false;
+    if (!ReleasePages(m_States.data(), m_States.capacity() * sizeof(int), piece, &m_nReleased))
+        return false;
+    return ReleasePages(m_BoundCache.data(), m_BoundCache.capacity() * sizeof(uint16_t), piece,
+                        &m_nCacheReleased);
 }
 
 bool CSearch::Solved(const uint16_t* key) const
@@ -838,38 +1005,32 @@ int CSearch::Flood(int from, bool distances, std::vector<uint32_t>* marks, uint3
             queue[tail++] = n;
         }
     }
+    m_nFlooded = tail;
     return lowest;
 }
 
 ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
 {
-    const int n = m_nCrates;
-    const bool exact = m_Kind.m_bExactKeeper;
-    const uint32_t weight = uint32_t(std::max(1, m_Kind.m_nWeight));
-    uint16_t* key = m_Key.data();
-    uint16_t* child = m_Child.data();
-    // Work of one push tried: the child's key built, sorted and hashed.
-    const uint64_t pushWork = uint64_t(n) + 8;
-    const uint64_t boundWork =
-        n <= ASSIGNMENT_MAX_CRATES ? uint64_t(n) * n * m_Grid.m_Goals.size() / 4 + n : n;
-    if (!m_bStarted) {
-        m_bStarted = true;
-        std::copy(m_Grid.m_Crates.begin(), m_Grid.m_Crates.end(), key);
-        Place(key, 1);
-        int startBound = Bound(key);
-        key[n] = uint16_t(exact ? m_Grid.m_nStart
-                                : Flood(m_Grid.m_nStart, false, &m_Region, &m_nRegionStamp));
-        Place(key, 0);
-        if (startBound >= COST_INF || uint32_t(startBound) >= m_Kind.m_nCeiling)
-            return SEARCH_EXHAUSTED;
-        uint32_t root = m_pStore->Add(key, m_pStore->Hash(key), NO_STATE, 0, startBound);
-        budget->CountPosition();
-        Queue(weight * uint32_t(startBound), startBound, root, 0);
-    }
+    m_nRunStart = budget->SliceWork();
+    ESearchStatus status = SEARCH_RUNNING;
+    if (m_eSetUp != SETUP_DONE && !SetUp(budget, &status))
+        return status;
     if (m_nSolved != NO_STATE)
         return SEARCH_SOLVED;
-
     const uint64_t stopAt = m_pStore->Count() + slice;
+    for (;;) {
+        if (!m_Expansion.m_bOpen && !Open(budget, stopAt, &status))
+            return status;
+        if (!Expand(budget, &status))
+            return status;
+    }
+}
+
+bool CSearch::Open(CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status)
+{
+    const int n = m_nCrates;
+    const bool exact = m_Kind.m_bExactKeeper;
+    uint16_t* key = m_Key.data();
     uint32_t id = 0, cost = 0;
     CBucketQueue* from = nullptr;
     while (Take(&id, &cost, &from)) {
@@ -880,25 +1041,34 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
         if (Solved(key)) {
             m_pStore->Close(id);
             m_nSolved = id;
-            return SEARCH_SOLVED;
+            *status = SEARCH_SOLVED;
+            return false;
         }
-        // A position interrupted is put back in the queue, to be taken first when the search goes
-        // on; the pushes tried from it before are found again as known positions.
-        auto interrupt = [&](ESearchStatus status) {
-            m_pStore->Reopen(id);
-            from->Push(from->LastPriority(), id, cost);
-            m_nTaken--;  // it is taken again in the same turn
-            return status;
-        };
+        m_Expansion.m_nId = id;
+        m_Expansion.m_nCost = cost;
+        m_Expansion.m_pFrom = from;
         budget->NoteBytes(Bytes());
+        *status = SEARCH_RUNNING;
         if (budget->TimeUp())
-            return interrupt(SEARCH_OUT_OF_TIME);
-        if (budget->PositionsUp())
-            return interrupt(SEARCH_OUT_OF_POSITIONS);
-        if (budget->MemoryUp(Bytes()))
-            return interrupt(SEARCH_OUT_OF_MEMORY);
-        if (m_pStore->Count() >= stopAt)
-            return interrupt(SEARCH_RUNNING);
+            *status = SEARCH_OUT_OF_TIME;
+        else if (budget->PositionsUp())
+            *status = SEARCH_OUT_OF_POSITIONS;
+        else if (budget->MemoryUp(Bytes()))
+            *status = SEARCH_OUT_OF_MEMORY;
+        else if (m_pStore->Count() < stopAt && !SliceUp(budget))
+            *status = SEARCH_SOLVED;  // none of them: the position is opened
+        if (*status != SEARCH_SOLVED) {
+            Interrupt(*status);
+            return false;
+        }
+        // The corral test of the first position after the root needs the deadlock windows: they
+        // are proven now, in pieces, the position put back meanwhile. A search that ends sooner
+        // never needs them.
+        if (m_Kind.m_bCorrals && !m_pDeadlocks->WindowsReady() &&
+            m_pStore->Parent(id) != NO_STATE && !m_pDeadlocks->PrepareWindows(budget)) {
+            *status = Interrupt(budget->TimeUp() ? SEARCH_OUT_OF_TIME : SEARCH_RUNNING);
+            return false;
+        }
         m_pStore->Close(id);
         // The position taken next, most often, when no child comes before it: its record is
         // read while this one is expanded.
@@ -910,158 +1080,260 @@ ESearchStatus CSearch::Run(CSolverBudget* budget, uint64_t slice)
 
         Place(key, 1);
         m_nRegionLowest = Flood(key[n], exact, &m_Region, &m_nRegionStamp);
-        budget->Tick(uint64_t(n) + 16);
+        budget->Tick(uint64_t(n) + 16 + m_nFlooded);
         if (m_Kind.m_bCorrals && CorralDead(id, key, budget)) {
             Place(key, 0);
             m_pStore->SetDead(id);
             continue;
         }
-        const uint32_t stamp = m_nRegionStamp;
-        const bool piCorral = m_Kind.m_bPiCorrals &&
-                              m_PiCorrals.Find(m_Occupied.data(), m_Region.data(), stamp, key, n);
+        const bool piCorral =
+            m_Kind.m_bPiCorrals &&
+            m_pPiCorrals->Find(m_Occupied.data(), m_Region.data(), m_nRegionStamp, key, n);
         if (m_Kind.m_bPiCorrals)
             budget->Tick(uint64_t(n) * 4);
-        // The pushes from here, each child's key made and its index slot asked for first, then
-        // each looked up and weighed.
-        const int stride = n + 1;
-        const size_t crateHash = CrateHash(key);
-        int pushes = 0;
-        for (int i = 0; i < n; i++) {
-            const int c = key[i];
-            if (piCorral && !m_PiCorrals.Chosen(c))
-                continue;
-            for (int dir = 0; dir < 4; dir++) {
-                const int d = m_Grid.m_Dirs[dir];
-                const int k = c - d;
-                if (m_Region[k] != stamp || m_Blocked[c + d] || m_Grid.m_Dead[c + d])
-                    continue;
-                int to = m_Kind.m_bTunnelMacros ? m_Tunnels.End(m_Blocked.data(), c, dir) : c + d;
-                const CGoalMacros::Macro* macro =
-                    m_pGoalMacros ? m_pGoalMacros->Find(m_Blocked.data(), c, dir, to) : nullptr;
-                if (macro)
-                    to = macro->m_nGoal;
-                // The crate set after the push, kept sorted.
-                uint16_t* made = &m_Children[size_t(pushes) * stride];
-                int j = 0;
-                for (int s = 0; s < n; s++) {
-                    if (s != i)
-                        made[j++] = key[s];
-                }
-                int at = n - 1;
-                while (at > 0 && made[at - 1] > to) {
-                    made[at] = made[at - 1];
-                    at--;
-                }
-                made[at] = uint16_t(to);
-                m_Pushes[pushes].m_nAt = at;
-                if (!exact) {
-                    m_Blocked[c] = 0;
-                    m_Blocked[to] = 1;
-                    made[n] = uint16_t(Flood(c, false, &m_ChildRegion, &m_nChildStamp));
-                    m_Blocked[to] = 0;
-                    m_Blocked[c] = 1;
-                } else {
-                    made[n] = uint16_t(to - d);
-                }
-                ChildPush& push = m_Pushes[pushes++];
-                push.m_nCrate = i;
-                push.m_nDir = dir;
-                push.m_nFrom = c;
-                push.m_nTo = to;
-                push.m_nWalk = exact ? m_Dist[k] : 0;
-                push.m_nSteps = 1;
-                if (macro) {
-                    push.m_nSteps = uint32_t((macro->m_nEntrance - c) / d + macro->m_nPushes);
-                    m_nGoalMacros++;
-                } else if (to != c + d) {
-                    push.m_nSteps = uint32_t((to - c) / d);
-                    m_nMacroPushes += push.m_nSteps - 1;
-                }
-                push.m_nCrateHash = crateHash ^ m_Zobrist[c] ^ m_Zobrist[to];
-                push.m_nHash = push.m_nCrateHash ^ m_Zobrist[m_Grid.m_nCells + made[n]];
-                m_pStore->Prefetch(push.m_nHash);
-                if (!m_BoundCache.empty()) {
-                    __builtin_prefetch(
-                        &m_BoundCache[(push.m_nCrateHash & (m_BoundCache.size() / stride - 1)) *
-                                      stride]);
-                }
-            }
-        }
-        for (int p = 0; p < pushes; p++)
-            m_pStore->PrefetchKey(m_Pushes[p].m_nHash);
+        m_Expansion.m_bOpen = true;
+        m_Expansion.m_bPiCorral = piCorral;
+        m_Expansion.m_nCrateHash = CrateHash(key);
+        m_Expansion.m_nCrate = 0;
+        m_Expansion.m_nDir = 0;
+        m_Expansion.m_nMade = 0;
+        m_Expansion.m_nWeighed = 0;
+        m_Expansion.m_bMaking = true;
+        m_Expansion.m_bAdding = false;
         m_nParentBound = -1;
         m_nExpanding = id;
-        for (int p = 0; p < pushes; p++) {
-            const int c = m_Pushes[p].m_nFrom, to = m_Pushes[p].m_nTo;
-            std::copy(&m_Children[size_t(p) * stride], &m_Children[size_t(p + 1) * stride], child);
-            {
-                if (budget->Tick(pushWork)) {
-                    Place(key, 0);
-                    return interrupt(SEARCH_OUT_OF_TIME);
-                }
-                const uint32_t childCost = cost + m_Pushes[p].m_nWalk + m_Pushes[p].m_nSteps;
-
-                m_Occupied[c] = 0;
-                m_Occupied[to] = 1;
-                uint32_t known = m_pStore->Find(child, m_Pushes[p].m_nHash);
-                // Only the freeze test here: the corral test, dearer, waits until the position
-                // is taken, which many positions above the ceiling of the proof never are.
-                const bool dead =
-                    known == NO_STATE && (m_Deadlocks.FreezeDeadlock(m_Occupied.data(), to) ||
-                                          m_FrozenGoals.Dead(child, n));
-                m_Occupied[to] = 0;
-                m_Occupied[c] = 1;
-
-                if (known != NO_STATE) {
-
-                    // A* never finds a cheaper way to a position it has taken; a weighted
-                    // search can, and takes the position again.
-                    if (exact && (weight > 1 || !m_pStore->Closed(known)) &&
-                        !m_pStore->Dead(known) && childCost < m_pStore->Cost(known)) {
-                        const uint16_t kept = m_pStore->Bound(known);
-                        int bound = kept;
-                        if (kept == UNKNOWN_BOUND) {
-                            bound = Bound(child);
-                            budget->Tick(boundWork);
-                        }
-                        m_pStore->SetCost(known, childCost, id);
-                        m_pStore->SetPush(known, m_Pushes[p].m_nDir);
-                        m_pStore->Reopen(known);
-                        Queue(childCost + weight * uint32_t(bound), bound, known, childCost);
-                    }
-                    continue;
-                }
-                if (dead)
-                    continue;
-                m_bStateMade = false;
-                int bound = ChildBound(key, m_Pushes[p], child);
-                budget->Tick(boundWork);
-                if (bound >= COST_INF || childCost + uint32_t(bound) >= m_Kind.m_nCeiling)
-                    continue;
-                if (budget->MemoryUp(Bytes() + m_pStore->GrowthBytes())) {
-                    Place(key, 0);
-                    return interrupt(SEARCH_OUT_OF_MEMORY);
-                }
-                uint32_t added = m_pStore->Add(child, m_Pushes[p].m_nHash, id, childCost, bound);
-                m_pStore->SetPush(added, m_Pushes[p].m_nDir);
-                if (m_bStateMade) {
-                    const int size = m_pAssigner->StateSize();
-                    int* saved = StateSlot(added, true);
-                    std::copy(m_NewState.begin(), m_NewState.end(), saved);
-                    saved[size] = int(added);
-                }
-                budget->CountPosition();
-                Queue(childCost + weight * uint32_t(bound), bound, added, childCost);
-                budget->NoteBytes(Bytes());
-                if (budget->PositionsUp()) {
-                    Place(key, 0);
-                    return interrupt(SEARCH_OUT_OF_POSITIONS);
-                }
-            }
-        }
-        Place(key, 0);
+        return true;
     }
-    return SEARCH_EXHAUSTED;
+    *status = SEARCH_EXHAUSTED;
+    return false;
+}
+
+ESearchStatus CSearch::Interrupt(ESearchStatus status)
+{
+    if (m_Expansion.m_bOpen)
+        Place(m_Key.data(), 0);
+    m_Expansion.m_bOpen = false;
+    m_pStore->Reopen(m_Expansion.m_nId);
+    m_Expansion.m_pFrom->Push(m_Expansion.m_pFrom->LastPriority(), m_Expansion.m_nId,
+                              m_Expansion.m_nCost);
+    m_nTaken--;  // it is taken again in the same turn
+    return status;
+}
+
+bool CSearch::Expand(CSolverBudget* budget, ESearchStatus* status)
+{
+    for (;;) {
+        if (m_Expansion.m_bMaking && !MakeChildren(budget)) {
+            *status = SEARCH_RUNNING;
+            return false;
+        }
+        for (; m_Expansion.m_nWeighed < m_Expansion.m_nMade; m_Expansion.m_nWeighed++) {
+            if (SliceUp(budget)) {
+                *status = SEARCH_RUNNING;
+                return false;
+            }
+            if (!Weigh(budget, m_Expansion.m_nWeighed, status))
+                return false;
+        }
+        if (m_Expansion.m_nCrate == m_nCrates)
+            break;
+        m_Expansion.m_nMade = 0;
+        m_Expansion.m_nWeighed = 0;
+        m_Expansion.m_bMaking = true;
+    }
+    Place(m_Key.data(), 0);
+    m_Expansion.m_bOpen = false;
+    return true;
+}
+
+// The pushes from the open position, each child's key made and its index slot asked for first,
+// then each looked up and weighed (Weigh).
+bool CSearch::MakeChildren(CSolverBudget* budget)
+{
+    Expansion& open = m_Expansion;
+    const int n = m_nCrates;
+    const int stride = n + 1;
+    const bool exact = m_Kind.m_bExactKeeper;
+    const int batch = int(m_Pushes.size());
+    const uint16_t* key = m_Key.data();
+    const uint32_t stamp = m_nRegionStamp;
+    for (; open.m_nCrate < n && open.m_nMade < batch; open.m_nCrate++, open.m_nDir = 0) {
+        const int i = open.m_nCrate;
+        const int c = key[i];
+        if (open.m_bPiCorral && !m_pPiCorrals->Chosen(c))
+            continue;
+        for (; open.m_nDir < 4; open.m_nDir++) {
+            const int dir = open.m_nDir;
+            const int d = m_Grid.m_Dirs[dir];
+            const int k = c - d;
+            if (m_Region[k] != stamp || m_Blocked[c + d] || m_Grid.m_Dead[c + d])
+                continue;
+            if (open.m_nMade == batch)
+                break;
+            if (SliceUp(budget))
+                return false;
+            int to = m_Kind.m_bTunnelMacros ? m_pTunnels->End(m_Blocked.data(), c, dir) : c + d;
+            const CGoalMacros::Macro* macro =
+                m_pGoalMacros ? m_pGoalMacros->Find(m_Blocked.data(), c, dir, to) : nullptr;
+            if (macro)
+                to = macro->m_nGoal;
+            const int pushes = open.m_nMade;
+            // The crate set after the push, kept sorted.
+            uint16_t* made = &m_Children[size_t(pushes) * stride];
+            int j = 0;
+            for (int s = 0; s < n; s++) {
+                if (s != i)
+                    made[j++] = key[s];
+            }
+            int at = n - 1;
+            while (at > 0 && made[at - 1] > to) {
+                made[at] = made[at - 1];
+                at--;
+            }
+            made[at] = uint16_t(to);
+            m_Pushes[pushes].m_nAt = at;
+            if (!exact) {
+                m_Blocked[c] = 0;
+                m_Blocked[to] = 1;
+                made[n] = uint16_t(Flood(c, false, &m_ChildRegion, &m_nChildStamp));
+                m_Blocked[to] = 0;
+                m_Blocked[c] = 1;
+            } else {
+                made[n] = uint16_t(to - d);
+            }
+            ChildPush& push = m_Pushes[open.m_nMade++];
+            push.m_nCrate = i;
+            push.m_nDir = dir;
+            push.m_nFrom = c;
+            push.m_nTo = to;
+            push.m_nWalk = exact ? m_Dist[k] : 0;
+            push.m_nSteps = 1;
+            if (macro) {
+                push.m_nSteps = uint32_t((macro->m_nEntrance - c) / d + macro->m_nPushes);
+                m_nGoalMacros++;
+            } else if (to != c + d) {
+                push.m_nSteps = uint32_t((to - c) / d);
+                m_nMacroPushes += push.m_nSteps - 1;
+            }
+            push.m_nCrateHash = open.m_nCrateHash ^ m_Zobrist[c] ^ m_Zobrist[to];
+            push.m_nHash = push.m_nCrateHash ^ m_Zobrist[m_Grid.m_nCells + made[n]];
+            m_pStore->Prefetch(push.m_nHash);
+            if (!m_BoundCache.empty()) {
+                __builtin_prefetch(
+                    &m_BoundCache[(push.m_nCrateHash & (m_BoundCache.size() / stride - 1)) *
+                                  stride]);
+            }
+            budget->Tick(uint64_t(n) + 8 + (exact ? 0 : m_nFlooded));
+        }
+        if (open.m_nDir < 4)
+            break;  // the batch is full before this crate's pushes are all made
+    }
+    for (int p = 0; p < open.m_nMade; p++)
+        m_pStore->PrefetchKey(m_Pushes[p].m_nHash);
+    open.m_bMaking = false;
+    return true;
+}
+
+bool CSearch::Weigh(CSolverBudget* budget, int p, ESearchStatus* status)
+{
+    const int n = m_nCrates;
+    const int stride = n + 1;
+    const bool exact = m_Kind.m_bExactKeeper;
+    const uint32_t weight = uint32_t(std::max(1, m_Kind.m_nWeight));
+    const uint16_t* key = m_Key.data();
+    uint16_t* child = m_Child.data();
+    const uint32_t id = m_Expansion.m_nId;
+    const uint32_t cost = m_Expansion.m_nCost;
+    // Work of one push tried: the child's key built, sorted and hashed.
+    const uint64_t pushWork = uint64_t(n) + 8;
+    const uint64_t boundWork =
+        n <= ASSIGNMENT_MAX_CRATES ? uint64_t(n) * n * m_Grid.m_Goals.size() / 4 + n : n;
+    const ChildPush& push = m_Pushes[p];
+    const int c = push.m_nFrom, to = push.m_nTo;
+    if (m_Expansion.m_bAdding)
+        return Add(budget, push, status);
+    std::copy(&m_Children[size_t(p) * stride], &m_Children[size_t(p + 1) * stride], child);
+    if (budget->Tick(pushWork)) {
+        *status = Interrupt(SEARCH_OUT_OF_TIME);
+        return false;
+    }
+    const uint32_t childCost = cost + push.m_nWalk + push.m_nSteps;
+
+    m_Occupied[c] = 0;
+    m_Occupied[to] = 1;
+    uint32_t known = m_pStore->Find(child, push.m_nHash);
+    // Only the freeze test here: the corral test, dearer, waits until the position is taken,
+    // which many positions above the ceiling of the proof never are.
+    const bool dead = known == NO_STATE && (m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), to) ||
+                                            m_pFrozenGoals->Dead(child, n));
+    m_Occupied[to] = 0;
+    m_Occupied[c] = 1;
+
+    if (known != NO_STATE) {
+        // A* never finds a cheaper way to a position it has taken; a weighted search can, and
+        // takes the position again.
+        if (exact && (weight > 1 || !m_pStore->Closed(known)) && !m_pStore->Dead(known) &&
+            childCost < m_pStore->Cost(known)) {
+            const uint16_t kept = m_pStore->Bound(known);
+            int bound = kept;
+            if (kept == UNKNOWN_BOUND) {
+                bound = Bound(child);
+                budget->Tick(boundWork);
+            }
+            m_pStore->SetCost(known, childCost, id);
+            m_pStore->SetPush(known, push.m_nDir);
+            m_pStore->Reopen(known);
+            Queue(childCost + weight * uint32_t(bound), bound, known, childCost);
+        }
+        return true;
+    }
+    if (dead)
+        return true;
+    m_bStateMade = false;
+    int bound = ChildBound(key, push, child);
+    budget->Tick(boundWork);
+    if (bound >= COST_INF || childCost + uint32_t(bound) >= m_Kind.m_nCeiling)
+        return true;
+    if (budget->MemoryUp(Bytes() + m_pStore->GrowthBytes())) {
+        *status = Interrupt(SEARCH_OUT_OF_MEMORY);
+        return false;
+    }
+    m_Expansion.m_bAdding = true;
+    m_Expansion.m_nChildCost = childCost;
+    m_Expansion.m_nBound = bound;
+    return Add(budget, push, status);
+}
+
+// Stores the child being weighed (m_Child) with the cost and bound in m_Expansion, the index grown
+// first when it is full; false with *status when the slice ends first (the next Weigh goes on)
+// or a budget is spent.
+bool CSearch::Add(CSolverBudget* budget, const ChildPush& push, ESearchStatus* status)
+{
+    if (m_pStore->IndexFull() && !m_pStore->GrowIndex(budget)) {
+        *status = SEARCH_RUNNING;
+        return false;
+    }
+    m_Expansion.m_bAdding = false;
+    const uint32_t weight = uint32_t(std::max(1, m_Kind.m_nWeight));
+    const uint32_t childCost = m_Expansion.m_nChildCost;
+    const int bound = m_Expansion.m_nBound;
+    uint32_t added =
+        m_pStore->Add(m_Child.data(), push.m_nHash, m_Expansion.m_nId, childCost, bound);
+    m_pStore->SetPush(added, push.m_nDir);
+    if (m_bStateMade) {
+        const int size = m_pAssigner->StateSize();
+        int* saved = StateSlot(added, true);
+        std::copy(m_NewState.begin(), m_NewState.end(), saved);
+        saved[size] = int(added);
+    }
+    budget->CountPosition();
+    Queue(childCost + weight * uint32_t(bound), bound, added, childCost);
+    budget->NoteBytes(Bytes());
+    if (budget->PositionsUp()) {
+        *status = Interrupt(SEARCH_OUT_OF_POSITIONS);
+        return false;
+    }
+    return true;
 }
 
 bool CSearch::Take(uint32_t* id, uint32_t* cost, CBucketQueue** from)
@@ -1141,9 +1413,9 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
     const int dir = m_pStore->Push(id);
     if (m_Kind.m_bExactKeeper && dir >= 0) {
         // The keeper stands where the crate was.
-        return m_Deadlocks.CorralDeadlock(m_Occupied.data(), key[m_nCrates],
-                                          key[m_nCrates] + m_Grid.m_Dirs[dir], budget,
-                                          m_Region.data(), m_nRegionStamp, m_nRegionLowest);
+        return m_pDeadlocks->CorralDeadlock(m_Occupied.data(), key[m_nCrates],
+                                            key[m_nCrates] + m_Grid.m_Dirs[dir], budget,
+                                            m_Region.data(), m_nRegionStamp, m_nRegionLowest);
     }
     // The push that led here: the crate square new in key, and the one it left (where the keeper
     // stood after the push, in his area either way).
@@ -1162,8 +1434,8 @@ bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget
     budget->Tick(uint64_t(m_nCrates));
     if (from < 0 || to < 0)
         return false;
-    return m_Deadlocks.CorralDeadlock(m_Occupied.data(), from, to, budget, m_Region.data(),
-                                      m_nRegionStamp, m_nRegionLowest);
+    return m_pDeadlocks->CorralDeadlock(m_Occupied.data(), from, to, budget, m_Region.data(),
+                                        m_nRegionStamp, m_nRegionLowest);
 }
 
 bool CSearch::Solution(std::string* lurd) const
@@ -1175,6 +1447,7 @@ bool CSearch::Solution(std::string* lurd) const
         chain.push_back(s);
     std::reverse(chain.begin(), chain.end());
     lurd->clear();
-    return WriteSolution(m_Grid, *m_pStore, chain, m_Kind.m_bTunnelMacros ? &m_Tunnels : nullptr,
-                         m_pGoalMacros.get(), lurd);
+    return WriteSolution(m_Grid, *m_pStore, chain,
+                         m_Kind.m_bTunnelMacros ? m_pTunnels.get() : nullptr, m_pGoalMacros.get(),
+                         lurd);
 }

@@ -15,6 +15,7 @@
 #include "solver/Solver.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -73,18 +74,20 @@ struct SolverRun {
     SolverLimits m_Limits;
     CSolverBudget m_Budget;
     SolverGrid m_Grid;
+    CGridBuilder m_GridBuilder;
     EStage m_eStage = STAGE_GRID;
     bool m_bFastExtended = false;  // the fast search has the whole budget
     // Goal macros in the fast search; off once a search with them found no solution.
     bool m_bGoalMacros = true;
     std::unique_ptr<CSearch> m_pSearch;
+    std::size_t m_nGridReleased = 0;  // the bytes of m_Grid.m_GoalDist given back
     bool m_bHaveSolution = false;
     SolverResult m_Result;
 
     bool Step(uint64_t positions);
+    // The search is kept: its memory is freed by Release, or with the run.
     bool Finish(ESolveOutcome outcome)
     {
-        m_pSearch.reset();
         m_Result.m_eOutcome = outcome;
         m_Result.m_nPositions = m_Budget.PositionsUsed();
         m_Result.m_nPeakBytes = m_Budget.PeakBytes();
@@ -120,6 +123,7 @@ struct SolverRun {
         kind.m_bTunnelMacros = !exactKeeper;
         kind.m_nGreedyTurn = exactKeeper ? 0 : FAST_GREEDY_TURN;
         kind.m_bGoalMacros = !exactKeeper && m_bGoalMacros;
+        kind.m_bLargePages = m_Limits.m_bLargePages;
         if (exactKeeper && m_bHaveSolution)
             kind.m_nCeiling = uint32_t(m_Result.m_nMoves);
         m_Budget.SetShare(share);
@@ -132,7 +136,9 @@ bool SolverRun::Step(uint64_t positions)
 {
     switch (m_eStage) {
     case STAGE_GRID: {
-        EGridBuild built = BuildGrid(m_Puzzle, &m_Budget, &m_Grid);
+        EGridBuild built = m_GridBuilder.Step(m_Puzzle, &m_Budget, &m_Grid);
+        if (built == GRID_BUILDING)
+            return false;
         m_Puzzle = SolverPuzzle();
         if (built == GRID_BAD)
             return Finish(SOLVE_BAD_PUZZLE);
@@ -228,23 +234,68 @@ CSolver::~CSolver() {}
 
 void CSolver::Start(const SolverPuzzle& puzzle, const SolverLimits& limits)
 {
-    m_pRun.reset(new SolverRun);
-    m_pRun->m_Puzzle = puzzle;
-    m_pRun->m_Limits = limits;
-    m_pRun->m_Budget.Start(limits.m_fCpuSeconds, limits.m_nPositions, limits.m_nMemoryBytes);
+    m_pRun.reset();
+    m_bNoMemory = false;
+    try {
+        m_pRun.reset(new SolverRun);
+        m_pRun->m_Limits = limits;
+        m_pRun->m_Budget.Start(limits.m_fCpuSeconds, limits.m_nPositions, limits.m_nMemoryBytes);
+        m_pRun->m_Puzzle = puzzle;
+    } catch (const std::bad_alloc&) {
+        m_pRun.reset();
+        m_bNoMemory = true;
+    }
 }
 
 bool CSolver::Step(uint64_t positions)
 {
+    positions = positions == 0 ? 1 : positions;
+    return Step(positions, positions > UINT64_MAX / SOLVER_WORK_PER_POSITION
+                               ? UINT64_MAX
+                               : positions * SOLVER_WORK_PER_POSITION);
+}
+
+bool CSolver::Step(uint64_t positions, uint64_t work)
+{
     if (!m_pRun)
         return true;
-    return m_pRun->Step(positions == 0 ? 1 : positions);
+    m_pRun->m_Budget.StartSlice(work == 0 ? 1 : work);
+    // The memory budget is checked before the large tables are taken; the system may still refuse
+    // less, and the solve ends as it does at the budget.
+    try {
+        return m_pRun->Step(positions == 0 ? 1 : positions);
+    } catch (const std::bad_alloc&) {
+        m_pRun->m_Puzzle = SolverPuzzle();
+        m_pRun->m_pSearch.reset();
+        return m_pRun->Finish(SOLVE_OUT_OF_MEMORY);
+    }
 }
+
+bool CSolver::Release(std::size_t piece)
+{
+    if (!m_pRun)
+        return true;
+    SolverRun& run = *m_pRun;
+    run.m_Puzzle = SolverPuzzle();
+    if (run.m_pSearch && !run.m_pSearch->Release(piece))
+        return false;
+    run.m_pSearch.reset();
+    return ReleasePages(run.m_Grid.m_GoalDist.data(),
+                        run.m_Grid.m_GoalDist.capacity() * sizeof(uint16_t), piece,
+                        &run.m_nGridReleased);
+}
+
+uint64_t CSolver::StepWork() const { return m_pRun ? m_pRun->m_Budget.SliceWork() : 0; }
 
 const SolverResult& CSolver::Result() const
 {
     static const SolverResult none;
-    return m_pRun ? m_pRun->m_Result : none;
+    static const SolverResult noMemory = [] {
+        SolverResult result;
+        result.m_eOutcome = SOLVE_OUT_OF_MEMORY;
+        return result;
+    }();
+    return m_pRun ? m_pRun->m_Result : m_bNoMemory ? noMemory : none;
 }
 
 SolverResult SolvePuzzle(const SolverPuzzle& puzzle, const SolverLimits& limits)

@@ -39,6 +39,10 @@ struct SolverLimits {
     uint64_t m_nPositions = 0;                          // 0: no positions budget
     std::size_t m_nMemoryBytes = std::size_t(1) << 30;  // positions, queues and tables
     ESolveMode m_eMode = SOLVE_ANYTIME;
+    // The positions on the system's large pages, which saves a long search most of its address
+    // translation misses; but the system may take milliseconds to find a large page the first
+    // time one is written, which a caller with a frame to draw every few milliseconds cannot wait.
+    bool m_bLargePages = true;
 };
 
 enum ESolveOutcome {
@@ -65,9 +69,19 @@ struct SolverResult {
 
 struct SolverRun;
 
+// The work a Step may do for each position it is given, in the units the solver counts its work
+// in (about a square visited, a position hashed, a cell of the assignment; a millisecond is some
+// 2^17 of them): about what storing a position costs on a level of ordinary size.
+const uint64_t SOLVER_WORK_PER_POSITION = 4096;
+
 // A solve that runs in slices: Start, then Step until it returns true, then Result. Each Step
-// stores at most about the given number of positions before it returns, so a caller with a frame
-// to draw keeps control; the budgets of the limits still hold over the whole solve.
+// stores at most about the given number of positions, and does at most about that many times
+// SOLVER_WORK_PER_POSITION of work, before it returns, so a caller with a frame to draw keeps
+// control on any level: the set-up (the grid's tables, the deadlock windows, the goal rooms)
+// runs in pieces over as many Steps as it needs, and so does a position with thousands of pushes.
+// Start itself only copies the puzzle. Where a Step stops never changes the result; the budgets
+// of the limits still hold over the whole solve. Memory the system refuses ends the solve as the
+// memory budget does (SOLVE_OUT_OF_MEMORY).
 class CSolver {
 public:
     CSolver();
@@ -78,10 +92,21 @@ public:
     void Start(const SolverPuzzle& puzzle, const SolverLimits& limits);
     // True when the solve is over (then Result holds the answer).
     bool Step(uint64_t positions);
+    // The same with the work given apart: at most about work units before it returns, whatever
+    // the positions (for a caller that measures its steps in time).
+    bool Step(uint64_t positions, uint64_t work);
     const SolverResult& Result() const;
+    // The work the last Step counted, in the units of SOLVER_WORK_PER_POSITION.
+    uint64_t StepWork() const;
+    // Frees the memory of a solve that is over, or given up, a piece of about piece bytes at a
+    // time: a caller with frames to draw gives hundreds of megabytes back over a few frames, where
+    // destroying the solver would free them at once. True once little is left (destroying it then
+    // costs little); Result stays, and Step may no longer be called.
+    bool Release(std::size_t piece);
 
 private:
-    std::unique_ptr<SolverRun> m_pRun;  // owned; null before Start
+    std::unique_ptr<SolverRun> m_pRun;  // owned; null before Start, or when Start had no memory
+    bool m_bNoMemory = false;           // Start could not take the memory it needed
 };
 
 // Start and Step to the end: the whole solve in one call.

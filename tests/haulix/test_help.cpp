@@ -7,12 +7,41 @@
 #include "core/Lurd.h"
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <new>
 #include <sstream>
 #include <string>
 
 namespace {
 
+// While a test sets it, allocations through new of this many bytes or more are refused, as a
+// system out of memory refuses them.
+std::size_t g_nRefusedFrom = SIZE_MAX;
+
+}  // namespace
+
+void* operator new(std::size_t bytes)
+{
+    if (bytes >= g_nRefusedFrom)
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(bytes ? bytes : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+// The memory came from malloc above, which the compiler cannot see.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
 
 std::string Status(TestGame& game)
 {
@@ -284,6 +313,36 @@ TEST(HelpHint, AnyKeyOrClickCancelsTheSearchAndAMoveDropsTheHint)
     game->UpdateHelp();
     EXPECT_EQ(game->Help().State(), HINT_NONE);
     EXPECT_EQ(game->Session().Pushes(), 0);
+}
+
+// The system refuses the search the table of its push distances (the first of its allocations of
+// a few kilobytes): the status line says so, and the game goes on; once memory is there again, H
+// finds the hint.
+TEST(HelpHint, SaysSoWhenTheSystemRefusesTheSearchMemoryAndGoesOn)
+{
+    // Fourteen crates in a row, each above its goal.
+    const std::string wall(32, '#'), floor = "#@" + std::string(29, ' ') + "#";
+    std::string crates = "#", goals = "#";
+    for (int pair = 0; pair < 15; ++pair) {
+        crates += pair ? "$ " : "  ";
+        goals += pair ? ". " : "  ";
+    }
+    TestGame game(wall + "\n" + floor + "\n" + crates + "#\n" + goals + "#\n" + wall + "\n");
+    game.PressKey(SDLK_h);
+    ASSERT_EQ(game->Help().State(), HINT_THINKING);
+    g_nRefusedFrom = 4096;
+    Think(game);
+    g_nRefusedFrom = SIZE_MAX;
+    EXPECT_EQ(game->Help().State(), HINT_NO_MEMORY);
+    EXPECT_EQ(Status(game), "No hint: out of memory");
+
+    game->Move(1, 0);
+    game->UpdateHelp();
+    EXPECT_EQ(game->Session().PlayerX(), 2);
+    EXPECT_EQ(Status(game), "");
+    game.PressKey(SDLK_h);
+    Think(game);
+    EXPECT_EQ(game->Help().State(), HINT_SHOWN);
 }
 
 TEST(HelpHint, SaysSoOnADeadPositionAndWhenNoSolutionIsLeft)

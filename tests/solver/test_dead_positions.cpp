@@ -58,6 +58,17 @@ TEST(DeadPositions, FindsCratesOnDeadSquaresAndFrozenOffGoals)
         dead.FindDeadCrates(puzzle.m_Crates, &found);
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, expected);
+        // In pieces of one crate, after a look at the crates without the first one was dropped
+        // half way: the same answer again.
+        dead.BeginDeadCrates(std::vector<int>(puzzle.m_Crates.begin() + 1, puzzle.m_Crates.end()));
+        dead.ContinueDeadCrates(1, &found);
+        dead.BeginDeadCrates(puzzle.m_Crates);
+        int pieces = 1;
+        while (!dead.ContinueDeadCrates(1, &found))
+            pieces++;
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected);
+        EXPECT_LE(pieces, int(puzzle.m_Crates.size()));
     }
 }
 

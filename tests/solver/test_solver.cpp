@@ -472,8 +472,9 @@ TEST(GreedyTurns, TakePositionsByBoundAloneOnTheirTurn)
 
 // Random small rooms searched as the fast search does, with one queue and with greedy turns
 // (every position by bound alone at turn 1, every other at turn 2): the answer never changes and
-// the solutions play. In slices of one position, the turns take the same positions as in one
-// call.
+// the solutions play. In slices of one position and the least work (each Run a piece: a child
+// made or weighed, a piece of the set-up or of the deadlock windows), the turns take the same
+// positions as in one call.
 TEST(GreedyTurns, NeverChangeTheAnswerNorDependOnSlices)
 {
     std::mt19937 random(2468);
@@ -505,8 +506,13 @@ TEST(GreedyTurns, NeverChangeTheAnswerNorDependOnSlices)
                 continue;
             CSearch sliced(grid, FastKind(turn));
             ESearchStatus status;
-            while ((status = sliced.Run(&budget, 1)) == SEARCH_RUNNING) {
-            }
+            int runs = 0;
+            do {
+                budget.StartSlice(1);
+                runs++;
+            } while ((status = sliced.Run(&budget, 1)) == SEARCH_RUNNING);
+            budget.StartSlice(UINT64_MAX);
+            EXPECT_GT(runs, int(whole.Positions())) << room;
             ASSERT_EQ(status, answer) << room;
             EXPECT_EQ(sliced.Positions(), whole.Positions()) << room;
             std::string slicedLurd;
@@ -765,6 +771,54 @@ TEST(Solver, SlicesGiveTheSameAnswerAsOneCall)
     EXPECT_EQ(solver.Result().m_eOutcome, SOLVE_OPTIMAL);
     EXPECT_EQ(solver.Result().m_Solution, whole.m_Solution);
     EXPECT_EQ(solver.Result().m_nPositions, whole.m_nPositions);
+}
+
+// A 128 by 128 room with a pillar every tenth square both ways and 1,500 crates, each above its
+// goal, solved a position at a time: no Step counts more work than its share and one piece of the
+// largest kind (the search's work arrays, some squares of the grid each), though the set-up's
+// table of push distances alone is goals times squares; and the answer is SolvePuzzle's.
+TEST(Solver, EveryStepOfAHugeLevelDoesABoundedPieceOfWork)
+{
+    std::vector<std::string> rows(128, "#" + std::string(126, ' ') + "#");
+    rows.front() = rows.back() = std::string(128, '#');
+    for (int y = 5; y < 127; y += 10)
+        for (int x = 5; x < 127; x += 10)
+            rows[y][x] = '#';
+    int placed = 0;
+    for (int y = 2; y < 125 && placed < 1500; y += 3) {
+        for (int x = 2; x < 126 && placed < 1500; x += 2) {
+            if (rows[y][x] != ' ' || rows[y + 1][x] != ' ')
+                continue;
+            rows[y][x] = '$';
+            rows[y + 1][x] = '.';
+            placed++;
+        }
+    }
+    rows[1][1] = '@';
+    const SolverPuzzle big = ParseAsciiPuzzle(rows).m_Puzzle;
+    ASSERT_EQ(big.m_Crates.size(), 1500u);
+    SolverLimits limits;
+    limits.m_fCpuSeconds = 0;
+    limits.m_nPositions = 1000;
+    limits.m_eMode = SOLVE_FAST_ONLY;
+    const SolverResult whole = SolvePuzzle(big, limits);
+    ASSERT_EQ(whole.m_eOutcome, SOLVE_OUT_OF_POSITIONS);
+
+    CSolver solver;
+    solver.Start(big, limits);
+    const uint64_t cells = 130 * 130, piece = 16 * cells;
+    uint64_t steps = 0, work = 0, most = 0;
+    while (!solver.Step(1)) {
+        steps++;
+        work += solver.StepWork();
+        most = std::max(most, solver.StepWork());
+    }
+    EXPECT_LE(most, SOLVER_WORK_PER_POSITION + piece);
+    EXPECT_GT(work, 1500 * cells);
+    EXPECT_GT(steps, 1500u);
+    EXPECT_EQ(solver.Result().m_eOutcome, whole.m_eOutcome);
+    EXPECT_EQ(solver.Result().m_nPositions, whole.m_nPositions);
+    EXPECT_EQ(solver.Result().m_nPeakBytes, whole.m_nPeakBytes);
 }
 
 // A room too large to prove anything in, and a level of 128 by 128 cells with 2,000 crates.

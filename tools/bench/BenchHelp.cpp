@@ -8,7 +8,7 @@
 // - Help/DeadSquares/...: the once-per-level work of a level start: the board made a puzzle and
 //   its dead squares found.
 // A frame at 60 frames a second has 16,700 microseconds; these figures are to be read against it.
-#include "haulix/Haulix.h"
+#include "BenchLevels.h"
 #include "core/GameSession.h"
 #include "core/Level.h"
 #include "haulix/GameHelp.h"
@@ -22,16 +22,6 @@
 #include <string>
 
 namespace {
-
-CLevelList* ReadText(std::string text)
-{
-    FILE* stream = fmemopen(&text[0], text.size(), "r");
-    if (!stream)
-        return nullptr;
-    CLevelList* list = ReadLevelStream(stream, nullptr);
-    fclose(stream);
-    return list;
-}
 
 // A 128 by 128 level: a walled room with pillars, crates and goals in equal number; some crates
 // stand in pairs under a pillar, frozen off the goals.
@@ -71,43 +61,6 @@ std::string BigLevelText()
     return text + "~\n";
 }
 
-std::string ShippedLevelsText()
-{
-    const std::string path = std::string(HAULIX_SOURCE_DIR) + "/data/haulix/levels/default.txt";
-    std::string text;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        fclose(file);
-    }
-    return text;
-}
-
-// A game on the level with the most cells of the text; Destroy before it goes.
-struct HelpGame {
-    explicit HelpGame(const std::string& text)
-    {
-        game.AdoptLevelList(ReadText(text));
-        int best = -1, cells = -1;
-        for (int i = 0; i < game.GetLevelCount(); i++) {
-            const CLevel& level = *game.Levels().List()->m_Levels[i];
-            int width = 0, height = 0;
-            BoardCells board;
-            LayLevel(board, level, &width, &height);
-            if (width * height > cells) {
-                cells = width * height;
-                best = i;
-            }
-        }
-        if (best >= 0)
-            game.StartLevel(best);
-    }
-    ~HelpGame() { game.Destroy(); }
-    CHaulix game;
-};
-
 // Walks the keeper of session along the pointer's path to the first push he can reach (by the
 // crates' order on the board) and makes it; false when he reaches none.
 bool WalkToFirstPush(CGameSession* session)
@@ -137,7 +90,7 @@ bool WalkToFirstPush(CGameSession* session)
 
 void DeadCrates(benchmark::State& state, const std::string& text)
 {
-    HelpGame help(text);
+    LargestLevelGame help(text);
     CHaulix& game = help.game;
     if (game.GetLevel() < 0) {
         state.SkipWithError("no level");
@@ -169,7 +122,7 @@ void DeadCrates(benchmark::State& state, const std::string& text)
 
 void DeadSquares(benchmark::State& state, const std::string& text)
 {
-    HelpGame help(text);
+    LargestLevelGame help(text);
     CHaulix& game = help.game;
     for (auto _ : state) {
         SolverPuzzle puzzle;
