@@ -267,6 +267,7 @@ bool CSolver::Step(uint64_t positions, uint64_t work)
     } catch (const std::bad_alloc&) {
         m_pRun->m_Puzzle = SolverPuzzle();
         m_pRun->m_pSearch.reset();
+        m_pRun->m_Result.m_bMemoryRefused = true;
         return m_pRun->Finish(SOLVE_OUT_OF_MEMORY);
     }
 }
@@ -293,6 +294,7 @@ const SolverResult& CSolver::Result() const
     static const SolverResult noMemory = [] {
         SolverResult result;
         result.m_eOutcome = SOLVE_OUT_OF_MEMORY;
+        result.m_bMemoryRefused = true;
         return result;
     }();
     return m_pRun ? m_pRun->m_Result : m_bNoMemory ? noMemory : none;

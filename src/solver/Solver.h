@@ -65,6 +65,8 @@ struct SolverResult {
     uint64_t m_nPositions = 0;     // positions stored, over all searches
     std::size_t m_nPeakBytes = 0;  // the most memory the searches held at one time
     double m_fCpuSeconds = 0.0;    // processor time of the solve
+    // With SOLVE_OUT_OF_MEMORY: the system refused memory before the budget was reached.
+    bool m_bMemoryRefused = false;
 };
 
 struct SolverRun;

@@ -367,9 +367,17 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
                     "searched)\n",
                     prefix, positions);
         return;
+    case SOLVE_OUT_OF_MEMORY:
+        if (result->m_bMemoryRefused) {
+            fprintf(out,
+                    "%snot solved: out of memory (the machine had less than the --memory "
+                    "budget)\n",
+                    prefix);
+            return;
+        }
+        // fall through
     case SOLVE_OUT_OF_TIME:
     case SOLVE_OUT_OF_POSITIONS:
-    case SOLVE_OUT_OF_MEMORY:
         fprintf(out, "%sgave up at %s after %llu positions; no solution known\n", prefix,
                 LimitText(result->m_eOutcome, limits).c_str(), positions);
         return;
