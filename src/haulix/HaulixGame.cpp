@@ -36,6 +36,7 @@ bool CHaulix::OnCreate()
 
     m_View.AdoptPanelImage(
         LoadDisplayPicture(DataPath(PANEL_IMAGE).c_str(), PICTURE_OPAQUE, false));
+    OpenProgress(CProgressStore::DefaultPath());
     const std::string levelFile = DataPath(LEVEL_FILE);
     LoadLevels(levelFile.c_str());
     AddLevelSets(levelFile.c_str(), DataPath(LEVEL_DESC_FILE).c_str(), GetCommandLineArguments());
@@ -46,6 +47,8 @@ bool CHaulix::OnCreate()
 bool CHaulix::Destroy()
 {
     LogPrintf("CHaulix::Destroy()");
+    SaveProgress();
+    m_Progress.Close();
     m_Levels.Release();
     m_View.Free();
     return true;
@@ -60,9 +63,12 @@ bool CHaulix::IsWalkable(unsigned char code) { return IsWalkableCell(code); }
 int CHaulix::StartLevel(int n)
 {
     ASSERT(n >= 0 && n < GetLevelCount());
+    StopReplay();
+    m_Progress.SaveGame(m_Session);  // the level left
     m_nBestMoves = GetRecordedMoves(n);
     m_nLevel = n;
     m_Session.Start(*m_Levels.GetLevel(n));
+    BeginLevelProgress();
     m_Note.clear();
     // A path and a hovered cell of the board before are stale: the next update searches again.
     m_Pointer.Reset();
@@ -76,6 +82,7 @@ int CHaulix::StartLevel(int n)
 bool CHaulix::OnUpdate(float seconds)
 {
     const bool pressed = m_Pointer.TakePress();
+    UpdateProgress(seconds);
 
     if (IsLevelFinished()) {
         m_Pointer.ClearPath();
@@ -131,6 +138,8 @@ void CHaulix::AfterMove(EMoveResult result)
         m_bAdvanceLevel = false;
         m_Session.SetClosed(false);
         RecordCompletion(m_nLevel);
+        if (result == MOVE_PUSH)
+            NoteSolution();
     }
 }
 
@@ -156,16 +165,15 @@ void CHaulix::Redo()
 
 void CHaulix::UndoWalk()
 {
-    if (m_Session.Moves() == 0)
+    if (!m_Session.CanUndo())
         return;
     if (m_Pointer.IsWalking())
         m_Pointer.ClearPath();
-    const std::vector<UndoRecord>& records = m_Session.Records();
-    const std::vector<int>& groups = m_Session.Groups();
-    const int group = groups.back();
-    do {
-        Undo();
-    } while (!records.empty() && groups.back() == group);
+    const int pushes = m_Session.Pushes();
+    m_Session.UndoGroup();
+    if (m_Session.Pushes() != pushes)
+        m_fPushPoseTimer = 0;
+    ForgetPointerCell();
 }
 
 void CHaulix::SkipLevel()
@@ -195,8 +203,11 @@ void CHaulix::RecordCompletion(int level)
 bool CHaulix::LoadLevels(const char* path)
 {
     m_nLevel = -1;
+    m_ListPath.clear();
     if (!m_Levels.LoadLevels(path))
         return false;
+    m_ListPath = path ? path : "";
+    IdentifyLevelList();
     StartFirstUnsolvedLevel();
     return true;
 }
@@ -204,7 +215,9 @@ bool CHaulix::LoadLevels(const char* path)
 void CHaulix::AdoptLevelList(CLevelList* list)
 {
     m_Levels.AdoptLevelList(list);
+    m_ListPath.clear();
     m_nLevel = -1;
+    IdentifyLevelList();
 }
 
 void CHaulix::ChooseTileSet()
@@ -212,19 +225,12 @@ void CHaulix::ChooseTileSet()
     m_View.ChooseTileSet(m_Session.Width(), m_Session.Height(), m_nWidth, m_nHeight);
 }
 
-void CHaulix::AddLevelSets(const char* shippedFile, const char* shippedDesc,
-                           const std::vector<std::string>& commandLineFiles)
-{
-    m_Levels.AddLevelSets(shippedFile, shippedDesc, commandLineFiles);
-    if (m_Levels.CurrentSet() != SHIPPED_SET)
-        StartFirstUnsolvedLevel();
-}
-
 bool CHaulix::OpenLevelSet(int set)
 {
     if (!m_Levels.OpenLevelSet(set))
         return false;
     m_nLevel = -1;
+    IdentifyLevelList();
     StartFirstUnsolvedLevel();
     return true;
 }

@@ -183,6 +183,8 @@ TEST(Soak, RandomStormsKeepTheInvariants)
     std::mt19937 rng(seed);
 
     TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME");  // a progress store of the run's own
+    data.Set(dir.Path().c_str());
     ResetLog();
     MakeDirs("data/haulix/levels");
     for (const char* file :
