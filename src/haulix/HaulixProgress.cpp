@@ -81,9 +81,10 @@ void CHaulix::BeginLevelProgress()
     m_Progress.BeginLevel(*m_Levels.GetLevel(m_nLevel), setPath, m_nLevel);
     m_Progress.ResumeGame(&m_Session);
     m_Progress.SaveLastPlayed(setPath, m_nLevel);
+    // The store knows the level by its board (the settings record by its file's name) and holds
+    // that record's levels since it was taken in.
     CSolution byMoves, byPushes;
-    if (m_Progress.LoadBest(m_Progress.Level(), &byMoves, &byPushes))
-        m_nBestMoves = byMoves.m_nMoves;
+    m_nBestMoves = m_Progress.LoadBest(m_Progress.Level(), &byMoves, &byPushes) ? byMoves.m_nMoves : -1;
 }
 
 bool CHaulix::StartLastPlayed()

@@ -63,11 +63,11 @@ void CPlayerProgress::Failed(const char* what)
 {
     const std::string& error = m_Store.Error();
     LogPrintf("Progress: %s", error.c_str());
-    const std::string said = std::string(what) + ": " + Reason(error, m_Store.Path());
-    if (said == m_Said)
+    const std::string reason = Reason(error, m_Store.Path());
+    if (reason == m_Said)
         return;
-    m_Said = said;
-    m_Message = said;
+    m_Said = reason;
+    m_Message = std::string(what) + ": " + reason;
 }
 
 std::vector<CLevelId> CPlayerProgress::IdentifyLevels(const CLevelList& list, const char* recordKey,

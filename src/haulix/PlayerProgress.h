@@ -87,5 +87,5 @@ private:
     unsigned m_nSeenChanges = 0;   // the change count the pause is measured from
     float m_fQuiet = 0;            // seconds since the game last changed
     std::string m_Message;         // for the status line; "" when nothing new
-    std::string m_Said;            // the last failure said, so that it is said once
+    std::string m_Said;            // the reason of the last failure said, so that it is said once
 };
