@@ -141,7 +141,11 @@ void DrawPanel(const CHaulix& game, SDL_Surface* surface, int x, int y)
                 // The help's keys, above the others.
                 {"H: Hint", -6},
                 {"Y: Redo", -4},
-                {"Bksp: Undo walk", -2}};
+                {"Bksp: Undo walk", -2},
+                // The progress's keys, above those.
+                {"P: Replay best", -8},
+                {"F9: To snapshot", -10},
+                {"F5: Snapshot", -12}};
     for (const auto& entry : help)
         Text(surface, tx, ty + entry.line * fh, entry.text);
 }
