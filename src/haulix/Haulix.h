@@ -197,6 +197,6 @@ private:
     int m_nSetSolvedCheck = -1;  // -1 not looked at for this finish, 0 set not solved, 1 solved
     std::string m_ListPath;  // the level file LoadLevels read; "" for a list given in memory
     std::vector<CLevelId> m_LevelIds;  // the identities of the level list's levels, in its order
-    std::string m_LastSetPath;    // the level last played, as the store held it at opening
-    int m_nLastIndex = -1;        // -1 when the store held none
+    std::string m_LastSetPath;  // the level last played, as the store held it at opening
+    int m_nLastIndex = -1;  // -1 when the store held none, and once the start-up has used it
 };

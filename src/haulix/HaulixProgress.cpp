@@ -80,7 +80,10 @@ void CHaulix::BeginLevelProgress()
     const std::string setPath = CurrentSetPath();
     m_Progress.BeginLevel(*m_Levels.GetLevel(m_nLevel), setPath, m_nLevel);
     m_Progress.ResumeGame(&m_Session);
-    m_Progress.SaveLastPlayed(setPath, m_nLevel);
+    // While the start-up has not yet opened the level last played, a level started is not the
+    // player's choice: a kill then must not leave it as the one to open.
+    if (m_nLastIndex < 0)
+        m_Progress.SaveLastPlayed(setPath, m_nLevel);
     // The store knows the level by its board (the settings record by its file's name) and holds
     // that record's levels since it was taken in.
     CSolution byMoves, byPushes;
@@ -102,6 +105,8 @@ void CHaulix::AddLevelSets(const char* shippedFile, const char* shippedDesc,
 {
     // A file named on the command line wins; else the set last played opens, as if it were named.
     const bool resume = commandLineFiles.empty() && m_nLastIndex >= 0;
+    if (!resume)
+        m_nLastIndex = -1;
     std::vector<std::string> files = commandLineFiles;
     if (resume && m_LastSetPath != RealFile(shippedFile ? shippedFile : "") &&
         IsRegularFile(m_LastSetPath))
@@ -113,6 +118,8 @@ void CHaulix::AddLevelSets(const char* shippedFile, const char* shippedDesc,
         return;
     if (m_Levels.CurrentSet() != SHIPPED_SET)
         StartFirstUnsolvedLevel();
+    else if (m_nLevel >= 0)
+        m_Progress.SaveLastPlayed(CurrentSetPath(), m_nLevel);  // the level LoadLevels started
 }
 
 void CHaulix::SaveProgress()
