@@ -188,6 +188,7 @@ private:
     int m_nLevel = -1;
     bool m_bAdvanceLevel = false;
     int m_nBestMoves = -1;
+    int m_nRecordedMoves = -1;  // the settings record's count of the level at its start; -1 none
     float m_fPushPoseTimer = 0;
     bool m_bMakingHint = false;
     std::string m_Note;

@@ -65,7 +65,7 @@ int CHaulix::StartLevel(int n)
     ASSERT(n >= 0 && n < GetLevelCount());
     StopReplay();
     m_Progress.SaveGame(m_Session);  // the level left
-    m_nBestMoves = GetRecordedMoves(n);
+    m_nBestMoves = m_nRecordedMoves = GetRecordedMoves(n);
     m_nLevel = n;
     m_Session.Start(*m_Levels.GetLevel(n));
     BeginLevelProgress();
@@ -195,7 +195,11 @@ void CHaulix::AdvanceLevel()
 
 void CHaulix::RecordCompletion(int level)
 {
-    m_nBestMoves = m_Levels.RecordCompletion(level, m_Session.Moves(), m_nBestMoves);
+    // The settings record is kept as it always was, against its own count; with a progress store
+    // the count shown is the store's (NoteSolution).
+    m_nRecordedMoves = m_Levels.RecordCompletion(level, m_Session.Moves(), m_nRecordedMoves);
+    if (!m_Progress.IsOpen())
+        m_nBestMoves = m_nRecordedMoves;
     if (!m_Levels.RecordProblem().empty())
         m_Note = m_Levels.RecordProblem();
 }

@@ -168,6 +168,9 @@ void CHaulix::NoteSolution()
             m_Note.clear();
         return;
     }
+    // As the record does: a better count shows at once, a first one from the level's next start.
+    if (result.m_bBestMoves && m_nBestMoves >= 0)
+        m_nBestMoves = m_Session.Moves();
     const std::string moves = Count(m_Session.Moves(), "move", "moves");
     const std::string pushes = Count(m_Session.Pushes(), "push", "pushes");
     m_Note = "New best: " + (result.m_bBestMoves && result.m_bBestPushes ? moves + ", " + pushes

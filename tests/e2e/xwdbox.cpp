@@ -3,6 +3,8 @@
 // point given as the two arguments are ignored (that is where the tests park the cursor).
 //   xwdbox --pixel X Y              prints the pixel's colour as "R G B"
 //   xwdbox --colours X0 Y0 X1 Y1    prints how many colours the rectangle (inclusive) holds
+//   xwdbox --sum X0 Y0 X1 Y1        prints a checksum of the rectangle's colours (inclusive), to
+//                                   tell whether a part of the screen shows the same as before
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,15 +70,22 @@ int main(int argc, char** argv)
                Channel(pixel, blueMask));
         return 0;
     }
-    if (argc == 6 && strcmp(argv[1], "--colours") == 0) {
+    if (argc == 6 && (strcmp(argv[1], "--colours") == 0 || strcmp(argv[1], "--sum") == 0)) {
         long ax = atol(argv[2]), ay = atol(argv[3]), bx = atol(argv[4]), by = atol(argv[5]);
         if (!inside(ax, ay) || !inside(bx, by))
             return 2;
         std::set<uint32_t> seen;
+        uint64_t sum = 1469598103934665603ull;  // FNV-1a over the colours, row by row
         for (long y = ay; y <= by; ++y)
-            for (long x = ax; x <= bx; ++x)
-                seen.insert(pixelAt(x, y) & colourMask);
-        printf("%zu\n", seen.size());
+            for (long x = ax; x <= bx; ++x) {
+                const uint32_t colour = pixelAt(x, y) & colourMask;
+                seen.insert(colour);
+                sum = (sum ^ colour) * 1099511628211ull;
+            }
+        if (argv[1][2] == 's')
+            printf("%016llx\n", (unsigned long long)sum);
+        else
+            printf("%zu\n", seen.size());
         return 0;
     }
     long x0 = -1, y0 = -1, x1 = -1, y1 = -1;
