@@ -5,6 +5,7 @@
 #include "core/Level.h"
 #include "core/Lurd.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,6 +44,17 @@ void CGameSession::Start(const CLevel& level)
 
 void CGameSession::Restart()
 {
+    LayStart();
+    m_Undo.clear();
+    m_Groups.clear();
+    m_Redo.clear();
+    m_Earlier.clear();
+    m_nBase = 0;
+    ++m_nChanges;
+}
+
+void CGameSession::LayStart()
+{
     memcpy(m_Board, m_StartBoard, sizeof(m_Board));
     m_nPlayerX = m_nStartX;
     m_nPlayerY = m_nStartY;
@@ -50,10 +62,105 @@ void CGameSession::Restart()
     m_nFacing = FACING_NONE;
     m_bFinished = false;
     m_bClosed = false;
+    m_bGroupOpen = false;
+}
+
+void CGameSession::KeepGame()
+{
+    m_Earlier.push_back({m_Undo, m_Groups, m_Redo, m_nBase});
     m_Undo.clear();
     m_Groups.clear();
     m_Redo.clear();
+    m_nBase = 0;
+    LayStart();
+}
+
+bool CGameSession::RestartStep()
+{
+    if (m_Undo.empty() && m_Redo.empty())
+        return false;
+    KeepGame();
+    ++m_nChanges;
+    return true;
+}
+
+// Plays lurd from the position and takes back to position; false when a letter does not play.
+bool CGameSession::PlayAndTakeBack(const std::string& lurd, int position)
+{
+    const size_t before = m_Undo.size();
+    const ReplayReport report = Play(lurd);
+    const int target = static_cast<int>(before) + std::min(position, report.m_nMoves);
+    while (Moves() > target)
+        Undo();
+    return report.m_nFailedStep == 0;
+}
+
+bool CGameSession::JumpTo(const std::string& lurd, int position)
+{
+    if (position < 0 || static_cast<size_t>(position) > lurd.size())
+        return false;
+    KeepGame();
+    if (!PlayAndTakeBack(lurd, position)) {
+        m_Redo.clear();
+        TakeBackStep(nullptr);
+        return false;
+    }
+    m_nBase = static_cast<size_t>(position);
     m_bGroupOpen = false;
+    ++m_nChanges;
+    return true;
+}
+
+bool CGameSession::Resume(const std::string& lurd, int position)
+{
+    Restart();
+    return PlayAndTakeBack(lurd, std::max(position, 0)) &&
+           static_cast<size_t>(position) <= lurd.size();
+}
+
+// The game the last restart or jump left comes back: its moves made again from the start.
+void CGameSession::TakeBackStep(UndoRecord* undone)
+{
+    CEarlierGame game = std::move(m_Earlier.back());
+    m_Earlier.pop_back();
+    LayStart();
+    for (const UndoRecord& record : game.m_Undo) {
+        int dx, dy;
+        StepOfFacing(record.m_nFacing, &dx, &dy);
+        UndoRecord made;
+        if (ApplyMove(m_Board, m_nPlayerX, m_nPlayerY, dx, dy, true, &made) == MOVE_PUSH)
+            m_nPushes += 1;
+        m_nPlayerX += dx;
+        m_nPlayerY += dy;
+    }
+    m_Undo = std::move(game.m_Undo);
+    m_Groups = std::move(game.m_Groups);
+    m_Redo = std::move(game.m_Redo);
+    m_nBase = game.m_nBase;
+    if (!m_Undo.empty())
+        m_nFacing = m_Undo.back().m_nFacing;
+    m_bFinished = IsSolved();
+    ++m_nChanges;
+    if (undone) {
+        *undone = UndoRecord();
+        undone->m_bPush = false;
+        undone->m_nPlayerX = m_nPlayerX;
+        undone->m_nPlayerY = m_nPlayerY;
+        undone->m_nFacing = FACING_NONE;
+    }
+}
+
+std::string CGameSession::SavedLurd(int* position) const
+{
+    if (m_Undo.empty() && m_nBase == 0 && !m_Earlier.empty()) {
+        const CEarlierGame& game = m_Earlier.back();
+        if (!game.m_Undo.empty() || !game.m_Redo.empty()) {
+            *position = 0;
+            return Letters(game.m_Undo) + RedoLetters(game.m_Redo);
+        }
+    }
+    *position = static_cast<int>(m_Undo.size());
+    return History() + RedoText();
 }
 
 bool CGameSession::IsSolved() const { return IsBoardSolved(m_Board, m_nWidth, m_nHeight); }
@@ -77,6 +184,7 @@ EMoveResult CGameSession::Move(int dx, int dy, bool joinGroup)
         m_Undo.push_back(record);
         m_Groups.push_back(m_nLastGroup);
         m_Redo.clear();
+        ++m_nChanges;
     }
     if (IsSolved())
         m_bFinished = true;
@@ -85,8 +193,13 @@ EMoveResult CGameSession::Move(int dx, int dy, bool joinGroup)
 
 bool CGameSession::Undo(UndoRecord* undone)
 {
+    if (m_Undo.size() == m_nBase && !m_Earlier.empty()) {
+        TakeBackStep(undone);
+        return true;
+    }
     if (m_Undo.empty())
         return false;
+    ++m_nChanges;
     const UndoRecord record = m_Undo.back();
     m_Undo.pop_back();
     m_Groups.pop_back();
@@ -107,14 +220,14 @@ bool CGameSession::Undo(UndoRecord* undone)
 
 int CGameSession::UndoGroup()
 {
-    if (m_Undo.empty())
-        return 0;
+    if (m_Undo.size() == m_nBase)
+        return Undo() ? 1 : 0;
     const int group = m_Groups.back();
     int count = 0;
     do {
         Undo();
         ++count;
-    } while (!m_Undo.empty() && m_Groups.back() == group);
+    } while (m_Undo.size() > m_nBase && m_Groups.back() == group);
     return count;
 }
 
@@ -125,6 +238,7 @@ bool CGameSession::Redo(EMoveResult* result)
     const UndoRecord record = m_Redo.back();
     if (record.m_nPlayerX != m_nPlayerX || record.m_nPlayerY != m_nPlayerY) {
         m_Redo.clear();
+        ++m_nChanges;
         return false;
     }
     m_Redo.pop_back();
@@ -173,22 +287,27 @@ ReplayReport CGameSession::Play(const std::string& lurd)
     return report;
 }
 
-std::string CGameSession::History() const
+std::string CGameSession::Letters(const std::vector<UndoRecord>& moves)
 {
     std::string text;
-    text.reserve(m_Undo.size());
-    for (const UndoRecord& record : m_Undo)
+    text.reserve(moves.size());
+    for (const UndoRecord& record : moves)
         text += LetterOf(record);
     return text;
 }
 
-std::string CGameSession::RedoText() const
+std::string CGameSession::RedoLetters(const std::vector<UndoRecord>& redo)
 {
     std::string text;
-    for (auto it = m_Redo.rbegin(); it != m_Redo.rend(); ++it)
+    text.reserve(redo.size());
+    for (auto it = redo.rbegin(); it != redo.rend(); ++it)
         text += LetterOf(*it);
     return text;
 }
+
+std::string CGameSession::History() const { return Letters(m_Undo); }
+
+std::string CGameSession::RedoText() const { return RedoLetters(m_Redo); }
 
 std::string CGameSession::BoardText() const
 {

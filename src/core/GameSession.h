@@ -29,9 +29,38 @@ public:
     // Lays the level (cut to the board), shapes its walls and puts the keeper on its start square
     // (-1, -1 when it has none); the history, the counters and the finished state start afresh.
     void Start(const CLevel& level);
-    // Back to the position Start gave, with an empty history.
+    // Back to the position Start gave, with an empty history and nothing kept of the game before.
     void Restart();
     bool IsStarted() const { return m_bStarted; }
+
+    // Restarts and jumps, as steps of the history. Each keeps the whole game before it (its moves,
+    // its groups and what it had left to redo), and the first Undo at the position the step left
+    // takes the step back and brings that game back whole. Moves made after the step and taken back
+    // are then dropped, as a new move drops what is left to redo; Redo never makes a restart or a
+    // jump again. Steps nest: a restart after a restart keeps both games.
+    //
+    // The player's restart: back to the start with an empty history. False, and nothing done, when
+    // there is nothing to keep (no move made and nothing to redo).
+    bool RestartStep();
+    // A jump to another game of the level (a snapshot, a replay): the level starts again, lurd is
+    // played and taken back to position (its first position moves come with the jump, the rest is
+    // left to redo). False, with nothing changed, when lurd does not play whole through the rules
+    // or position is outside it.
+    bool JumpTo(const std::string& lurd, int position);
+    // A game given back, from the start: the level starts afresh (nothing kept), lurd is played and
+    // taken back to position, as ordinary moves. Letters the rules refuse end the text there: false,
+    // with the moves before them kept (and position cut to them).
+    bool Resume(const std::string& lurd, int position);
+    // The game in LURD, for a store that keeps one line of moves: *position of the letters are
+    // played, the rest is left to redo. It is History() and RedoText(), except at the position a
+    // restart or a jump left before any move was made there: then it is the game that step took
+    // back to, all left to redo from the start (*position 0), so that a restart loses no work.
+    std::string SavedLurd(int* position) const;
+    // True when Undo has something to take back: a move or a restart or jump step.
+    bool CanUndo() const { return !m_Undo.empty() || !m_Earlier.empty(); }
+    // Counts every change of the history (moves made, taken back, redone, restarts, jumps and
+    // starts): a front end saves when it changed.
+    unsigned Changes() const { return m_nChanges; }
 
     // One move attempt by (dx, dy), a unit step. The keeper faces the move's direction whatever
     // comes of it; a move off the board or a refused one changes nothing else.
@@ -44,9 +73,10 @@ public:
     void EndGroup() { m_bGroupOpen = false; }
     // Takes back the last move; false when there is none. The keeper faces the move's direction.
     // A level that was finished by its solution is in play again when the board is unsolved,
-    // unless Finish closed it.
+    // unless Finish closed it. At the position a restart or jump left, takes that step back (above;
+    // *undone is then a walk with no facing, from where the keeper stands after it).
     bool Undo(UndoRecord* undone = nullptr);
-    // Takes back the moves of the last group; the number taken back.
+    // Takes back the moves of the last group (or one restart or jump); the number taken back.
     int UndoGroup();
     // Makes the last move taken back again, from the position it was made in. When the keeper
     // stands elsewhere or the rules refuse it now, what is left to redo no longer fits: it is
@@ -57,7 +87,8 @@ public:
     // Plays LURD letters from the position: stops at the first letter that is not one of
     // "lurdLURD", that the rules refuse, or whose case says push where the move walks (or back).
     ReplayReport Play(const std::string& lurd);
-    // The moves made since the start, first first; and what is left to redo, next first.
+    // The moves made since the start (or the last restart), first first; and what is left to redo,
+    // next first.
     std::string History() const;
     std::string RedoText() const;
 
@@ -95,6 +126,21 @@ public:
     std::string BoardText() const;
 
 private:
+    // A game a restart or jump left: its moves, their groups, what was left to redo, and how many
+    // of its first moves came with the jump that began it.
+    struct CEarlierGame {
+        std::vector<UndoRecord> m_Undo;
+        std::vector<int> m_Groups;
+        std::vector<UndoRecord> m_Redo;
+        size_t m_nBase;
+    };
+    void KeepGame();
+    void LayStart();
+    bool PlayAndTakeBack(const std::string& lurd, int position);
+    void TakeBackStep(UndoRecord* undone);
+    static std::string Letters(const std::vector<UndoRecord>& moves);
+    static std::string RedoLetters(const std::vector<UndoRecord>& redo);
+
     BoardCells m_Board;
     BoardCells m_StartBoard;
     int m_nWidth = 0, m_nHeight = 0;
@@ -110,4 +156,7 @@ private:
     std::vector<UndoRecord> m_Redo;  // the last taken back last
     int m_nLastGroup = 0;
     bool m_bGroupOpen = false;
+    std::vector<CEarlierGame> m_Earlier;  // the games restarts and jumps left, the last last
+    size_t m_nBase = 0;                   // moves of m_Undo that came with the last jump
+    unsigned m_nChanges = 0;
 };

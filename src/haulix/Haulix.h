@@ -11,12 +11,16 @@
 //   HaulixKeys.cpp    OnEvent, OnMouseDown, OnMouseMove, ShowAbout
 //   HaulixChooser.cpp the level chooser over the board, the next level after a solved one and
 //                     the note that a set is solved
+//   HaulixProgress.cpp the player's progress: saving and resuming games, the level last played,
+//                     solutions, R as a step of the history, snapshots and the replay
 #pragma once
 #include "core/GameSession.h"
 #include "haulix/BoardView.h"
 #include "haulix/GameHelp.h"
 #include "haulix/GamePointer.h"
+#include "haulix/GameReplay.h"
 #include "haulix/LevelCatalogue.h"
+#include "haulix/PlayerProgress.h"
 #include "toolkit/Item.h"
 
 #include <string>
@@ -44,7 +48,8 @@ public:
     // keeps the keeper in sight, and an open chooser is placed again to fit.
     void OnResize(int width, int height) override;
 
-    // Level lifecycle. n must be a valid index into the level list.
+    // Level lifecycle. n must be a valid index into the level list. The game of the level left is
+    // saved, and the level's own saved game given back.
     int StartLevel(int n);
     static bool IsCrate(unsigned char code);
     static bool IsWall(unsigned char code);
@@ -98,6 +103,27 @@ public:
     void StartFirstUnsolvedLevel();
 
     void ShowAbout(bool show);
+
+    // The player's progress (HaulixProgress.cpp). OnCreate opens the store at its default place;
+    // tools and tests open one where they choose, before the levels are loaded ("" for none).
+    void OpenProgress(const std::string& path);
+    // Saves the game of the level in play and the level to open at the next start.
+    void SaveProgress();
+    // R: the level starts again as one step of the history, which U takes back.
+    void RestartLevel();
+    // F5: keeps the position (with its history) as the level's snapshot; F9 goes back to it, as a
+    // step U takes back.
+    void SaveSnapshot();
+    void BackToSnapshot();
+    // P: plays the level's best solution (fewest moves) from the start at a steady pace; Space
+    // pauses and goes on, Y and U step while it is paused, any other key or a click stops it,
+    // leaving the position to play on (and the rest of the solution to redo).
+    void StartReplay();
+    void StopReplay();
+    const CGameReplay& Replay() const { return m_Replay; }
+    // The store's view of the levels of set, read as list; false without a store.
+    bool LevelSummaries(int set, const CLevelList& list, std::vector<CLevelSummary>* summaries);
+    const CPlayerProgress& Progress() const { return m_Progress; }
 
     // The level chooser (HaulixChooser.cpp). It is a child item while open; closing only asks for
     // it to go, and the next OnUpdate removes it (an item cannot go while a walk visits it).
@@ -155,6 +181,14 @@ private:
     void NoteLeftOutLevels();
     void SetNote(const std::string& note);
     void AfterMove(EMoveResult result);
+    // The progress's side of the game (HaulixProgress.cpp).
+    void IdentifyLevelList();
+    std::string CurrentSetPath() const;
+    void BeginLevelProgress();
+    void NoteSolution();
+    bool StartLastPlayed();
+    bool ReplayKey(SDLKey key);
+    void UpdateProgress(float seconds);
     void ForgetPointerCell() { m_Pointer.ForgetCell(); }
     // The view keeps the keeper, or a crate being dragged, in sight after the frame's work.
     void FollowKeeper(float seconds);
@@ -168,10 +202,13 @@ private:
     CGamePointer m_Pointer;
     CGameHelp m_Help;
     CBoardView m_View;
+    CPlayerProgress m_Progress;
+    CGameReplay m_Replay;
 
     int m_nLevel = -1;
     bool m_bAdvanceLevel = false;
     int m_nBestMoves = -1;
+    int m_nRecordedMoves = -1;  // the settings record's count of the level at its start; -1 none
     float m_fPushPoseTimer = 0;
     bool m_bMakingHint = false;
     std::string m_Note;
@@ -180,4 +217,8 @@ private:
     bool m_bChooserClosing = false;   // the chooser goes at the next OnUpdate
     bool m_bChooserRelease = false;   // the chooser went while the left button was held
     int m_nSetSolvedCheck = -1;  // -1 not looked at for this finish, 0 set not solved, 1 solved
+    std::string m_ListPath;  // the level file LoadLevels read; "" for a list given in memory
+    std::vector<CLevelId> m_LevelIds;  // the identities of the level list's levels, in its order
+    std::string m_LastSetPath;  // the level last played, as the store held it at opening
+    int m_nLastIndex = -1;  // -1 when the store held none, and once the start-up has used it
 };

@@ -49,6 +49,21 @@ std::unordered_map<int, int> ReadBestMoves(const char* key)
     return best;
 }
 
+// A solved level's row ends with its fewest moves and its fewest pushes (each of its own
+// solution), either left out when unknown.
+std::string BestText(int moves, int pushes)
+{
+    char text[64] = "";
+    if (moves >= 0 && pushes >= 0)
+        snprintf(text, sizeof text, " %d move%s, %d push%s", moves, moves == 1 ? "" : "s", pushes,
+                 pushes == 1 ? "" : "es");
+    else if (moves >= 0)
+        snprintf(text, sizeof text, " %d move%s", moves, moves == 1 ? "" : "s");
+    else if (pushes >= 0)
+        snprintf(text, sizeof text, " %d push%s", pushes, pushes == 1 ? "" : "es");
+    return text;
+}
+
 std::string SetRowText(const CLevelSetInfo& info, int solved, int count, int columns)
 {
     char counts[32];
@@ -213,20 +228,25 @@ void CHaulixChooser::ShowSet(int set)
     const int count = list ? static_cast<int>(list->m_Levels.size()) : 0;
 
     const std::unordered_map<int, int> best = ReadBestMoves(levels.GetSetRecordKey(set));
+    // The progress store's bests where there is one; the set's old record otherwise.
+    std::vector<CLevelSummary> stored;
+    const bool useStore = list && m_pGame->LevelSummaries(set, *list, &stored);
     std::vector<std::string> bests(static_cast<size_t>(count));
+    std::vector<bool> solvedLevels(static_cast<size_t>(count));
     size_t bestWidth = 0;
     int solved = 0, firstUnsolved = -1;
     for (int i = 0; i < count; ++i) {
         const auto found = best.find(CLevelCatalogue::GetSetRecordLevel(set, *list, i));
-        if (found == best.end()) {
+        const bool isSolved = useStore ? stored[i].m_bSolved : found != best.end();
+        if (!isSolved) {
             if (firstUnsolved < 0)
                 firstUnsolved = i;
             continue;
         }
         ++solved;
-        char text[32];
-        snprintf(text, sizeof text, " %d move%s", found->second, found->second == 1 ? "" : "s");
-        bests[i] = text;
+        solvedLevels[i] = true;
+        bests[i] = useStore ? BestText(stored[i].m_nBestMoves, stored[i].m_nBestPushes)
+                            : BestText(found->second, -1);
         bestWidth = std::max(bestWidth, bests[i].size());
     }
 
@@ -256,7 +276,7 @@ void CHaulixChooser::ShowSet(int set)
         std::string& tail = bests[i];
         tail.insert(0, bestWidth - tail.size(), ' ');
         rows.push_back({FitChooserRow(number, list->m_Levels[i]->m_Title, tail, columns),
-                        best.count(CLevelCatalogue::GetSetRecordLevel(set, *list, i)) ? 1 : 0});
+                        solvedLevels[i] ? 1 : 0});
         m_RowLevels.push_back(i);
     }
     m_pLevels->SetRows(std::move(rows));
@@ -290,6 +310,8 @@ void CHaulix::OpenChooser()
 {
     if (m_pChooser || !m_Levels.Manager() || m_Levels.Manager()->m_Sets.empty())
         return;
+    SaveProgress();  // the game waits: a moment to save and fold the store's log
+    m_Progress.Fold();
     m_Levels.CountLevelSets();
     CHaulixChooser* content = new CHaulixChooser(this);
     CmzWindow* window = new CmzWindow;

@@ -40,6 +40,7 @@ bool CHaulix::OnCreate()
 
     m_View.AdoptPanelImage(
         LoadDisplayPicture(DataPath(PANEL_IMAGE).c_str(), PICTURE_OPAQUE, false));
+    OpenProgress(CProgressStore::DefaultPath());
     const std::string levelFile = DataPath(LEVEL_FILE);
     LoadLevels(levelFile.c_str());
     AddLevelSets(levelFile.c_str(), DataPath(LEVEL_DESC_FILE).c_str(), GetCommandLineArguments());
@@ -50,6 +51,8 @@ bool CHaulix::OnCreate()
 bool CHaulix::Destroy()
 {
     LogPrintf("CHaulix::Destroy()");
+    SaveProgress();
+    m_Progress.Close();
     m_Levels.Release();
     m_View.Free();
     return true;
@@ -64,9 +67,12 @@ bool CHaulix::IsWalkable(unsigned char code) { return IsWalkableCell(code); }
 int CHaulix::StartLevel(int n)
 {
     ASSERT(n >= 0 && n < GetLevelCount());
-    m_nBestMoves = GetRecordedMoves(n);
+    StopReplay();
+    m_Progress.SaveGame(m_Session);  // the level left
+    m_nBestMoves = m_nRecordedMoves = GetRecordedMoves(n);
     m_nLevel = n;
     m_Session.Start(*m_Levels.GetLevel(n));
+    BeginLevelProgress();
     m_Note.clear();
     // A path and a hovered cell of the board before are stale: the next update searches again.
     m_Pointer.Reset();
@@ -80,6 +86,7 @@ int CHaulix::StartLevel(int n)
 bool CHaulix::OnUpdate(float seconds)
 {
     const bool pressed = m_Pointer.TakePress();
+    UpdateProgress(seconds);
 
     if (IsLevelFinished()) {
         m_Pointer.ClearPath();
@@ -200,6 +207,8 @@ void CHaulix::AfterMove(EMoveResult result)
         m_bAdvanceLevel = false;
         m_Session.SetClosed(false);
         RecordCompletion(m_nLevel);
+        if (result == MOVE_PUSH)
+            NoteSolution();
     }
 }
 
@@ -225,16 +234,15 @@ void CHaulix::Redo()
 
 void CHaulix::UndoWalk()
 {
-    if (m_Session.Moves() == 0)
+    if (!m_Session.CanUndo())
         return;
     if (m_Pointer.IsWalking())
         m_Pointer.ClearPath();
-    const std::vector<UndoRecord>& records = m_Session.Records();
-    const std::vector<int>& groups = m_Session.Groups();
-    const int group = groups.back();
-    do {
-        Undo();
-    } while (!records.empty() && groups.back() == group);
+    const int pushes = m_Session.Pushes();
+    m_Session.UndoGroup();
+    if (m_Session.Pushes() != pushes)
+        m_fPushPoseTimer = 0;
+    ForgetPointerCell();
 }
 
 void CHaulix::SkipLevel()
@@ -256,7 +264,11 @@ void CHaulix::AdvanceLevel()
 
 void CHaulix::RecordCompletion(int level)
 {
-    m_nBestMoves = m_Levels.RecordCompletion(level, m_Session.Moves(), m_nBestMoves);
+    // The settings record is kept as it always was, against its own count; with a progress store
+    // the count shown is the store's (NoteSolution).
+    m_nRecordedMoves = m_Levels.RecordCompletion(level, m_Session.Moves(), m_nRecordedMoves);
+    if (!m_Progress.IsOpen())
+        m_nBestMoves = m_nRecordedMoves;
     if (!m_Levels.RecordProblem().empty())
         SetNote(m_Levels.RecordProblem());
 }
@@ -264,8 +276,11 @@ void CHaulix::RecordCompletion(int level)
 bool CHaulix::LoadLevels(const char* path)
 {
     m_nLevel = -1;
+    m_ListPath.clear();
     if (!m_Levels.LoadLevels(path))
         return false;
+    m_ListPath = path ? path : "";
+    IdentifyLevelList();
     StartFirstUnsolvedLevel();
     NoteLeftOutLevels();
     return true;
@@ -291,7 +306,9 @@ void CHaulix::NoteLeftOutLevels()
 void CHaulix::AdoptLevelList(CLevelList* list)
 {
     m_Levels.AdoptLevelList(list);
+    m_ListPath.clear();
     m_nLevel = -1;
+    IdentifyLevelList();
 }
 
 void CHaulix::ChooseTileSet()
@@ -300,22 +317,12 @@ void CHaulix::ChooseTileSet()
     CentreOnKeeper();
 }
 
-void CHaulix::AddLevelSets(const char* shippedFile, const char* shippedDesc,
-                           const std::vector<std::string>& commandLineFiles)
-{
-    m_Levels.AddLevelSets(shippedFile, shippedDesc, commandLineFiles);
-    if (m_Levels.CurrentSet() != SHIPPED_SET)
-        StartFirstUnsolvedLevel();
-    NoteLeftOutLevels();
-    if (!m_Levels.StartProblem().empty())
-        SetNote(m_Levels.StartProblem());
-}
-
 bool CHaulix::OpenLevelSet(int set)
 {
     if (!m_Levels.OpenLevelSet(set))
         return false;
     m_nLevel = -1;
+    IdentifyLevelList();
     StartFirstUnsolvedLevel();
     NoteLeftOutLevels();
     return true;

@@ -32,6 +32,8 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
     // while the status line says any key cancels), the others act as well.
     if (CancelHint() && (key == SDLK_h || key == SDLK_ESCAPE))
         return true;
+    if (ReplayKey(key))
+        return true;
     const bool shift = ((modifiers | event->key.keysym.mod) & KMOD_SHIFT) != 0;
     const bool haveLevels = GetLevelCount() > 0;
     const bool walking = m_Pointer.IsWalking();
@@ -57,10 +59,10 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         if (haveLevels && m_nLevel > 0)
             StartLevel(m_nLevel - 1);
         return true;
-    case SDLK_r:
-        if (haveLevels && m_nLevel >= 0)
-            StartLevel(m_nLevel);
-        return true;
+    case SDLK_r: RestartLevel(); return true;
+    case SDLK_F5: SaveSnapshot(); return true;
+    case SDLK_F9: BackToSnapshot(); return true;
+    case SDLK_p: StartReplay(); return true;
     case SDLK_u:
         if (shift)
             UndoWalk();
@@ -96,6 +98,7 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
 bool CHaulix::OnMouseDown(int button)
 {
     CancelHint();
+    StopReplay();
     if (IsChooserOpen())
         return true;
     if ((button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) &&

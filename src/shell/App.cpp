@@ -11,6 +11,7 @@
 #include "base/Util.h"
 #include <SDL.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -57,10 +58,17 @@ float ElapsedSeconds(uint32_t previous, uint32_t now)
     return (float)(uint32_t)(now - previous) / 1000.0f;
 }
 
+// A hang-up (the terminal or the session closed) ends the run as a quit request does, so that the
+// game saves what it holds; SDL itself turns SIGINT and SIGTERM into quit requests.
+static volatile sig_atomic_t g_nHangUp = 0;
+static void OnHangUp(int) { g_nHangUp = 1; }
+
 int RunMainLoop()
 {
     uint32_t previous = SDL_GetTicks();
     while (g_pDesktop->m_bRunning) {
+        if (g_nHangUp)
+            g_pDesktop->m_bRunning = false;
         uint32_t now = SDL_GetTicks();
         int modifiers = SDL_GetModState();
         SDL_Event event;
@@ -166,7 +174,9 @@ int RunApp(void (*registerGames)(), void (*unregisterGames)())
         g_pDesktop->AddChild(game);
     }
 
+    signal(SIGHUP, OnHangUp);
     RunMainLoop();
+    signal(SIGHUP, SIG_DFL);
     int status = g_pDesktop->m_nExitStatus;
     RememberWindowSize(*g_pDesktop);
 

@@ -154,3 +154,127 @@ TEST(GameSession, FinishedLevelsRefusePushesAndReopenOnUndoUnlessClosed)
     EXPECT_FALSE(skipped->IsSolved());
     EXPECT_EQ(skipped->Move(1, 0), MOVE_BLOCKED);
 }
+
+// The whole game as the player sees it: position, counters and both halves of the history.
+static std::string GameState(CGameSession& session)
+{
+    return session.BoardText() + session.History() + "|" + session.RedoText() + " " +
+           std::to_string(session.Pushes());
+}
+
+TEST(GameSession, RestartIsAStepThatUndoTakesBackWhole)
+{
+    SessionOn session(CORRIDOR);
+    EXPECT_FALSE(session->RestartStep()) << "nothing to keep: no step";
+    EXPECT_FALSE(session->CanUndo());
+
+    session->Play("rRRl");
+    session->Undo();  // "l" left to redo
+    const std::string before = GameState(*session);
+    const unsigned changes = session->Changes();
+    ASSERT_TRUE(session->RestartStep());
+    EXPECT_NE(session->Changes(), changes);
+    EXPECT_EQ(session->BoardText(), "#########\n#@ $   .#\n#########\n");
+    EXPECT_EQ(session->Moves(), 0);
+    EXPECT_EQ(session->Pushes(), 0);
+    EXPECT_EQ(session->History(), "");
+    EXPECT_FALSE(session->CanRedo()) << "Redo never restarts again";
+    EXPECT_TRUE(session->CanUndo());
+    UndoRecord undone;
+    EXPECT_TRUE(session->Undo(&undone));
+    EXPECT_FALSE(undone.m_bPush);
+    EXPECT_EQ(GameState(*session), before) << "the game before it, its redo included";
+    EXPECT_TRUE(session->Redo());
+    EXPECT_EQ(session->History(), "rRRl");
+
+    // Moves after a restart are taken back first; taking back the restart then drops them.
+    ASSERT_TRUE(session->RestartStep());
+    session->Play("rR");
+    ASSERT_TRUE(session->RestartStep());  // restarts nest
+    session->Move(1, 0);
+    EXPECT_EQ(session->UndoGroup(), 1);
+    EXPECT_EQ(session->UndoGroup(), 1) << "the second restart";
+    EXPECT_EQ(session->History(), "rR");
+    session->Undo();
+    session->Undo();
+    EXPECT_EQ(session->RedoText(), "rR");
+    EXPECT_TRUE(session->Undo()) << "the first restart";
+    EXPECT_EQ(session->History(), "rRRl");
+    EXPECT_FALSE(session->CanRedo());
+}
+
+TEST(GameSession, AJumpIsTakenBackWholeAndAFailedOneChangesNothing)
+{
+    SessionOn session(CORRIDOR);
+    session->Play("rR");
+    const std::string before = GameState(*session);
+
+    EXPECT_FALSE(session->JumpTo("rRx", 1)) << "a letter that does not play";
+    EXPECT_FALSE(session->JumpTo("rR", 3)) << "a position past the text";
+    EXPECT_EQ(GameState(*session), before);
+    session->Undo();
+    EXPECT_EQ(session->History(), "r") << "no step was left behind";
+    session->Redo();
+
+    ASSERT_TRUE(session->JumpTo("rRRR", 3));
+    EXPECT_EQ(session->History(), "rRR");
+    EXPECT_EQ(session->RedoText(), "R");
+    EXPECT_EQ(session->Pushes(), 2);
+    EXPECT_TRUE(session->Undo()) << "right after the jump: the jump goes";
+    EXPECT_EQ(GameState(*session), before);
+
+    // A jump to the start with the rest to redo: a replay's beginning.
+    ASSERT_TRUE(session->JumpTo("rRRRR", 0));
+    EXPECT_EQ(session->Moves(), 0);
+    while (session->Redo()) {
+    }
+    EXPECT_TRUE(session->IsSolved());
+}
+
+TEST(GameSession, SavedLurdKeepsTheWorkARestartLeft)
+{
+    struct Case {
+        const char* name;
+        void (*play)(CGameSession&);
+        const char* lurd;
+        int position;
+    } cases[] = {
+        {"moves and redo", [](CGameSession& s) { s.Play("rRR"), s.Undo(); }, "rRR", 2},
+        {"right after a restart: the game before, to redo",
+         [](CGameSession& s) { s.Play("rRR"), s.Undo(), s.RestartStep(); }, "rRR", 0},
+        {"moves after the restart",
+         [](CGameSession& s) { s.Play("rRR"), s.RestartStep(), s.Move(1, 0); }, "r", 1},
+        {"right after a jump: where it led",
+         [](CGameSession& s) { s.Play("r"), s.JumpTo("rRR", 2); }, "rRR", 2},
+        {"nothing", [](CGameSession&) {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOn session(CORRIDOR);
+        c.play(*session);
+        int position = -1;
+        EXPECT_EQ(session->SavedLurd(&position), c.lurd);
+        EXPECT_EQ(position, c.position);
+
+        // Given back, the same text and position come out.
+        SessionOn resumed(CORRIDOR);
+        EXPECT_TRUE(resumed->Resume(c.lurd, c.position));
+        int again = -1;
+        EXPECT_EQ(resumed->SavedLurd(&again), c.lurd);
+        EXPECT_EQ(again, c.position);
+    }
+}
+
+TEST(GameSession, ResumeKeepsWhatPlaysOfADamagedGame)
+{
+    SessionOn session(CORRIDOR);
+    EXPECT_FALSE(session->Resume("rRlx", 4));
+    EXPECT_EQ(session->History(), "rRl");
+    EXPECT_FALSE(session->Resume("rR", 5));
+    EXPECT_EQ(session->History(), "rR");
+    EXPECT_TRUE(session->Resume("rRR", 1));
+    EXPECT_EQ(session->History(), "r");
+    EXPECT_EQ(session->RedoText(), "RR");
+    session->Undo();
+    EXPECT_FALSE(session->Undo());
+}

@@ -1,6 +1,6 @@
 # The level chooser (key L): a level of a second set picked with the keyboard and solved, another
 # picked with the mouse and solved; Esc closes the chooser without ending the program; after a
-# restart the chooser shows both levels of that set solved, with their move counts.
+# restart the game opens that set, and the chooser shows both its levels solved, with their counts.
 source "$(dirname "$0")/lib.sh"
 start_x
 prepare_data
@@ -67,15 +67,11 @@ wait_exit
   fail "the shipped set's record changed: $(settings_value Haulix1.00-LevelsCompleted)"
 pass "a level picked with the keyboard and one with the mouse, each solved under its set's record"
 
-# After a restart: the shipped set first (nothing solved), then the second set's levels, both
-# with a filled box and a move count at the end of the row.
+# After a restart: the game opens the second set, played last; the chooser shows both of its
+# levels with a filled box and a move count at the end of the row, and the shipped set nothing
+# solved.
 start_game
 keys l; wait_for 10 chooser_shown || fail "the chooser did not open after the restart"
-screen_settles; shot
-[[ $(box_of_row 0) != "80 200 80" ]] || fail "the shipped set's first level shows as solved"
-colours $(( list_x + 300 )) $(( list_y + 16 + 2 )) $(( list_x + 370 )) $(( list_y + 30 )) >"$WORK/c"
-[[ $(cat "$WORK/c") == 1 ]] || fail "an unsolved level shows a count"
-keys Left Down
 screen_settles
 [[ $(box_of_row 0) == "80 200 80" ]] || fail "level 1 of the second set is not marked solved"
 [[ $(box_of_row 1) == "80 200 80" ]] || fail "level 2 of the second set is not marked solved"
@@ -84,7 +80,12 @@ for row in 0 1; do
   n=$(colours $(( list_x + 300 )) "$top" $(( list_x + 370 )) $(( top + 12 )))
   (( n > 1 )) || fail "row $row of the second set shows no move count"
 done
+keys Left Up
+screen_settles
+[[ $(box_of_row 0) != "80 200 80" ]] || fail "the shipped set's first level shows as solved"
+colours $(( list_x + 300 )) $(( list_y + 16 + 2 )) $(( list_x + 370 )) $(( list_y + 30 )) >"$WORK/c"
+[[ $(cat "$WORK/c") == 1 ]] || fail "an unsolved level shows a count"
 keys Escape; wait_for 10 chooser_gone || fail "Esc did not close the chooser"
 keys Escape
 wait_exit
-pass "after a restart the chooser shows both levels of the second set solved with their counts"
+pass "after a restart the chooser opens on the set played last, both its levels solved with their counts"

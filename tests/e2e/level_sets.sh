@@ -32,7 +32,8 @@ wait_exit
   fail "the shipped set's record changed: $(settings_value Haulix1.00-LevelsCompleted)"
 pass "a keeper-on-goal level from the command line solved under the file's own record"
 
-start_game                     # the shipped set: its first level, not the file's record
+# The shipped set named, as the game would otherwise open the file played last.
+start_game "$WORK/run/data/haulix/levels/default.txt"  # its first level, not the file's record
 play_lurd "$(shipped_solution 0)"
 screen_settles; keys Escape
 wait_exit

@@ -1,12 +1,15 @@
 # Shared helpers of the end-to-end tests: the real program in a real X server, driven by xdotool.
-# Each test script sources this file with the program's path and the repository root as $1 and $2.
+# Each test script sources this file with the program's path and the repository root as $1 and $2,
+# the screenshot reader xwdbox as $3 and the progress store's reader as $4.
 set -euo pipefail
 
 HAULIX_BIN=$(readlink -f "$1")
 REPO=$(readlink -f "$2")
 XWDBOX=$(readlink -f "$3")
+PROGRESS_QUERY=$(readlink -f "${4:-/dev/null}")
 WORK=$(mktemp -d /tmp/haulix-e2e-XXXXXX)
 export HOME="$WORK/home"
+unset XDG_DATA_HOME  # the player's folders and progress store lie under this HOME alone
 mkdir -p "$HOME" "$WORK/run"
 GAME_PID=
 XVFB_PID=

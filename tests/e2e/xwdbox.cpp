@@ -7,6 +7,8 @@
 //                                   rectangle (inclusive), or "none"
 //   xwdbox --diff OTHER X0 Y0 X1 Y1 the same for the pixels that differ from the screenshot in
 //                                   the file OTHER (of the same size)
+//   xwdbox --sum X0 Y0 X1 Y1        prints a checksum of the rectangle's colours (inclusive), to
+//                                   tell whether a part of the screen shows the same as before
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -129,15 +131,22 @@ int main(int argc, char** argv)
                Channel(pixel, shot.blueMask));
         return 0;
     }
-    if (argc == 6 && strcmp(argv[1], "--colours") == 0) {
+    if (argc == 6 && (strcmp(argv[1], "--colours") == 0 || strcmp(argv[1], "--sum") == 0)) {
         long ax = atol(argv[2]), ay = atol(argv[3]), bx = atol(argv[4]), by = atol(argv[5]);
         if (!shot.Inside(ax, ay) || !shot.Inside(bx, by))
             return 2;
         std::set<uint32_t> seen;
+        uint64_t sum = 1469598103934665603ull;  // FNV-1a over the colours, row by row
         for (long y = ay; y <= by; ++y)
-            for (long x = ax; x <= bx; ++x)
-                seen.insert(shot.At(x, y));
-        printf("%zu\n", seen.size());
+            for (long x = ax; x <= bx; ++x) {
+                const uint32_t colour = shot.At(x, y);
+                seen.insert(colour);
+                sum = (sum ^ colour) * 1099511628211ull;
+            }
+        if (argv[1][2] == 's')
+            printf("%016llx\n", (unsigned long long)sum);
+        else
+            printf("%zu\n", seen.size());
         return 0;
     }
     if (shot.width == 0 || shot.height == 0) {

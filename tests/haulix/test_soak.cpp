@@ -125,7 +125,8 @@ SDL_Event RandomEvent(std::mt19937& rng, const CHaulix& game)
     static const SDLKey keys[] = {SDLK_UP,   SDLK_DOWN,  SDLK_LEFT,  SDLK_RIGHT, SDLK_UP,
                                   SDLK_DOWN, SDLK_LEFT,  SDLK_RIGHT, SDLK_UP,    SDLK_DOWN,
                                   SDLK_LEFT, SDLK_RIGHT, SDLK_u,     SDLK_u,     SDLK_r,
-                                  SDLK_m,    SDLK_n,     SDLK_s,     SDLK_a,     SDLK_SPACE};
+                                  SDLK_m,    SDLK_n,     SDLK_s,     SDLK_a,     SDLK_SPACE,
+                                  SDLK_F5,   SDLK_F9,    SDLK_p,     SDLK_y};
     SDL_Event event = {};
     const unsigned kind = rng() % 100;
     if (kind < 45) {
@@ -183,6 +184,8 @@ TEST(Soak, RandomStormsKeepTheInvariants)
     std::mt19937 rng(seed);
 
     TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME");  // a progress store of the run's own
+    data.Set(dir.Path().c_str());
     ResetLog();
     MakeDirs("data/haulix/levels");
     for (const char* file :

@@ -94,6 +94,8 @@ TEST(ChooseTileSet, StartLevelChoosesAgain)
 
 class ThemeFiles : public SdlFixture {
 protected:
+    ThemeFiles() { m_Data.Set(m_Dir.Path().c_str()); }  // a progress store of the test's own
+
     // A 24-bit sheet of the given size, filled with one colour.
     static void WriteSheet(const std::string& path, int w, int h, Uint8 r = 200, Uint8 g = 100,
                            Uint8 b = 50)
@@ -117,6 +119,7 @@ protected:
     }
 
     TempDir m_Dir;
+    ScopedEnv m_Data{"XDG_DATA_HOME"};
 };
 
 TEST_F(ThemeFiles, EverySizeFromOneTo127IsTried)

@@ -35,20 +35,3 @@ bool ExecSql(const std::string& path, const std::string& sql)
     sqlite3_close(db);
     return ok;
 }
-
-ScopedEnv::ScopedEnv(const char* name) : m_Name(name)
-{
-    const char* old = getenv(name);
-    m_bWasSet = old != nullptr;
-    m_Old = old ? old : "";
-}
-
-ScopedEnv::~ScopedEnv() { Set(m_bWasSet ? m_Old.c_str() : nullptr); }
-
-void ScopedEnv::Set(const char* value)
-{
-    if (value)
-        setenv(m_Name.c_str(), value, 1);
-    else
-        unsetenv(m_Name.c_str());
-}

@@ -1,7 +1,8 @@
 // Helpers of the store's tests: level identities without level files, a look into a store file
-// with SQLite itself, and environment variables set for a test's length.
+// with SQLite itself (ScopedEnv, for environment variables, is in support/TestSupport.h).
 #pragma once
 #include "store/LevelKey.h"
+#include "support/TestSupport.h"
 
 #include <string>
 
@@ -14,18 +15,3 @@ std::string QueryText(const std::string& path, const std::string& sql);
 
 // Runs sql on the database at path; false on an error.
 bool ExecSql(const std::string& path, const std::string& sql);
-
-// An environment variable restored, or unset again, when the object goes.
-class ScopedEnv {
-public:
-    explicit ScopedEnv(const char* name);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    void Set(const char* value);  // null unsets
-
-private:
-    std::string m_Name;
-    std::string m_Old;
-    bool m_bWasSet;
-};

@@ -22,26 +22,6 @@
 
 namespace {
 
-// Runs body in a forked child that exits with body's result; the child's id.
-pid_t StartChild(const std::function<int()>& body)
-{
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    return pid;
-}
-
-// The child's exit status; -1 when it did not exit (killed).
-int WaitChild(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 // A LURD solution of its own for each n and who.
 std::string Solution(int n, int who = 0)
 {

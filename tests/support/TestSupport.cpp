@@ -91,3 +91,39 @@ ChildResult RunInChild(const std::function<int()>& body)
     result.exitStatus = result.exited ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+ScopedEnv::ScopedEnv(const char* name) : m_Name(name)
+{
+    const char* old = getenv(name);
+    m_bWasSet = old != nullptr;
+    m_Old = old ? old : "";
+}
+
+ScopedEnv::~ScopedEnv() { Set(m_bWasSet ? m_Old.c_str() : nullptr); }
+
+void ScopedEnv::Set(const char* value)
+{
+    if (value)
+        setenv(m_Name.c_str(), value, 1);
+    else
+        unsetenv(m_Name.c_str());
+}
+
+pid_t StartChild(const std::function<int()>& body)
+{
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    return pid;
+}
+
+// The child's exit status; -1 when it did not exit (killed).
+int WaitChild(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 // Creates a fresh directory under /tmp and makes it the working directory; on destruction goes
 // back and removes it with everything inside.
@@ -40,3 +41,24 @@ struct ChildResult {
 // Runs body in a forked child whose standard output is captured; the child exits with body's
 // result (or with whatever status body itself exits with).
 ChildResult RunInChild(const std::function<int()>& body);
+
+// Runs body in a forked child and returns at once with its process id (standard output and error
+// flushed first, so that the child repeats nothing); the child exits with body's result.
+pid_t StartChild(const std::function<int()>& body);
+// The child's exit status; -1 when it did not exit (killed).
+int WaitChild(pid_t pid);
+
+// An environment variable restored, or unset again, when the object goes.
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const char* name);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void Set(const char* value);  // null unsets
+
+private:
+    std::string m_Name;
+    std::string m_Old;
+    bool m_bWasSet;
+};

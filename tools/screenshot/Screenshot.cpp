@@ -229,6 +229,10 @@ int main(int argc, char** argv)
     }
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The picture of a fresh game: no player's folder, so no progress store to resume from or
+    // write the shot's moves into.
+    setenv("HOME", "", 1);
+    setenv("XDG_DATA_HOME", "", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return Fail(SDL_GetError());
     g_Settings.SetString("Haulix1.00-LevelsCompleted", record.c_str());
