@@ -21,6 +21,9 @@ std::size_t g_nRefusedFrom = SIZE_MAX;
 
 }  // namespace
 
+// Every form of new and delete but the aligned ones goes through malloc and free, so that any
+// allocation meets its own kind of release (the standard library's temporary buffers take the
+// nothrow form, and a sanitizer tells the kinds apart).
 void* operator new(std::size_t bytes)
 {
     if (bytes >= g_nRefusedFrom)
@@ -29,6 +32,15 @@ void* operator new(std::size_t bytes)
         return memory;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept
+{
+    return bytes >= g_nRefusedFrom ? nullptr : std::malloc(bytes ? bytes : 1);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t& nothrow) noexcept
+{
+    return operator new(bytes, nothrow);
+}
 
 // The memory came from malloc above, which the compiler cannot see.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -36,7 +48,11 @@ void* operator new(std::size_t bytes)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif

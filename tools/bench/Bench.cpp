@@ -835,6 +835,14 @@ void PrintRatios(const std::map<std::string, Figure>& figures)
             "(to the copy floor)");
     row("ScreenFrame/800/600", "ScreenFloor/800/600", "at most 1.2");
     row("ScreenFrame/1920/1080", "ScreenFloor/1920/1080", "at most 1.2");
+    for (const char* size : {"800/600", "1920/1080"}) {
+        const Figure* paired = find(std::string("ScreenPaired/") + size);
+        if (paired)
+            printf("%-26s %9.1f us %-22s %9.1f us %8.2f  %s\n",
+                   (std::string("ScreenPaired/") + size).c_str(),
+                   paired->m_Counters.at("frame_us"), "ScreenFloor, paired",
+                   paired->m_Counters.at("floor_us"), paired->m_Counters.at("ratio"), "at most 1.2");
+    }
     row("Search/open", "MapPass", "at most 3");
     row("Search/maze", "MapPass", "at most 3");
     for (const char* board : {"open", "maze"}) {

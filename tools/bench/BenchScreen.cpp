@@ -1,15 +1,20 @@
 // ScreenFrame/W/H: one whole frame of the game at a window size of W by H, as the frame loop runs
 // it (update, draw walk, cursor, flip), reached the way a player reaches it: a window of 800 by 600
 // resized by the window manager's request (SDL_VIDEORESIZE). ScreenFloor/W/H: the floor of that
-// frame, the same surface filled once and flipped. Registers itself; haulix-bench's main has made
-// the working folder with the shipped data before any benchmark runs.
+// frame, the same surface filled once and flipped. ScreenPaired/W/H: the two in turns, each timed
+// on its own, and the ratio of their medians: on a shared machine both then meet the same moments
+// (the frame and its floor, run one after the other, each meet other ones). Registers itself;
+// haulix-bench's main has made the working folder with the shipped data before any benchmark runs.
 #include "haulix/Haulix.h"
 
 #include "toolkit/Desktop.h"
 #include "toolkit/Draw.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -79,18 +84,23 @@ private:
     bool m_bOwnVideo = false;  // video was not started before: it is stopped again at the end
 };
 
+// One frame as the frame loop makes it.
+void RunFrame()
+{
+    g_pDesktop->UpdateTree(0.016f);
+    g_pDesktop->Render();
+    SDL_Surface* screen = g_pDesktop->GetScreen();
+    DrawImage(screen, g_pDesktop->m_pCursor, g_pDesktop->m_nMouseX, g_pDesktop->m_nMouseY);
+    SDL_Flip(screen);
+}
+
 void ScreenFrame(benchmark::State& state)
 {
     ScreenAtSize at(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!at.m_pScreen)
         return;
-    for (auto _ : state) {
-        g_pDesktop->UpdateTree(0.016f);
-        g_pDesktop->Render();
-        SDL_Surface* screen = g_pDesktop->GetScreen();
-        DrawImage(screen, g_pDesktop->m_pCursor, g_pDesktop->m_nMouseX, g_pDesktop->m_nMouseY);
-        SDL_Flip(screen);
-    }
+    for (auto _ : state)
+        RunFrame();
 }
 
 void ScreenFloor(benchmark::State& state)
@@ -105,7 +115,42 @@ void ScreenFloor(benchmark::State& state)
     }
 }
 
+void ScreenPaired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    ScreenAtSize at(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!at.m_pScreen)
+        return;
+    const Uint32 colour = SDL_MapRGB(at.m_pScreen->format, 40, 40, 40);
+    std::vector<double> frames, floors;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        RunFrame();
+        const Clock::time_point middle = Clock::now();
+        SDL_FillRect(at.m_pScreen, nullptr, colour);
+        SDL_Flip(at.m_pScreen);
+        const Clock::time_point end = Clock::now();
+        frames.push_back(std::chrono::duration<double>(middle - begin).count());
+        floors.push_back(std::chrono::duration<double>(end - middle).count());
+    }
+    if (frames.empty())
+        return;
+    auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    const double frame = median(frames), floor = median(floors);
+    state.counters["frame_us"] = frame * 1e6;
+    state.counters["floor_us"] = floor * 1e6;
+    state.counters["ratio"] = frame / floor;
+}
+
 }  // namespace
 
+BENCHMARK(ScreenPaired)
+    ->Args({800, 600})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 BENCHMARK(ScreenFrame)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScreenFloor)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
