@@ -83,7 +83,6 @@ private:
     std::string m_SetPath;
     int m_nIndex = -1;
     unsigned m_nSavedChanges = 0;  // the session's change count when its game was last saved
-    bool m_bSavedAny = false;      // a save (or a resume) of this level's game happened
     unsigned m_nSeenChanges = 0;   // the change count the pause is measured from
     float m_fQuiet = 0;            // seconds since the game last changed
     std::string m_Message;         // for the status line; "" when nothing new
