@@ -8,9 +8,11 @@ class CmzFont;
 // The window's first size, and what a refused size (SetWindowSize) falls back to.
 const int DEFAULT_WINDOW_WIDTH = 800;
 const int DEFAULT_WINDOW_HEIGHT = 600;
-// The smallest window the layout is made for; a smaller size is raised to it.
-const int MIN_WINDOW_WIDTH = 640;
-const int MIN_WINDOW_HEIGHT = 480;
+// The smallest window the layout is made for; a smaller size is raised to it. In it the game's
+// smallest tile (4 pixels, with its frame) still shows a level of 128 by 128 whole beside the
+// 140-pixel panel and above the status bar, so zooming out always reaches the whole level.
+const int MIN_WINDOW_WIDTH = 660;
+const int MIN_WINDOW_HEIGHT = 540;
 // A side above this (or below 1) is no window size at all but a broken value: refused.
 const int MAX_WINDOW_SIDE = 8192;
 

@@ -1,6 +1,6 @@
 # Any window size: a resize asked of the X server (xdotool windowsize, as a window manager would;
 # Xvfb runs none, and SDL hears the window's new size all the same) reaches the game, which then
-# draws the whole window; a size below 640 by 480 is held at it; Alt+Enter fills the whole screen
+# draws the whole window; a size below 660 by 540 is held at it; Alt+Enter fills the whole screen
 # at the screen's own size and comes back to the window's size; the next run opens at the stored
 # size, held to the screen.
 source "$(dirname "$0")/lib.sh"
@@ -15,10 +15,10 @@ wait_for 10 drawn_at 1000 700 || fail "after a resize to 1000 by 700 the game dr
 pass "a resize reaches the game: it draws the whole 1000 by 700 window"
 
 xdotool windowsize "$WINDOW" 500 300
-wait_for 10 drawn_at 640 480 || fail "a resize to 500 by 300 was not held at 640 by 480 ($(size_of "$CANVAS"))"
+wait_for 10 drawn_at 660 540 || fail "a resize to 500 by 300 was not held at 660 by 540 ($(size_of "$CANVAS"))"
 xdotool windowsize "$WINDOW" 1000 700
 wait_for 10 drawn_at 1000 700 || fail "the window did not grow back to 1000 by 700"
-pass "a window smaller than 640 by 480 is held at it"
+pass "a window smaller than 660 by 540 is held at it"
 
 chord alt Return || fail "the screen never settled"
 wait_for 10 drawn_at 1280 1024 || fail "full screen is $(size_of "$CANVAS"), drawn $(xwd -id "$CANVAS" -silent | "$XWDBOX")"

@@ -130,7 +130,7 @@ TEST_F(AppTest, TheWindowSizeIsStoredAndRestored)
         {"a resize during the run", "Haulix-WindowWidth=1000\nHaulix-WindowHeight=700\n",
          RegisterResizedGame, "1024 700"},
         {"below the minimum", "Haulix-WindowWidth=300\nHaulix-WindowHeight=200\n", RegisterTestGame,
-         "640 480"},
+         "660 540"},
         {"one side missing", "Haulix-WindowWidth=1000\n", RegisterTestGame, "800 600"},
         {"not a number", "Haulix-WindowWidth=wide\nHaulix-WindowHeight=700\n", RegisterTestGame,
          "800 600"},

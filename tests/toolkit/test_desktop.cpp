@@ -497,7 +497,7 @@ TEST_F(DesktopTest, ResizeEventReopensTheWindowAndResizesTheFillingItems)
 }
 
 // Whatever size is asked for, by the window manager or the settings: a size beyond any window
-// falls back to 800 by 600; otherwise each side is held between 640 by 480 and the display.
+// falls back to 800 by 600; otherwise each side is held between 660 by 540 and the display.
 TEST_F(DesktopTest, WindowSizesAreHeldBetweenTheMinimumAndTheDisplay)
 {
     struct Case {
@@ -506,19 +506,19 @@ TEST_F(DesktopTest, WindowSizesAreHeldBetweenTheMinimumAndTheDisplay)
         int displayWidth, displayHeight;  // 0: unknown
         const char* opened;
     };
-    const std::string largest = Size(MAX_WINDOW_SIDE, 480);
+    const std::string largest = Size(MAX_WINDOW_SIDE, 540);
     const Case cases[] = {
         {"a size that fits", 1000, 700, 1280, 1024, "1000x700"},
         {"the display's own size", 1280, 1024, 1280, 1024, "1280x1024"},
-        {"too small", 300, 200, 1280, 1024, "640x480"},
-        {"too narrow", 300, 700, 1280, 1024, "640x700"},
+        {"too small", 300, 200, 1280, 1024, "660x540"},
+        {"too narrow", 300, 700, 1280, 1024, "660x700"},
         {"larger than the display", 5000, 1000, 1280, 1024, "1280x1000"},
         {"a display smaller than the minimum", 800, 600, 600, 400, "600x400"},
         {"unknown display", 2000, 1500, 0, 0, "2000x1500"},
         {"zero width", 0, 700, 1280, 1024, "800x600"},
         {"negative height", 1000, -5, 1280, 1024, "800x600"},
         {"beyond any window", MAX_WINDOW_SIDE + 1, 700, 0, 0, "800x600"},
-        {"the largest side", MAX_WINDOW_SIDE, 480, 0, 0, largest.c_str()},
+        {"the largest side", MAX_WINDOW_SIDE, 540, 0, 0, largest.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
