@@ -101,6 +101,12 @@ public:
                       const std::vector<std::string>& commandLineFiles);
     bool OpenLevelSet(int set);
     void StartFirstUnsolvedLevel();
+    // The level after the current one once it is finished: the next in the list; after a solved
+    // last level the first unsolved one (the first level when all are solved).
+    int GetNextLevel();
+    // Which levels of the list are solved, by the progress store; false when it is not open (the
+    // set's settings record then decides).
+    bool GetSolvedLevels(std::vector<bool>* solved);
 
     void ShowAbout(bool show);
 

@@ -382,10 +382,15 @@ bool CHaulix::UpdateLevelChoice()
         if (CHaulixChooser* chooser = dynamic_cast<CHaulixChooser*>(m_pChooser->GetChild(0)))
             chooser->RefreshSetRows();
 
-    if (!IsLevelFinished())
+    if (!IsLevelFinished()) {
         m_nSetSolvedCheck = -1;
-    else if (m_nSetSolvedCheck < 0)
-        m_nSetSolvedCheck = IsSolved() && m_Levels.IsSetSolved() ? 1 : 0;
+    } else if (m_nSetSolvedCheck < 0) {
+        std::vector<bool> solved;
+        const bool all = GetSolvedLevels(&solved)
+                             ? std::find(solved.begin(), solved.end(), false) == solved.end()
+                             : m_Levels.IsSetSolved();
+        m_nSetSolvedCheck = IsSolved() && all ? 1 : 0;
+    }
     return m_pChooser || m_bChooserRelease;
 }
 

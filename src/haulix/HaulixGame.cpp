@@ -92,7 +92,7 @@ bool CHaulix::OnUpdate(float seconds)
         m_Pointer.ClearPath();
         // With no level list there is nothing to advance to.
         if (m_bAdvanceLevel && GetLevelCount() > 0)
-            StartLevel(m_Levels.GetNextLevel(m_nLevel, IsSolved()));
+            StartLevel(GetNextLevel());
     }
     if (UpdateLevelChoice())
         return true;
@@ -328,11 +328,42 @@ bool CHaulix::OpenLevelSet(int set)
     return true;
 }
 
+// The progress store knows a level by its board, so two files of one name, whose settings records
+// share a key, are told apart there: it decides which levels are solved when it is open.
+bool CHaulix::GetSolvedLevels(std::vector<bool>* solved)
+{
+    std::vector<CLevelSummary> summaries;
+    if (!m_Levels.List() || !LevelSummaries(m_Levels.CurrentSet(), *m_Levels.List(), &summaries))
+        return false;
+    solved->clear();
+    for (const CLevelSummary& summary : summaries)
+        solved->push_back(summary.m_bSolved);
+    return true;
+}
+
 void CHaulix::StartFirstUnsolvedLevel()
 {
-    const int n = m_Levels.GetFirstUnsolvedLevel();
+    std::vector<bool> solved;
+    int n = m_Levels.GetFirstUnsolvedLevel();
+    if (n >= 0 && GetSolvedLevels(&solved)) {
+        n = 0;
+        while (n < static_cast<int>(solved.size()) - 1 && solved[static_cast<size_t>(n)])
+            ++n;
+    }
     if (n >= 0)
         StartLevel(n);
+}
+
+int CHaulix::GetNextLevel()
+{
+    const int count = GetLevelCount();
+    std::vector<bool> solved;
+    if (count <= 0 || m_nLevel + 1 < count || !IsSolved() || !GetSolvedLevels(&solved))
+        return m_Levels.GetNextLevel(m_nLevel, IsSolved());
+    for (int n = 0; n < static_cast<int>(solved.size()); ++n)
+        if (!solved[static_cast<size_t>(n)])
+            return n;
+    return 0;
 }
 
 void CHaulix::Hint()

@@ -135,7 +135,7 @@ void CHaulix::SaveProgress()
     // A level solved, or skipped with M, is done with: the next start opens the one after it.
     int next = m_nLevel;
     if (IsLevelFinished() && (IsSolved() || m_bAdvanceLevel))
-        next = m_Levels.GetNextLevel(m_nLevel, IsSolved());
+        next = GetNextLevel();
     m_Progress.SaveLastPlayed(CurrentSetPath(), next);
 }
 
