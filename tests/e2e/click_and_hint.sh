@@ -6,7 +6,7 @@ start_x
 prepare_data
 write_mouse_level "$WORK/run/data/haulix/levels/default.txt"
 
-# The mouse level's tile and board origin, as mouse.sh works them out.
+# The mouse level's tile and board origin: centred left of the panel and above the status bar.
 tile=$(fitted_tile 9 3 800 600)
 (( tile > 0 )) || fail "no tile size fits"
 ox=$(( (660 - 9 * tile) / 2 )); oy=$(( (577 - 3 * tile) / 2 ))
