@@ -16,9 +16,17 @@ double ProcessCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+double ThreadCpuSeconds()
+{
+    timespec now;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return ProcessCpuSeconds();
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void CSolverBudget::Start(double cpuSeconds, uint64_t positions, std::size_t bytes)
 {
-    m_fStarted = ProcessCpuSeconds();
+    m_fStarted = ThreadCpuSeconds();
     m_fCpuSeconds = cpuSeconds;
     m_nPositions = positions;
     m_nBytes = bytes;
@@ -37,7 +45,7 @@ bool CSolverBudget::ReadClock()
     return m_bTimeUp;
 }
 
-double CSolverBudget::CpuSecondsUsed() const { return ProcessCpuSeconds() - m_fStarted; }
+double CSolverBudget::CpuSecondsUsed() const { return ThreadCpuSeconds() - m_fStarted; }
 
 bool ReleasePages(void* data, std::size_t bytes, std::size_t piece, std::size_t* done)
 {

@@ -268,6 +268,11 @@ bool CSolver::Step(uint64_t positions, uint64_t work)
         m_pRun->m_Puzzle = SolverPuzzle();
         m_pRun->m_pSearch.reset();
         m_pRun->m_Result.m_bMemoryRefused = true;
+        // A solution known stays the answer: only its proof or improvement ran out.
+        if (m_pRun->m_bHaveSolution) {
+            m_pRun->m_Result.m_eProofStop = SOLVE_OUT_OF_MEMORY;
+            return m_pRun->Finish(SOLVE_FOUND);
+        }
         return m_pRun->Finish(SOLVE_OUT_OF_MEMORY);
     }
 }

@@ -31,9 +31,11 @@ enum ESolveMode {
     SOLVE_FAST_ONLY,     // the fast search alone
 };
 
-// Budgets of one solve. The processor time is the process's own (it does not grow while the
-// machine runs other work); positions are those stored by the searches, so a positions budget
-// gives the same answer on any machine.
+// Budgets of one solve. The processor time is that of the thread that runs the solve (it does not
+// grow while the machine runs other work, nor while other threads solve other levels), so Start
+// and every Step of a CSolver run on one thread; positions are those stored by the searches, so a
+// positions budget gives the same answer on any machine. The memory budget is the solve's own:
+// solves side by side hold up to the sum of theirs.
 struct SolverLimits {
     double m_fCpuSeconds = 60.0;                        // 0: no time budget
     uint64_t m_nPositions = 0;                          // 0: no positions budget
@@ -65,7 +67,8 @@ struct SolverResult {
     uint64_t m_nPositions = 0;     // positions stored, over all searches
     std::size_t m_nPeakBytes = 0;  // the most memory the searches held at one time
     double m_fCpuSeconds = 0.0;    // processor time of the solve
-    // With SOLVE_OUT_OF_MEMORY: the system refused memory before the budget was reached.
+    // With SOLVE_OUT_OF_MEMORY, or SOLVE_FOUND whose proof stopped at SOLVE_OUT_OF_MEMORY: the
+    // system refused memory before the budget was reached.
     bool m_bMemoryRefused = false;
 };
 
@@ -83,7 +86,8 @@ const uint64_t SOLVER_WORK_PER_POSITION = 4096;
 // runs in pieces over as many Steps as it needs, and so does a position with thousands of pushes.
 // Start itself only copies the puzzle. Where a Step stops never changes the result; the budgets
 // of the limits still hold over the whole solve. Memory the system refuses ends the solve as the
-// memory budget does (SOLVE_OUT_OF_MEMORY).
+// memory budget does (SOLVE_OUT_OF_MEMORY; SOLVE_FOUND when a solution is known). Solvers on
+// different threads share nothing.
 class CSolver {
 public:
     CSolver();
@@ -125,3 +129,5 @@ const char* DescribeOutcome(ESolveOutcome outcome);
 
 // Processor time used by this process so far, in seconds.
 double ProcessCpuSeconds();
+// Processor time used by the calling thread so far, in seconds.
+double ThreadCpuSeconds();
