@@ -3,6 +3,7 @@
 
 #include "GameLevels.h"
 #include "Import.h"
+#include "SolveQueue.h"
 #include "Solutions.h"
 #include "ToolCommon.h"
 #include "ToolOptions.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -52,6 +54,7 @@ bool ParseLevelNumber(const char* text, int* value)
 struct SolveOptions {
     SolverLimits m_Limits;
     const char* m_pSolutions = nullptr;  // check: the recorded solutions to confirm
+    int m_nJobs = DefaultJobs();         // levels solved side by side
 };
 
 // Options shared by check and solve; false with a complaint on a bad one.
@@ -81,6 +84,19 @@ bool TakeSolveOption(int argc, char** argv, int* i, SolveOptions* options, bool*
         else
             options->m_Limits.m_nMemoryBytes =
                 value == 0 ? SIZE_MAX : size_t(std::max(1.0, value * 1048576.0));
+        return true;
+    }
+    if (strcmp(arg, "--jobs") == 0) {
+        if (*i + 1 >= argc) {
+            fprintf(err, "haulix-levels: %s needs a value\n", arg);
+            return false;
+        }
+        const char* text = argv[++*i];
+        if (!ParseJobs(text, &options->m_nJobs)) {
+            fprintf(err, "haulix-levels: bad value for %s: %s (a whole number from 1 to %d)\n",
+                    arg, Printable(text).c_str(), MAX_JOBS);
+            return false;
+        }
         return true;
     }
     if (strcmp(arg, "--optimal") == 0) {
@@ -295,17 +311,37 @@ std::string LimitText(ESolveOutcome outcome, const SolverLimits& limits)
     return std::string("the ") + LimitName(outcome) + " limit of " + text;
 }
 
-// Solves level index of player. The outcome is one line on out after prefix, a solution's counts
-// after solvedLabel too; printSolution adds the solution's LURD as a line of its own. Every
-// solution is played through the game's rules before it is printed. *result receives the
-// solver's answer (SOLVE_BAD_PUZZLE when the level could not be searched).
-void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, const char* prefix,
+// The kept levels at indices made puzzles on this thread (the player is not shared), and those
+// that can be searched queued to be solved side by side; made receives how each was made.
+std::unique_ptr<CSolveQueue> QueueSolves(CLevelPlayer* player, const std::vector<int>& indices,
+                                         const SolveOptions& options,
+                                         std::vector<EPuzzleMaking>* made)
+{
+    std::vector<SolverPuzzle> puzzles;
+    for (int index : indices) {
+        player->Start(index);
+        SolverPuzzle puzzle;
+        made->push_back(player->MakePuzzle(&puzzle));
+        if (made->back() == PUZZLE_MADE)
+            puzzles.push_back(std::move(puzzle));
+    }
+    return std::unique_ptr<CSolveQueue>(
+        new CSolveQueue(std::move(puzzles), options.m_Limits, options.m_nJobs));
+}
+
+void ReportSolved(CLevelPlayer* player, int index, const SolverLimits& limits, const char* prefix,
+                  const char* solvedLabel, bool printSolution, SolverResult* result, FILE* out);
+
+// Reports level index of player, made as made, its answer the next one of queue (*taken of them
+// were taken before). The outcome is one line on out after prefix, a solution's counts after
+// solvedLabel too; printSolution adds the solution's LURD as a line of its own. Every solution is
+// played through the game's rules before it is printed. *result receives the solver's answer
+// (SOLVE_BAD_PUZZLE when the level could not be searched).
+void SolveLevel(CLevelPlayer* player, int index, EPuzzleMaking made, CSolveQueue* queue,
+                std::size_t* taken, const SolverLimits& limits, const char* prefix,
                 const char* solvedLabel, bool printSolution, SolverResult* result, FILE* out)
 {
     *result = SolverResult();
-    player->Start(index);
-    SolverPuzzle puzzle;
-    EPuzzleMaking made = player->MakePuzzle(&puzzle);
     if (made == PUZZLE_NO_START) {
         fprintf(out, "%snot solvable: the level has no start square\n", prefix);
         result->m_eOutcome = SOLVE_UNSOLVABLE;
@@ -315,23 +351,26 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
         fprintf(out, "%snot searched: the keeper stands outside the level's rectangle\n", prefix);
         return;
     }
-    // The solver's tables and queues grow with the level; a machine that runs out of memory before
-    // the memory budget is spent ends this level's search, not the tool.
+    *result = queue->Take((*taken)++);
+    // The replay and the report take a little memory too; a machine that has none left ends this
+    // level's report, not the tool.
     try {
-        *result = SolvePuzzle(puzzle, limits);
+        ReportSolved(player, index, limits, prefix, solvedLabel, printSolution, result, out);
     } catch (const std::bad_alloc&) {
-        *result = SolverResult();
         result->m_eOutcome = SOLVE_OUT_OF_MEMORY;
-        fprintf(out,
-                "%snot solved: out of memory (the machine had less than the --memory budget)\n",
-                prefix);
-        return;
+        fprintf(out, "%snot solved: out of memory\n", prefix);
     }
+}
+
+void ReportSolved(CLevelPlayer* player, int index, const SolverLimits& limits, const char* prefix,
+                  const char* solvedLabel, bool printSolution, SolverResult* result, FILE* out)
+{
     const unsigned long long positions = result->m_nPositions;
     switch (result->m_eOutcome) {
     case SOLVE_OPTIMAL:
     case SOLVE_FOUND: {
         // A level solved from the start needs no move; the game counts it at the first one.
+        player->Start(index);
         ReplayReport replay = ReplayLurd(player, result->m_Solution);
         if (!result->m_Solution.empty() &&
             (replay.m_nFailedStep || !replay.m_bSolved || replay.m_nMoves != result->m_nMoves)) {
@@ -344,6 +383,9 @@ void SolveLevel(CLevelPlayer* player, int index, const SolverLimits& limits, con
         std::string how = "move-optimal";
         if (result->m_eOutcome == SOLVE_FOUND && limits.m_eMode == SOLVE_FAST_ONLY)
             how = "only a solution, not proven move-optimal (--fast looks for no proof)";
+        else if (result->m_eOutcome == SOLVE_FOUND && result->m_bMemoryRefused)
+            how = "only a solution, not proven move-optimal (the proof ran out of memory: the "
+                  "machine had less than the --memory budget)";
         else if (result->m_eOutcome == SOLVE_FOUND)
             how = "only a solution, not proven move-optimal (the proof stopped at " +
                   LimitText(result->m_eProofStop, limits) + ")";
@@ -468,6 +510,14 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
         return TOOL_USAGE;
     }
     CLevelPlayer player(list);
+    std::vector<int> keptIndices;
+    for (const CCheckObserver::Block& block : observer.m_Blocks) {
+        if (block.m_bKept && solve)
+            keptIndices.push_back(block.m_nIndex);
+    }
+    std::vector<EPuzzleMaking> made;
+    std::unique_ptr<CSolveQueue> queue = QueueSolves(&player, keptIndices, options, &made);
+    std::size_t taken = 0;
 
     int kept = 0, leftOut = 0, solvable = 0, optimal = 0, confirmed = 0;
     for (const CCheckObserver::Block& block : observer.m_Blocks) {
@@ -513,16 +563,16 @@ int Check(int argc, char** argv, FILE* out, FILE* err)
                     block.m_nFloorOutside, Plural(block.m_nFloorOutside, "cell", "cells"));
         player.Start(block.m_nIndex);
         SolverPuzzle puzzle;
-        EPuzzleMaking made = player.MakePuzzle(&puzzle);
-        if (made == PUZZLE_NO_START)
+        const EPuzzleMaking making = player.MakePuzzle(&puzzle);
+        if (making == PUZZLE_NO_START)
             fprintf(out, "  no start square (\"@\"): the keeper cannot move\n");
-        else if (made == PUZZLE_OPEN)
+        else if (making == PUZZLE_OPEN)
             fprintf(out, "  the keeper stands outside the level's rectangle\n");
         if (!solve)
             continue;
         SolverResult result;
-        SolveLevel(&player, block.m_nIndex, options.m_Limits, "  ", "solvable: ", false, &result,
-                   out);
+        SolveLevel(&player, block.m_nIndex, made[kept - 1], queue.get(), &taken, options.m_Limits,
+                   "  ", "solvable: ", false, &result, out);
         const bool solved = result.m_eOutcome == SOLVE_OPTIMAL || result.m_eOutcome == SOLVE_FOUND;
         solvable += solved;
         optimal += result.m_eOutcome == SOLVE_OPTIMAL;
@@ -730,11 +780,18 @@ int Solve(int argc, char** argv, FILE* out, FILE* err)
         delete player;
         return TOOL_USAGE;
     }
+    std::vector<int> indices;
+    for (int index = first; index <= last; index++)
+        indices.push_back(index);
+    std::vector<EPuzzleMaking> made;
+    std::unique_ptr<CSolveQueue> queue = QueueSolves(player, indices, options, &made);
+    std::size_t taken = 0;
     for (int index = first; index <= last; index++) {
         std::string prefix =
             "level " + std::to_string(index + 1) + KeptLevelTitle(observer, index) + ": ";
         SolverResult result;
-        SolveLevel(player, index, options.m_Limits, prefix.c_str(), "", true, &result, out);
+        SolveLevel(player, index, made[index - first], queue.get(), &taken, options.m_Limits,
+                   prefix.c_str(), "", true, &result, out);
         const bool solved = result.m_eOutcome == SOLVE_OPTIMAL || result.m_eOutcome == SOLVE_FOUND;
         if (!solved)
             all = false;
