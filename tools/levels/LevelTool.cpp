@@ -863,7 +863,9 @@ int Replay(int argc, char** argv, FILE* out, FILE* err)
 
 }  // namespace
 
-int RunLevelTool(int argc, char** argv, FILE* out, FILE* err)
+namespace {
+
+int RunCommand(int argc, char** argv, FILE* out, FILE* err)
 {
     if (argc < 2)
         return Usage(err, nullptr);
@@ -884,4 +886,17 @@ int RunLevelTool(int argc, char** argv, FILE* out, FILE* err)
         return OutputWritten(out, err) ? TOOL_OK : TOOL_USAGE;
     }
     return Usage(err, (std::string("unknown command ") + Printable(command)).c_str());
+}
+
+}  // namespace
+
+int RunLevelTool(int argc, char** argv, FILE* out, FILE* err)
+{
+    // A level's solve and its report end at memory refused (SolveLevel); this is the rest.
+    try {
+        return RunCommand(argc, argv, out, err);
+    } catch (const std::bad_alloc&) {
+        fprintf(err, "haulix-levels: out of memory\n");
+        return TOOL_PROBLEM;
+    }
 }

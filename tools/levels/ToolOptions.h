@@ -15,9 +15,9 @@ struct ToolCommand {
 };
 
 const ToolCommand TOOL_COMMANDS[] = {
-    {"check", "[--solve [BUDGETS] [--optimal | --fast] [--solutions LURDFILE]] FILE"},
+    {"check", "[--solve [BUDGETS] [--optimal | --fast] [--jobs JOBS] [--solutions LURDFILE]] FILE"},
     {"import", "[-o OUTPUT | --append LEVELFILE] FILE..."},
-    {"solve", "[BUDGETS] [--optimal | --fast] [--append-lurd LURDFILE] FILE [N]"},
+    {"solve", "[BUDGETS] [--optimal | --fast] [--jobs JOBS] [--append-lurd LURDFILE] FILE [N]"},
     {"replay", "FILE N LURD"},
     {"solutions export", "[--store STORE] [--pushes] [-o OUTPUT] FILE"},
     {"solutions import", "[--store STORE] FILE [LURDFILE]"},
@@ -41,6 +41,8 @@ const ToolOption TOOL_OPTIONS[] = {
     {"--positions", nullptr, "COUNT", "check, solve",
      "positions stored per level (0: no limit); by default 1000000 for check, none for solve"},
     {"--memory", nullptr, "MB", "check, solve", "memory per level (0: no limit); by default 1024"},
+    {"--jobs", nullptr, "JOBS", "check, solve",
+     "levels solved side by side, each within its own budgets; by default one per processor"},
     {"--optimal", nullptr, nullptr, "check, solve", "the move-optimal search alone"},
     {"--fast", nullptr, nullptr, "check, solve", "the fast search alone: any solution, no proof"},
     {"--append-lurd", nullptr, "LURDFILE", "solve",

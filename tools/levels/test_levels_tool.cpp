@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -452,8 +453,8 @@ TEST(LevelToolSolve, SaysWhenThereIsNoSolutionAndWhenItGivesUp)
 }
 
 // A machine with less memory than the budget: the search of that level ends with "out of memory"
-// and the next level is solved. Left out under AddressSanitizer, which needs the address space
-// that the limit takes away.
+// and the next level is solved, one level at a time or side by side. Left out under
+// AddressSanitizer, which needs the address space that the limit takes away.
 TEST(LevelToolSolve, RunningOutOfMemoryEndsOnlyThatLevel)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -462,8 +463,28 @@ TEST(LevelToolSolve, RunningOutOfMemoryEndsOnlyThatLevel)
     std::string easy = PUSH_RIGHT_THRICE;
     easy[0] = '2';
     TempFile file(WideRoom("1 Room") + easy);
-    ToolRun run =
-        RunToolInAChild({"solve", "--optimal", "--memory", "0", "--time", "0", file.Path()}, [] {
+    const std::vector<std::string> budgets = {"--optimal", "--memory", "0", "--time", "0"};
+    struct {
+        std::vector<std::string> m_Command;
+        const char* m_pOutOfMemory;
+        const char* m_pSolved;
+    } cases[] = {
+        {{"solve", "--jobs", "1"},
+         "level 1 \"Room\": not solved: out of memory",
+         "level 2 \"Walk Around\": 7 moves"},
+        {{"solve", "--jobs", "2"},
+         "level 1 \"Room\": not solved: out of memory",
+         "level 2 \"Walk Around\": 7 moves"},
+        {{"check", "--solve", "--jobs", "2"},
+         "(make them \"#\")\n  not solved: out of memory",
+         "kept as level 2 (index 1), 7 by 5 cells, 1 crate\n  solvable: 7 moves"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.m_Command;
+        args.insert(args.end(), budgets.begin(), budgets.end());
+        args.push_back(file.Path());
+        SCOPED_TRACE(args[0] + " " + args[args.size() - budgets.size() - 2]);
+        ToolRun run = RunToolInAChild(args, [] {
             // What the process holds now, and 64 MB more.
             std::ifstream status("/proc/self/status");
             std::string line;
@@ -474,9 +495,47 @@ TEST(LevelToolSolve, RunningOutOfMemoryEndsOnlyThatLevel)
             struct rlimit limit = {bytes + (64 << 20), bytes + (64 << 20)};
             setrlimit(RLIMIT_AS, &limit);
         });
-    EXPECT_EQ(run.m_nStatus, TOOL_PROBLEM) << run.m_Out << run.m_Err;
-    EXPECT_TRUE(Contains(run.m_Out, "level 1 \"Room\": not solved: out of memory")) << run.m_Out;
-    EXPECT_TRUE(Contains(run.m_Out, "level 2 \"Walk Around\": 7 moves")) << run.m_Out;
+        EXPECT_EQ(run.m_nStatus, TOOL_PROBLEM) << run.m_Out << run.m_Err;
+        EXPECT_TRUE(Contains(run.m_Out, c.m_pOutOfMemory)) << run.m_Out;
+        EXPECT_TRUE(Contains(run.m_Out, c.m_pSolved)) << run.m_Out;
+    }
+}
+
+// Levels solved side by side are reported as one at a time reports them, in the file's order:
+// the first, the slowest, holds back the quick ones after it. Only the seconds may differ.
+TEST(LevelToolSolve, SideBySideTheReportIsThatOfOneAtATime)
+{
+    std::string levels = WideRoom("1 Room") + "2 Stuck\n#######\n# $@ .#\n#######\n~\n";
+    for (int number = 3; number <= 6; number++) {
+        std::string easy = PUSH_RIGHT_THRICE;
+        easy[0] = char('0' + number);
+        levels += easy;
+    }
+    TempFile file(levels);
+    const std::regex seconds(", [0-9]+\\.[0-9]+ s\\)");
+    for (const char* command : {"solve", "check"}) {
+        std::vector<std::string> args = {command, "--positions", "20000", file.Path()};
+        if (strcmp(command, "check") == 0)
+            args.insert(args.begin() + 1, "--solve");
+        std::string reports[3];
+        int statuses[3];
+        for (int jobs = 1; jobs <= 3; jobs++) {
+            std::vector<std::string> withJobs = args;
+            withJobs.insert(withJobs.begin() + 1, {"--jobs", std::to_string(jobs)});
+            const ToolRun run = RunTool(withJobs);
+            reports[jobs - 1] = std::regex_replace(run.m_Out, seconds, ")");
+            statuses[jobs - 1] = run.m_nStatus;
+        }
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(Contains(reports[0], "the proof stopped at the positions limit of 20000"))
+            << reports[0];
+        EXPECT_TRUE(Contains(reports[0], "no solution exists")) << reports[0];
+        EXPECT_EQ(statuses[0], TOOL_PROBLEM);
+        for (int jobs = 2; jobs <= 3; jobs++) {
+            EXPECT_EQ(reports[jobs - 1], reports[0]) << jobs << " jobs";
+            EXPECT_EQ(statuses[jobs - 1], statuses[0]) << jobs << " jobs";
+        }
+    }
 }
 
 // ---- replay -----------------------------------------------------------------------------------
@@ -548,6 +607,12 @@ TEST(LevelToolArguments, BadArgumentsAndUnreadableFilesExitWithTwo)
         {"solve bad memory",
          {"solve", "--memory", "-1", file.Path()},
          "bad value for --memory: -1"},
+        {"solve no jobs", {"solve", "--jobs", "0", file.Path()}, "bad value for --jobs: 0"},
+        {"check jobs in part",
+         {"check", "--solve", "--jobs", "1.5", file.Path()},
+         "bad value for --jobs: 1.5 (a whole number from 1 to 1024)"},
+        {"solve too many jobs", {"solve", "--jobs", "1025", file.Path()}, "--jobs: 1025"},
+        {"solve jobs missing", {"solve", file.Path(), "--jobs"}, "--jobs needs a value"},
         {"solve part of a position",
          {"solve", "--positions", "1.5", file.Path()},
          "bad value for --positions: 1.5"},
@@ -769,6 +834,7 @@ TEST(LevelToolOptions, EachCommandTakesTheOptionsOfTheTable)
     const std::string values[][2] = {{"CPU-SECONDS", "5"},
                                      {"COUNT", "1000"},
                                      {"MB", "64"},
+                                     {"JOBS", "2"},
                                      {"LURDFILE", solutions.Path()},
                                      {"OUTPUT", output.Path()},
                                      {"LEVELFILE", levels.Path()},
