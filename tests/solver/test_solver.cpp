@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -870,6 +871,24 @@ TEST(Solver, BudgetsStopTheSearchWithinAMargin)
     limits.m_nMemoryBytes = size_t(1) << 30;
     result = SolvePuzzle(big, limits);
     EXPECT_EQ(result.m_eOutcome, SOLVE_OUT_OF_TIME);
+}
+
+// The time budget is the processor time of the thread that solves: work on another thread, as
+// another level solved beside it, spends none of it.
+TEST(Solver, TheTimeBudgetIsTheSolvingThreadsOwn)
+{
+    CSolverBudget budget;
+    budget.Start(0.1, 0, 1 << 20);
+    const double processFrom = ProcessCpuSeconds();
+    std::thread busy([] {
+        const double from = ThreadCpuSeconds();
+        volatile uint64_t spins = 0;
+        while (ThreadCpuSeconds() - from < 0.2)
+            spins = spins + 1;
+    });
+    busy.join();
+    EXPECT_GE(ProcessCpuSeconds() - processFrom, 0.2);
+    EXPECT_FALSE(budget.ReadClock()) << budget.CpuSecondsUsed();
 }
 
 TEST(Solver, RefusesPuzzlesItCannotSearch)
