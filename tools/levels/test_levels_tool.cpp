@@ -463,27 +463,36 @@ TEST(LevelToolSolve, RunningOutOfMemoryEndsOnlyThatLevel)
     std::string easy = PUSH_RIGHT_THRICE;
     easy[0] = '2';
     TempFile file(WideRoom("1 Room") + easy);
-    const std::vector<std::string> budgets = {"--optimal", "--memory", "0", "--time", "0"};
+    const std::vector<std::string> budgets = {"--memory", "0", "--time", "0", "--positions", "0"};
     struct {
         std::vector<std::string> m_Command;
         const char* m_pOutOfMemory;
         const char* m_pSolved;
+        int m_nStatus;
     } cases[] = {
-        {{"solve", "--jobs", "1"},
+        {{"solve", "--optimal", "--jobs", "1"},
          "level 1 \"Room\": not solved: out of memory",
-         "level 2 \"Walk Around\": 7 moves"},
+         "level 2 \"Walk Around\": 7 moves",
+         TOOL_PROBLEM},
+        {{"solve", "--optimal", "--jobs", "2"},
+         "level 1 \"Room\": not solved: out of memory",
+         "level 2 \"Walk Around\": 7 moves",
+         TOOL_PROBLEM},
+        // The fast search's solution stays the answer when its proof runs out.
         {{"solve", "--jobs", "2"},
-         "level 1 \"Room\": not solved: out of memory",
-         "level 2 \"Walk Around\": 7 moves"},
-        {{"check", "--solve", "--jobs", "2"},
+         "not proven move-optimal (the proof ran out of memory: the machine had less than",
+         "level 2 \"Walk Around\": 7 moves",
+         TOOL_OK},
+        {{"check", "--solve", "--optimal", "--jobs", "2"},
          "(make them \"#\")\n  not solved: out of memory",
-         "kept as level 2 (index 1), 7 by 5 cells, 1 crate\n  solvable: 7 moves"},
+         "kept as level 2 (index 1), 7 by 5 cells, 1 crate\n  solvable: 7 moves",
+         TOOL_PROBLEM},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.m_Command;
         args.insert(args.end(), budgets.begin(), budgets.end());
         args.push_back(file.Path());
-        SCOPED_TRACE(args[0] + " " + args[args.size() - budgets.size() - 2]);
+        SCOPED_TRACE(c.m_pOutOfMemory);
         ToolRun run = RunToolInAChild(args, [] {
             // What the process holds now, and 64 MB more.
             std::ifstream status("/proc/self/status");
@@ -495,7 +504,7 @@ TEST(LevelToolSolve, RunningOutOfMemoryEndsOnlyThatLevel)
             struct rlimit limit = {bytes + (64 << 20), bytes + (64 << 20)};
             setrlimit(RLIMIT_AS, &limit);
         });
-        EXPECT_EQ(run.m_nStatus, TOOL_PROBLEM) << run.m_Out << run.m_Err;
+        EXPECT_EQ(run.m_nStatus, c.m_nStatus) << run.m_Out << run.m_Err;
         EXPECT_TRUE(Contains(run.m_Out, c.m_pOutOfMemory)) << run.m_Out;
         EXPECT_TRUE(Contains(run.m_Out, c.m_pSolved)) << run.m_Out;
     }
