@@ -4,14 +4,17 @@
 // levels and reports positions per processor second. With --collection FILE it solves every level
 // of a collection in the common community format (keeper on a goal allowed) within a budget each
 // and prints a line per level and the solve and proof rates: the collections in ../shared/levels
-// are for local runs only and never enter the repository.
+// are for local runs only and never enter the repository. With --jobs N it solves N levels side
+// by side, each within its own budgets, and reports them in the same order.
 #include "GameLevels.h"
+#include "SolveQueue.h"
 #include "core/Level.h"
 #include "solver/Solver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +141,7 @@ int RunCollection(int argc, char** argv)
     SolverLimits limits;
     limits.m_fCpuSeconds = 10;
     int first = 1, last = 1 << 30;
+    int jobs = DefaultJobs();
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -149,7 +153,11 @@ int RunCollection(int argc, char** argv)
             limits.m_nPositions = strtoull(value, nullptr, 10);
         else if (arg == "--memory")
             limits.m_nMemoryBytes = size_t(atof(value) * 1048576.0);
-        else if (arg == "--levels")
+        else if (arg == "--jobs" && !ParseJobs(value, &jobs)) {
+            fprintf(stderr, "haulix-bench-solver: bad value for --jobs: %s (a whole number from 1 "
+                            "to %d)\n", value, MAX_JOBS);
+            return 2;
+        } else if (arg == "--levels")
             sscanf(value, "%d-%d", &first, &last);
         else if (arg == "--mode")
             limits.m_eMode = strcmp(value, "fast") == 0      ? SOLVE_FAST_ONLY
@@ -160,11 +168,18 @@ int RunCollection(int argc, char** argv)
         i++;
     }
     const std::vector<NamedPuzzle> levels = ReadCollection(path);
+    first = std::max(1, first);
+    last = std::min(last, int(levels.size()));
+    std::vector<SolverPuzzle> puzzles;
+    for (int n = first; n <= last; n++)
+        puzzles.push_back(levels[n - 1].m_Puzzle);
+    const auto started = std::chrono::steady_clock::now();
+    CSolveQueue queue(std::move(puzzles), limits, jobs);
     int tried = 0, solved = 0, proven = 0, unsolvable = 0;
     uint64_t positions = 0;
     double seconds = 0, slowest = 0;
-    for (int n = std::max(1, first); n <= std::min(last, int(levels.size())); n++) {
-        const SolverResult r = SolvePuzzle(levels[n - 1].m_Puzzle, limits);
+    for (int n = first; n <= last; n++) {
+        const SolverResult r = queue.Take(size_t(n - first));
         int moves = 0, pushes = 0;
         bool done = false;
         const bool valid =
@@ -184,10 +199,12 @@ int RunCollection(int argc, char** argv)
                ok && !(valid && done) ? "  REFUSED BY REPLAY" : "");
         fflush(stdout);
     }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     printf("%s: %d levels tried, %d solved, %d of them proven move-optimal, %d unsolvable; "
-           "slowest solve %.2f s; %.0f positions per CPU second\n",
+           "slowest solve %.2f s; %.0f positions per CPU second; %.1f s wall-clock, %d %s\n",
            path, tried, solved, proven, unsolvable, slowest,
-           seconds > 0 ? double(positions) / seconds : 0.0);
+           seconds > 0 ? double(positions) / seconds : 0.0, wall, jobs, jobs == 1 ? "job" : "jobs");
     return 0;
 }
 
