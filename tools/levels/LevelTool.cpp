@@ -329,39 +329,10 @@ std::unique_ptr<CSolveQueue> QueueSolves(CLevelPlayer* player, const std::vector
         new CSolveQueue(std::move(puzzles), options.m_Limits, options.m_nJobs));
 }
 
-void ReportSolved(CLevelPlayer* player, int index, const SolverLimits& limits, const char* prefix,
-                  const char* solvedLabel, bool printSolution, SolverResult* result, FILE* out);
-
-// Reports level index of player, made as made, its answer the next one of queue (*taken of them
-// were taken before). The outcome is one line on out after prefix, a solution's counts after
+// The outcome of a level's solve: one line on out after prefix, a solution's counts after
 // solvedLabel too; printSolution adds the solution's LURD as a line of its own. Every solution is
-// played through the game's rules before it is printed. *result receives the solver's answer
-// (SOLVE_BAD_PUZZLE when the level could not be searched).
-void SolveLevel(CLevelPlayer* player, int index, EPuzzleMaking made, CSolveQueue* queue,
-                std::size_t* taken, const SolverLimits& limits, const char* prefix,
-                const char* solvedLabel, bool printSolution, SolverResult* result, FILE* out)
-{
-    *result = SolverResult();
-    if (made == PUZZLE_NO_START) {
-        fprintf(out, "%snot solvable: the level has no start square\n", prefix);
-        result->m_eOutcome = SOLVE_UNSOLVABLE;
-        return;
-    }
-    if (made == PUZZLE_OPEN) {
-        fprintf(out, "%snot searched: the keeper stands outside the level's rectangle\n", prefix);
-        return;
-    }
-    *result = queue->Take((*taken)++);
-    // The replay and the report take a little memory too; a machine that has none left ends this
-    // level's report, not the tool.
-    try {
-        ReportSolved(player, index, limits, prefix, solvedLabel, printSolution, result, out);
-    } catch (const std::bad_alloc&) {
-        result->m_eOutcome = SOLVE_OUT_OF_MEMORY;
-        fprintf(out, "%snot solved: out of memory\n", prefix);
-    }
-}
-
+// played through the game's rules before it is printed; one they refuse makes *result
+// SOLVE_BAD_PUZZLE.
 void ReportSolved(CLevelPlayer* player, int index, const SolverLimits& limits, const char* prefix,
                   const char* solvedLabel, bool printSolution, SolverResult* result, FILE* out)
 {
@@ -426,6 +397,34 @@ void ReportSolved(CLevelPlayer* player, int index, const SolverLimits& limits, c
     case SOLVE_BAD_PUZZLE: break;
     }
     fprintf(out, "%snot searched: %s\n", prefix, DescribeOutcome(result->m_eOutcome));
+}
+
+// Reports level index of player, made as made: why it cannot be searched, or its answer, the next
+// one of queue (*taken counts those taken), as ReportSolved does. *result receives the solver's
+// answer (SOLVE_BAD_PUZZLE when the level could not be searched).
+void SolveLevel(CLevelPlayer* player, int index, EPuzzleMaking made, CSolveQueue* queue,
+                std::size_t* taken, const SolverLimits& limits, const char* prefix,
+                const char* solvedLabel, bool printSolution, SolverResult* result, FILE* out)
+{
+    *result = SolverResult();
+    if (made == PUZZLE_NO_START) {
+        fprintf(out, "%snot solvable: the level has no start square\n", prefix);
+        result->m_eOutcome = SOLVE_UNSOLVABLE;
+        return;
+    }
+    if (made == PUZZLE_OPEN) {
+        fprintf(out, "%snot searched: the keeper stands outside the level's rectangle\n", prefix);
+        return;
+    }
+    *result = queue->Take((*taken)++);
+    // The replay and the report take a little memory too; a machine that has none left ends this
+    // level's report, not the tool.
+    try {
+        ReportSolved(player, index, limits, prefix, solvedLabel, printSolution, result, out);
+    } catch (const std::bad_alloc&) {
+        result->m_eOutcome = SOLVE_OUT_OF_MEMORY;
+        fprintf(out, "%snot solved: out of memory\n", prefix);
+    }
 }
 
 // The recorded solutions of a level file (see docs/LEVELS.md): [index] = LURD, empty when none.
