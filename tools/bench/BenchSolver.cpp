@@ -154,8 +154,10 @@ int RunCollection(int argc, char** argv)
         else if (arg == "--memory")
             limits.m_nMemoryBytes = size_t(atof(value) * 1048576.0);
         else if (arg == "--jobs" && !ParseJobs(value, &jobs)) {
-            fprintf(stderr, "haulix-bench-solver: bad value for --jobs: %s (a whole number from 1 "
-                            "to %d)\n", value, MAX_JOBS);
+            fprintf(stderr,
+                    "haulix-bench-solver: bad value for --jobs: %s (a whole number from 1 "
+                    "to %d)\n",
+                    value, MAX_JOBS);
             return 2;
         } else if (arg == "--levels")
             sscanf(value, "%d-%d", &first, &last);

@@ -93,8 +93,8 @@ bool TakeSolveOption(int argc, char** argv, int* i, SolveOptions* options, bool*
         }
         const char* text = argv[++*i];
         if (!ParseJobs(text, &options->m_nJobs)) {
-            fprintf(err, "haulix-levels: bad value for %s: %s (a whole number from 1 to %d)\n",
-                    arg, Printable(text).c_str(), MAX_JOBS);
+            fprintf(err, "haulix-levels: bad value for %s: %s (a whole number from 1 to %d)\n", arg,
+                    Printable(text).c_str(), MAX_JOBS);
             return false;
         }
         return true;
