@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <sched.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -26,6 +27,10 @@ SolverResult OutOfMemory()
 
 int DefaultJobs()
 {
+    // The processors this process may run on (as nproc counts them), else those online.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) >= 1)
+        return std::min(CPU_COUNT(&allowed), MAX_JOBS);
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     if (online >= 1)
         return int(std::min(online, long(MAX_JOBS)));

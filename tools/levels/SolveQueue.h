@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-// The number of solves side by side by default: the machine's processors, at least 1.
+// The number of solves side by side by default: the processors this process may run on, at
+// least 1.
 int DefaultJobs();
 // A --jobs value: a whole number from 1 to MAX_JOBS.
 bool ParseJobs(const char* text, int* jobs);
