@@ -47,3 +47,18 @@ const size_t MAX_COMMON_SOLUTION_MOVES = 1u << 22;
 CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,
                              std::string* setTitle,
                              std::vector<CCommonSolution>* solutions = nullptr);
+
+// Writing levels in the common format.
+
+// The rows of a level in the common format's letters, as CellLetter (core/Cells.h) gives them, the
+// keeper's square "@" or "+"; trailing blanks removed.
+std::vector<std::string> LevelBoardRows(const CLevel& level);
+
+// A title as it can stand on one line: control bytes written as blanks.
+std::string OneLineTitle(const std::string& title);
+
+// The level that the common reader makes of one board's rows (outside cells made walls), whatever
+// its keeper, crates and goals; null when it does not fit the board. *keepers, *crates and *goals
+// (each may be null) receive the counts.
+CLevel* MakeCommonLevel(const std::vector<std::string>& rows, const std::string& title,
+                        int* keepers, int* crates, int* goals);
