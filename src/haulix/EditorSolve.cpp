@@ -3,9 +3,8 @@
 #include "haulix/EditorSolve.h"
 
 #include "base/Log.h"
-#include "core/GameSession.h"
 #include "haulix/SolverSlice.h"
-#include "solver/BoardPuzzle.h"
+#include "solver/LevelChecks.h"
 
 #include <cstdio>
 #include <new>
@@ -17,13 +16,12 @@ const std::size_t RELEASE_BYTES = std::size_t(4) << 20;
 
 CEditorSolve::~CEditorSolve() = default;
 
-void CEditorSolve::Start(const CGameSession& session)
+void CEditorSolve::Start(const CLevelEditor& level)
 {
     Forget();
     try {
         SolverPuzzle puzzle;
-        if (MakeBoardPuzzle(session.Board(), session.Width(), session.Height(), session.PlayerX(),
-                            session.PlayerY(), &puzzle) != PUZZLE_MADE) {
+        if (!MakeEditorPuzzle(level, &puzzle)) {
             m_eState = EDITOR_SOLVE_UNAVAILABLE;
             return;
         }
@@ -128,7 +126,7 @@ std::string CEditorSolve::Text() const
     case EDITOR_SOLVE_UNSOLVABLE: return "No solution";
     case EDITOR_SOLVE_UNDECIDED:
         return m_bNoMemory ? "Not decided: out of memory" : "Not decided within the budget";
-    case EDITOR_SOLVE_UNAVAILABLE: return "Cannot solve: keeper missing or level open";
+    case EDITOR_SOLVE_UNAVAILABLE: return "Cannot solve: no keeper";
     case EDITOR_SOLVE_NONE: break;
     }
     return "";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CGameSession;
+class CLevelEditor;
 
 enum EEditorSolve {
     EDITOR_SOLVE_NONE,
@@ -16,7 +16,7 @@ enum EEditorSolve {
     EDITOR_SOLVE_SOLVED,       // Solution() holds a solution
     EDITOR_SOLVE_UNSOLVABLE,   // every position searched: no solution
     EDITOR_SOLVE_UNDECIDED,    // the budget ran out first
-    EDITOR_SOLVE_UNAVAILABLE,  // the level cannot be searched (no keeper, open to the board's edge)
+    EDITOR_SOLVE_UNAVAILABLE,  // the level cannot be searched (no keeper)
 };
 
 // The budgets of one solve: processor time of the whole game while it thinks, and memory.
@@ -32,8 +32,8 @@ public:
     CEditorSolve(const CEditorSolve&) = delete;
     CEditorSolve& operator=(const CEditorSolve&) = delete;
 
-    // Starts a solve of the position of session (started on the level), forgetting any before.
-    void Start(const CGameSession& session);
+    // Starts a solve of the level, forgetting any before.
+    void Start(const CLevelEditor& level);
     // The frame's work: a slice of a solve under way, and a piece of an old one's memory given back.
     void Update();
     // Stops a solve under way; true when one was.

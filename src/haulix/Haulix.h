@@ -167,6 +167,9 @@ public:
     // and come back at the end, and the editor shows again. replay, when not empty, is a solution
     // played from the start at the replay's pace.
     void BeginTestPlay(const CLevel& level, const std::string& replay = "");
+    // The editor saved a level into the file at path, as its level index: its set (added to the
+    // catalogue when new) is opened again from the file and the level started, under the editor.
+    void AfterLevelSaved(const std::string& path, int index);
     void EndTestPlay();
     bool IsTestPlaying() const { return m_pTestStash != nullptr; }
 

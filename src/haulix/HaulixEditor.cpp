@@ -110,6 +110,23 @@ void CHaulix::ReleaseEditor()
     m_bEditorWanted = false;
 }
 
+void CHaulix::AfterLevelSaved(const std::string& path, int index)
+{
+    EndTestPlay();
+    const int set = m_Levels.NoteSavedFile(path);
+    if (set < 0)
+        return;
+    SaveProgress();  // the level left
+    if (!m_Levels.OpenLevelSet(set))
+        return;
+    m_nLevel = -1;
+    IdentifyLevelList();
+    if (index >= 0 && index < GetLevelCount())
+        StartLevel(index);
+    else
+        StartFirstUnsolvedLevel();
+}
+
 void CHaulix::BeginTestPlay(const CLevel& level, const std::string& replay)
 {
     if (IsTestPlaying())
