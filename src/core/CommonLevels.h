@@ -57,6 +57,12 @@ std::vector<std::string> LevelBoardRows(const CLevel& level);
 // A title as it can stand on one line: control bytes written as blanks.
 std::string OneLineTitle(const std::string& title);
 
+// Titles longer than any screen can show are cut when read.
+const size_t MAX_COMMON_TITLE_LENGTH = 200;
+// A title as a "Title:" line gives it back: one line, blanks trimmed at both ends, at most
+// MAX_COMMON_TITLE_LENGTH bytes.
+std::string WritableTitle(const std::string& title);
+
 // The level that the common reader makes of one board's rows (outside cells made walls), whatever
 // its keeper, crates and goals; null when it does not fit the board. *keepers, *crates and *goals
 // (each may be null) receive the counts.

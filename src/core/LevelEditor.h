@@ -105,8 +105,7 @@ public:
 
     const std::string& Title() const { return m_Title; }
     void SetTitle(const std::string& title);
-    // The title as it is written: one line (control bytes as blanks), blanks trimmed at both ends,
-    // at most MAX_EDIT_TITLE bytes, as the common reader gives it back.
+    // The title as it is written and read back (WritableTitle in core/CommonLevels.h).
     std::string WrittenTitle() const;
 
     // Changed since the last load, new level or MarkSaved: a step done or undone away from the
@@ -130,8 +129,8 @@ public:
     // -1 for a new level. The save in place finds the level again by them.
     const std::vector<std::string>& SourceRows() const { return m_SourceRows; }
     int SourceOrdinal() const { return m_nSourceOrdinal; }
-    // After a save: the level now stands at ordinal of its file as it is now.
-    void SetSource(int ordinal);
+    // After a save: the level now stands at ordinal of its file, read back as rows.
+    void SetSource(const std::vector<std::string>& rows, int ordinal);
 
 private:
     struct Change {
@@ -147,7 +146,8 @@ private:
     bool Set(int x, int y, EEditCell cell);
     // Sets a square without recording it; the frame must hold the extent with it (Fits).
     void Put(int x, int y, EEditCell cell);
-    bool Fits(int x, int y) const;
+    // The extent with the rectangle from (left, top) to (right, bottom) fits the board.
+    bool Fits(int left, int top, int right, int bottom) const;
     void RecomputeExtent();
     // Closes m_Pending as a step of the history.
     void Commit();
@@ -183,5 +183,3 @@ private:
 // The size of a new level's room, walls included.
 const int NEW_LEVEL_WIDTH = 7;
 const int NEW_LEVEL_HEIGHT = 6;
-// The longest title the common reader keeps.
-const size_t MAX_EDIT_TITLE = 200;
