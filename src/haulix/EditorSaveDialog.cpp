@@ -5,6 +5,7 @@
 
 #include "base/Settings.h"
 #include "base/Util.h"
+#include "core/CommonLevels.h"
 #include "core/LevelSave.h"
 #include "core/LevelSets.h"
 #include "haulix/BoardView.h"
@@ -56,7 +57,7 @@ CEditorSaveDialog::CEditorSaveDialog(CLevelEditorScreen* screen, const std::stri
     SetRect(0, 0, DIALOG_WIDTH, DIALOG_HEIGHT);
     m_pTitle->SetRect(GAP + LABEL_WIDTH, GAP, DIALOG_WIDTH - 2 * GAP - LABEL_WIDTH,
                       TEXT_FIELD_HEIGHT);
-    m_pTitle->m_nMaxLength = static_cast<int>(MAX_EDIT_TITLE);
+    m_pTitle->m_nMaxLength = static_cast<int>(MAX_COMMON_TITLE_LENGTH);
     m_pTitle->SetText(screen->Model().Title());
     m_pTargets->SetRect(GAP, LIST_TOP, DIALOG_WIDTH - 2 * GAP, LIST_ROWS * LIST_ROW_HEIGHT);
     m_pSave->SetRect(DIALOG_WIDTH - 2 * (GAP + BUTTON_WIDTH), BUTTONS_TOP, BUTTON_WIDTH,
