@@ -3,6 +3,7 @@
 // game's session while the game's own level waits.
 #include "haulix/Haulix.h"
 
+#include "base/Log.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
 #include "haulix/LevelEditorScreen.h"
@@ -84,6 +85,8 @@ bool CHaulix::UpdateEditor()
             if (m_pEditor->m_nWidth != m_nWidth || m_pEditor->m_nHeight != m_nHeight)
                 m_pEditor->Resize(m_nWidth, m_nHeight);
             m_pEditor->SetRect(0, 0, m_nWidth, m_nHeight);
+            LogPrintf("Editor: shown, tile %d, square 0,0 at %d,%d", m_pEditor->GetTile(),
+                      m_pEditor->SquareLeft(0), m_pEditor->SquareTop(0));
         } else {
             m_Children.erase(std::remove(m_Children.begin(), m_Children.end(), m_pEditor),
                              m_Children.end());

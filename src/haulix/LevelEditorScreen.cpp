@@ -658,6 +658,7 @@ bool CLevelEditorScreen::OnUpdate(float seconds)
         m_pSaveWindow = MakeSaveWindow(this, m_nWidth, m_nHeight);
         AddChild(m_pSaveWindow);
         SetFocus(m_pSaveWindow);
+        LogPrintf("Editor: the save dialog");
     }
     m_bSaveWanted = false;
     m_Solve.Update();

@@ -1,0 +1,261 @@
+// The level editor's screen over the game: opening and leaving it, strokes and rectangles made with
+// the pointer as one step each, the view kept still as the level grows up and left, the solve in
+// slices with its replay, the test play that leaves the game's own level as it was, and the save
+// that the chooser's catalogue learns of.
+#include "haulix/LevelEditorScreen.h"
+
+#include "base/Settings.h"
+#include "core/Level.h"
+#include "core/LevelSets.h"
+#include "haulix/EditorSaveDialog.h"
+#include "haulix/Haulix.h"
+#include "support/BoardFixture.h"
+#include "support/TestSupport.h"
+#include "toolkit/Desktop.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Two steps right solve it: a walk, then the push.
+const char* const ROOM = "######\n"
+                         "#@ $.#\n"
+                         "######\n";
+
+std::string Joined(const std::vector<std::string>& rows)
+{
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text;
+}
+
+class EditorScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pDesktop = new CmzDesktop;  // the pointer's buttons; no display is opened
+        g_pDesktop = m_pDesktop;
+        m_Game.UseTileSize(16);
+    }
+    void TearDown() override
+    {
+        g_pDesktop = nullptr;
+        delete m_pDesktop;
+        g_Settings.Clear();
+    }
+
+    // A key through the item tree, as the desktop offers it: the editor sees it first.
+    bool Key(SDLKey key, int modifiers = 0)
+    {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        return m_Game->DispatchEvent(&event, modifiers);
+    }
+
+    CLevelEditorScreen* OpenEditor()
+    {
+        m_Game.PressKey(SDLK_e);
+        m_Game->OnUpdate(0);
+        return m_Game->Editor();
+    }
+
+    // The pointer to the middle of square (fx, fy), in the coordinates that never move.
+    void PointAt(CLevelEditorScreen* editor, int fx, int fy)
+    {
+        const int tile = editor->GetTile();
+        editor->OnMouseMove(editor->SquareLeft(fx) + tile / 2, editor->SquareTop(fy) + tile / 2, 0,
+                            0);
+    }
+
+    // A drag with the left button through the squares given.
+    void Drag(CLevelEditorScreen* editor, const std::vector<std::pair<int, int>>& squares)
+    {
+        PointAt(editor, squares.front().first, squares.front().second);
+        m_pDesktop->m_nMouseButtons = 1;
+        editor->OnMouseDown(SDL_BUTTON_LEFT);
+        for (const auto& square : squares)
+            PointAt(editor, square.first, square.second);
+        m_pDesktop->m_nMouseButtons = 0;
+        editor->OnMouseUp(SDL_BUTTON_LEFT);
+    }
+
+    CmzDesktop* m_pDesktop = nullptr;
+    TestGame m_Game{ROOM};
+};
+
+TEST_F(EditorScreenTest, EOpensTheLevelInPlayAndEscLeavesItKeptWithItsHistory)
+{
+    m_Game->Move(1, 0);
+    CLevelEditorScreen* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(m_Game->IsEditorShown());
+    EXPECT_EQ(Joined(editor->Model().Rows()), ROOM);
+    EXPECT_GT(editor->GetTile(), 0);
+
+    // Every key is the editor's, Esc too: it leaves the editor, not the program.
+    EXPECT_TRUE(Key(SDLK_q));
+    Drag(editor, {{6, 1}});  // a wall beside the level
+    EXPECT_TRUE(Key(SDLK_ESCAPE));
+    m_Game->OnUpdate(0);
+    EXPECT_FALSE(m_Game->IsEditorShown());
+    EXPECT_EQ(m_Game->GetChildCount(), 0u);
+    EXPECT_EQ(m_Game.Board(), "######\n# @$.#\n######\n");  // the game stood still
+    EXPECT_EQ(m_Game->Session().Moves(), 1);
+
+    // Unsaved work: E brings the editor back as it was, its step still to undo.
+    ASSERT_EQ(OpenEditor(), editor);
+    EXPECT_EQ(editor->Model().Width(), 7);
+    EXPECT_TRUE(editor->HasUnsavedWork());
+    Key(SDLK_u);
+    EXPECT_EQ(Joined(editor->Model().Rows()), ROOM);
+    Key(SDLK_y);
+    EXPECT_EQ(editor->Model().Width(), 7);
+}
+
+TEST_F(EditorScreenTest, ADragIsOneStepAndTheViewStaysStillAsTheLevelGrowsUpAndLeft)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    const int left = editor->SquareLeft(0), top = editor->SquareTop(0);
+    Key(SDLK_1);  // walls
+    // Up the margin at the left, then along the top: the level grows left and up.
+    Drag(editor, {{-1, 2}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}});
+    EXPECT_EQ(editor->Model().OriginX(), -1);
+    EXPECT_EQ(editor->Model().OriginY(), -1);
+    EXPECT_EQ(editor->SquareLeft(0), left);
+    EXPECT_EQ(editor->SquareTop(0), top);
+    EXPECT_EQ(Joined(editor->Model().Rows()), "###\n"
+                                              "#######\n"
+                                              "##@ $.#\n"
+                                              "#######\n");
+    Key(SDLK_z, KMOD_CTRL);
+    EXPECT_EQ(Joined(editor->Model().Rows()), ROOM);
+    Key(SDLK_z, KMOD_CTRL | KMOD_SHIFT);
+    EXPECT_EQ(editor->Model().Height(), 4);
+
+    // A quick drag that skips squares between two motions paints the squares between as well.
+    Key(SDLK_3);  // goals
+    Drag(editor, {{1, 4}, {5, 4}});
+    EXPECT_EQ(editor->Model().Cell(3 + 1, 4 + 1), EDIT_GOAL);  // (3, 4) in the extent's terms
+    Key(SDLK_u);
+    EXPECT_EQ(editor->Model().Height(), 4);
+}
+
+TEST_F(EditorScreenTest, TheRectangleToolWallsTheOutlineOfTheDraggedRectangle)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    Key(SDLK_9);
+    EXPECT_EQ(editor->GetTool(), EDITOR_TOOL_RECTANGLE);
+    Drag(editor, {{0, 4}, {3, 5}, {3, 6}});
+    EXPECT_EQ(Joined(editor->Model().Rows()), ROOM + std::string("\n"
+                                                                 "####\n"
+                                                                 "#  #\n"
+                                                                 "####\n"));
+    Key(SDLK_u);
+    EXPECT_EQ(Joined(editor->Model().Rows()), ROOM);
+}
+
+TEST_F(EditorScreenTest, TestPlayPlaysTheEditedLevelAndGivesTheGameBackAsItWas)
+{
+    m_Game->Move(1, 0);
+    CLevelEditorScreen* editor = OpenEditor();
+    Drag(editor, {{6, 1}});  // a wall beside the level
+    Key(SDLK_t);
+    ASSERT_TRUE(m_Game->IsTestPlaying());
+    m_Game->OnUpdate(0);
+    EXPECT_FALSE(m_Game->IsEditorShown());
+    EXPECT_EQ(m_Game->GetChildCount(), 0u);
+    EXPECT_EQ(m_Game->Session().Moves(), 0);
+
+    // The game's keys play it; those that would leave it or touch the records do nothing.
+    EXPECT_TRUE(m_Game.PressKey(SDLK_m));
+    EXPECT_FALSE(m_Game->IsLevelFinished());
+    m_Game.PressKey(SDLK_RIGHT);
+    m_Game.PressKey(SDLK_RIGHT);
+    EXPECT_TRUE(m_Game->IsSolved());
+    EXPECT_STREQ(g_Settings.GetString("Haulix1.00-LevelsCompleted"), "");
+
+    // Space (or Esc, or E) goes back to the editor where it was.
+    m_Game.PressKey(SDLK_SPACE);
+    EXPECT_FALSE(m_Game->IsTestPlaying());
+    m_Game->OnUpdate(0);
+    EXPECT_TRUE(m_Game->IsEditorShown());
+    EXPECT_EQ(m_Game.Board(), "######\n# @$.#\n######\n");
+    EXPECT_EQ(m_Game->Session().Moves(), 1);
+    EXPECT_EQ(m_Game->GetLevel(), 0);
+    EXPECT_TRUE(editor->Model().CanUndo());
+}
+
+TEST_F(EditorScreenTest, SolveRunsInSlicesSaysTheMovesAndShowMeReplaysTheSolution)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    Key(SDLK_v);
+    EXPECT_EQ(editor->Solver().State(), EDITOR_SOLVE_THINKING);
+    for (int frame = 0; frame < 10000 && editor->Solver().State() == EDITOR_SOLVE_THINKING;
+         ++frame)
+        m_Game->UpdateTree(0.01f);
+    ASSERT_EQ(editor->Solver().State(), EDITOR_SOLVE_SOLVED);
+    EXPECT_EQ(editor->Solver().Text(), "Solvable in 2 moves (fewest)");
+
+    Key(SDLK_w);
+    ASSERT_TRUE(m_Game->IsTestPlaying());
+    EXPECT_TRUE(m_Game->Replay().IsOn());
+    for (int frame = 0; frame < 100 && !m_Game->IsSolved(); ++frame)
+        m_Game->OnUpdate(0.1f);
+    EXPECT_TRUE(m_Game->IsSolved());
+    m_Game.PressKey(SDLK_e);
+    m_Game->OnUpdate(0);
+    EXPECT_TRUE(m_Game->IsEditorShown());
+
+    // A change of the squares makes the answer stale: it goes.
+    Drag(editor, {{2, 1}});  // a wall between the keeper and the crate
+    EXPECT_EQ(editor->Solver().State(), EDITOR_SOLVE_NONE);
+    Key(SDLK_v);
+    for (int frame = 0; frame < 10000 && editor->Solver().State() == EDITOR_SOLVE_THINKING;
+         ++frame)
+        m_Game->UpdateTree(0.01f);
+    EXPECT_EQ(editor->Solver().Text(), "No solution");
+}
+
+TEST_F(EditorScreenTest, SaveWritesANewFileAndTheCatalogueOpensItWithTheLevelInPlay)
+{
+    TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME");
+    data.Set(dir.Path().c_str());
+    CLevelManager* manager = new CLevelManager;
+    manager->AddLevelSet("Default", "-", "-", "-", "-", "default.txt", "");
+    m_Game->Levels().AdoptLevelManager(manager);
+
+    CLevelEditorScreen* editor = OpenEditor();
+    Key(SDLK_s);
+    m_Game->UpdateTree(0);
+    CEditorSaveDialog* dialog = editor->SaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    // The keys are the dialog's now.
+    EXPECT_TRUE(Key(SDLK_u));
+    EXPECT_EQ(editor->Model().Rows().size(), 3u);
+    dialog->m_pTitle->SetText("Two Steps");
+    dialog->Save();
+    ASSERT_EQ(dialog->m_Why, "");
+    m_Game->UpdateTree(0);
+    EXPECT_EQ(editor->SaveDialog(), nullptr);
+    EXPECT_FALSE(editor->HasUnsavedWork());
+
+    const std::string path = UserLevelFolder() + "/Two_Steps.txt";
+    ASSERT_TRUE(FileExists(path));
+    EXPECT_NE(ReadFile(path).find("Title: Two Steps"), std::string::npos);
+    // The set is in the catalogue, open, with the saved level in play under the editor.
+    const CLevelManager& sets = *m_Game->Levels().Manager();
+    ASSERT_EQ(sets.m_Sets.size(), 2u);
+    EXPECT_EQ(m_Game->Levels().CurrentSet(), 1);
+    EXPECT_EQ(m_Game->GetLevelCount(), 1);
+    EXPECT_EQ(m_Game->Levels().GetLevel(0)->m_Title, "Two Steps");
+    EXPECT_TRUE(m_Game->IsEditorShown());
+}
+
+}  // namespace
