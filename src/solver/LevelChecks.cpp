@@ -21,6 +21,24 @@ std::string Count(int n, const char* one, const char* many)
 
 const int DX[4] = {1, -1, 0, 0}, DY[4] = {0, 0, 1, -1};
 
+// Spreads the marks of *seen from the squares of stack through every square but walls.
+void Flood(const CLevelEditor& level, std::vector<int> stack, std::vector<char>* seen)
+{
+    const int width = level.Width(), height = level.Height();
+    while (!stack.empty()) {
+        const int x = stack.back() % width, y = stack.back() / width;
+        stack.pop_back();
+        for (int d = 0; d < 4; ++d) {
+            const int nx = x + DX[d], ny = y + DY[d];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height || (*seen)[ny * width + nx] ||
+                level.Cell(nx, ny) == EDIT_WALL)
+                continue;
+            (*seen)[ny * width + nx] = 1;
+            stack.push_back(ny * width + nx);
+        }
+    }
+}
+
 // The squares of the extent that the outside reaches past no wall: it stands beyond the extent's
 // edge and on every empty square. [y * width + x], 1 for reached.
 std::vector<char> ReachedFromOutside(const CLevelEditor& level)
@@ -37,18 +55,7 @@ std::vector<char> ReachedFromOutside(const CLevelEditor& level)
                 stack.push_back(y * width + x);
             }
         }
-    while (!stack.empty()) {
-        const int x = stack.back() % width, y = stack.back() / width;
-        stack.pop_back();
-        for (int d = 0; d < 4; ++d) {
-            const int nx = x + DX[d], ny = y + DY[d];
-            if (nx < 0 || ny < 0 || nx >= width || ny >= height || reached[ny * width + nx] ||
-                level.Cell(nx, ny) == EDIT_WALL)
-                continue;
-            reached[ny * width + nx] = 1;
-            stack.push_back(ny * width + nx);
-        }
-    }
+    Flood(level, stack, &reached);
     return reached;
 }
 
@@ -60,20 +67,8 @@ std::vector<char> KeeperSquares(const CLevelEditor& level)
     int kx = 0, ky = 0;
     if (!level.Keeper(&kx, &ky))
         return seen;
-    std::vector<int> stack = {ky * width + kx};
     seen[ky * width + kx] = 1;
-    while (!stack.empty()) {
-        const int x = stack.back() % width, y = stack.back() / width;
-        stack.pop_back();
-        for (int d = 0; d < 4; ++d) {
-            const int nx = x + DX[d], ny = y + DY[d];
-            if (nx < 0 || ny < 0 || nx >= width || ny >= height || seen[ny * width + nx] ||
-                level.Cell(nx, ny) == EDIT_WALL)
-                continue;
-            seen[ny * width + nx] = 1;
-            stack.push_back(ny * width + nx);
-        }
-    }
+    Flood(level, {ky * width + kx}, &seen);
     return seen;
 }
 
