@@ -192,7 +192,7 @@ CmzWindow* MakeSaveWindow(CLevelEditorScreen* screen, int width, int height)
 
 void PlaceSaveWindow(CmzWindow* window, int width, int height)
 {
-    const int x = std::max(0, (width - PANEL_WIDTH - window->m_nWidth) / 2);
+    const int x = std::max(0, (width - EDITOR_PANEL_WIDTH - window->m_nWidth) / 2);
     const int y = std::max(0, (height - EDITOR_STATUS_HEIGHT - window->m_nHeight) / 2);
     window->SetRect(x, y, window->m_nWidth, window->m_nHeight);
 }

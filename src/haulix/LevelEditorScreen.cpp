@@ -40,7 +40,7 @@ const ToolInfo TOOLS[EDITOR_TOOL_COUNT] = {
 
 // The panel's buttons, top down: caption and what they do.
 enum EButton { B_UNDO, B_REDO, B_DEAD, B_SOLVE, B_SHOW, B_PLAY, B_SAVE, B_CLOSE, B_COUNT };
-const char* const BUTTON_CAPTIONS[B_COUNT] = {"Undo (U)",      "Redo (Y)",   "Dead sq. (D)",
+const char* const BUTTON_CAPTIONS[B_COUNT] = {"Undo (U)",      "Redo (Y)",   "Dead squares (D)",
                                               "Solve (V)",     "Show me (W)", "Test play (T)",
                                               "Save (S)",      "Close (Esc)"};
 
@@ -165,7 +165,7 @@ void CEditorToolButton::OnDraw(SDL_Surface* surface, int x, int y)
     }
     char label[40];
     snprintf(label, sizeof label, "%d %s", m_nTool + 1, TOOLS[m_nTool].m_pName);
-    Text(SmallFont(), surface, x + icon + 6, y + (m_nHeight - 8) / 2,
+    Text(SmallFont(), surface, x + icon + 5, y + (m_nHeight - 8) / 2,
          CutText(label, (m_nWidth - icon - 8) / CELL));
 }
 
@@ -225,15 +225,15 @@ void CLevelEditorScreen::AfterTestPlay() { m_nGestureButton = 0; }
 
 void CLevelEditorScreen::Layout()
 {
-    const int panelX = m_nWidth - PANEL_WIDTH;
+    const int panelX = m_nWidth - EDITOR_PANEL_WIDTH;
     int y = HEADING + GAP;
     for (CEditorToolButton* button : m_ToolButtons) {
-        button->SetRect(panelX + GAP, y, PANEL_WIDTH - 2 * GAP, BUTTON_HEIGHT);
+        button->SetRect(panelX + GAP, y, EDITOR_PANEL_WIDTH - 2 * GAP, BUTTON_HEIGHT);
         y += ROW;
     }
     y += GAP * 2;
     for (CmzButton* button : m_Buttons) {
-        button->SetRect(panelX + GAP, y, PANEL_WIDTH - 2 * GAP, BUTTON_HEIGHT);
+        button->SetRect(panelX + GAP, y, EDITOR_PANEL_WIDTH - 2 * GAP, BUTTON_HEIGHT);
         y += ROW;
     }
     if (m_pSaveWindow)
@@ -251,7 +251,7 @@ void CLevelEditorScreen::OnResize(int width, int height)
         ClampView();
 }
 
-int CLevelEditorScreen::ViewWidth() const { return std::max(0, m_nWidth - PANEL_WIDTH); }
+int CLevelEditorScreen::ViewWidth() const { return std::max(0, m_nWidth - EDITOR_PANEL_WIDTH); }
 int CLevelEditorScreen::ViewHeight() const { return std::max(0, m_nHeight - EDITOR_STATUS_HEIGHT); }
 
 int CLevelEditorScreen::GetTile() const
@@ -672,8 +672,8 @@ void CLevelEditorScreen::OnDraw(SDL_Surface* surface, int x, int y)
     FillBox(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, 16, 16, 22));
     DrawBoard(surface, x, y);
     // The panel.
-    const int panelX = x + m_nWidth - PANEL_WIDTH;
-    FillBox(surface, panelX, y, PANEL_WIDTH, m_nHeight - EDITOR_STATUS_HEIGHT,
+    const int panelX = x + m_nWidth - EDITOR_PANEL_WIDTH;
+    FillBox(surface, panelX, y, EDITOR_PANEL_WIDTH, m_nHeight - EDITOR_STATUS_HEIGHT,
             SDL_MapRGB(surface->format, 30, 30, 44));
     FillBox(surface, panelX, y, 1, m_nHeight, SDL_MapRGB(surface->format, 60, 60, 60));
     Text(BoldFont(), surface, panelX + 8, y + 4, "Level editor");

@@ -25,6 +25,8 @@ const int EDITOR_TOOL_RECTANGLE = EDIT_TOOL_COUNT;
 const int EDITOR_TOOL_COUNT = EDIT_TOOL_COUNT + 1;
 // Empty squares shown around the level to draw into, on each side.
 const int EDITOR_MARGIN = 3;
+// The panel of the palette and the buttons, at the right.
+const int EDITOR_PANEL_WIDTH = 168;
 // The status lines' band along the bottom.
 const int EDITOR_STATUS_HEIGHT = 40;
 

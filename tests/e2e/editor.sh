@@ -28,8 +28,8 @@ read -r tile ox oy < <(grep "Editor: shown" "$LOG" | tail -n1 |
 (( tile > 0 )) || fail "the editor shows no tile"
 square() { xdotool mousemove --window "$WINDOW" $(( ox + $1 * tile + tile / 2 )) $(( oy + $2 * tile + tile / 2 )); }
 # The palette in the panel of the 800 by 600 editor: tool n (from 0) is a row 22 pixels high from
-# y = 22, in the panel 140 pixels wide at the right.
-tool() { xdotool mousemove --window "$WINDOW" 730 $(( 22 + $1 * 22 + 10 )); screen_settles; xdotool click 1; }
+# y = 22, in the panel 168 pixels wide at the right.
+tool() { xdotool mousemove --window "$WINDOW" 700 $(( 22 + $1 * 22 + 10 )); screen_settles; xdotool click 1; }
 
 tool 3; square 3 2; screen_settles; xdotool click 1    # a crate
 tool 2; square 4 2; screen_settles; xdotool click 1    # a goal
