@@ -580,3 +580,10 @@ std::string WritableTitle(const std::string& title)
         text = Trim(text.substr(0, MAX_COMMON_TITLE_LENGTH));
     return text;
 }
+
+bool IsCommonMovesLine(const std::string& line) { return IsMovesLine(line); }
+
+bool ReadCommonKeyLine(const std::string& line, std::string* key, std::string* value)
+{
+    return ReadKeyLine(line, key, value);
+}

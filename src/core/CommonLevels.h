@@ -68,3 +68,8 @@ std::string WritableTitle(const std::string& title);
 // (each may be null) receive the counts.
 CLevel* MakeCommonLevel(const std::vector<std::string>& rows, const std::string& title,
                         int* keepers, int* crates, int* goals);
+
+// The pieces of the reader that a writer of the text in place needs: a "Key: value" line (*key
+// in lower case, *value trimmed) and a line of moves of a "Solution" section.
+bool ReadCommonKeyLine(const std::string& line, std::string* key, std::string* value);
+bool IsCommonMovesLine(const std::string& line);

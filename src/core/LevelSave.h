@@ -18,7 +18,7 @@ class CSettings;
 struct CLevelFileEntry {
     std::string m_Path;
     std::string m_Name;       // the file's name, made printable
-    int m_nLevels = 0;        // the levels the game reads from it
+    int m_nLevels = 0;        // the levels the game reads from it; 0 when it cannot be written
     bool m_bWritable = false; // the save can append to it
     std::string m_Why;        // why it cannot, when it cannot
 };
