@@ -50,14 +50,16 @@ screen_settles
 keys Return
 wait_for 10 test -s "$SAVED" || fail "no file saved: $(ls -la "$FOLDER" 2>&1)"
 wait_for 10 logged "Status: Editor: Saved into Test_Room.txt" || fail "the editor did not say it saved"
-expected='#######
+cat >"$WORK/expected.txt" <<'LEVEL'
+#######
 #@    #
 #  $. #
 #  #  #
 #  #  #
 #######
-Title: Test Room'
-[[ $(cat "$SAVED") == "$expected" ]] || fail "the saved file differs:
+Title: Test Room
+LEVEL
+cmp -s "$SAVED" "$WORK/expected.txt" || fail "the saved file differs:
 $(cat "$SAVED")"
 pass "saved into a new file of the player's folder, as drawn"
 
