@@ -525,6 +525,10 @@ void CBoardView::DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, 
         } else if (const char* helpText = game.GetHelpStatus()) {
             // The help's word stands where the record and the title stand.
             Text(surface, x + 8, y + h - fh - 4, helpText);
+        } else if (game.IsTestPlaying()) {
+            // The title's place says how to go back.
+            Text(surface, x + 8, y + h - fh - 4,
+                 CutText(TEST_PLAY_TEXT, (levelX - 16 - x - 8) / 8).c_str());
         } else {
             int titleLeft = x + 8;
             if (game.GetBestMoves() != -1) {

@@ -12,10 +12,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-const char* const TEST_PLAY_NOTE = "Test play: Esc or E back to the editor";
-}  // namespace
-
 // Made on the first opening, the size of the game.
 static CLevelEditorScreen* MakeEditor(CHaulix* game)
 {
@@ -144,7 +140,8 @@ void CHaulix::BeginTestPlay(const CLevel& level, const std::string& replay)
     m_bAdvanceLevel = false;
     ChooseTileSet();
     m_Help.Reset(m_Session);
-    m_Note = TEST_PLAY_NOTE;
+    m_Note.clear();
+    LogPrintf("Status: %s", TEST_PLAY_TEXT);
     if (!replay.empty() && m_Session.JumpTo(replay, 0))
         m_Replay.Start();
 }
@@ -164,6 +161,7 @@ void CHaulix::EndTestPlay()
         ChooseTileSet();
     m_Help.Reset(m_Session);
     m_Note.clear();
+    LogPrintf("Status: back in the editor");
     if (m_pEditor)
         m_pEditor->AfterTestPlay();
 }

@@ -2,6 +2,7 @@
 // actions here; the rules never see an SDL event.
 #include "haulix/Haulix.h"
 
+#include "haulix/LevelEditorScreen.h"
 #include "toolkit/Picture.h"
 #include "base/DataRoot.h"
 #include "base/Settings.h"
@@ -17,8 +18,10 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         return false;
     const SDLKey key = event->key.keysym.sym;
     // The chooser and the editor, children, have had the keys they take; the rest do not reach
-    // the board.
-    if (IsChooserOpen() || IsEditorShown())
+    // the board. An editor asked for in this frame is not a child yet: its keys go to it here.
+    if (IsEditorShown())
+        return m_pEditor && !m_bEditorAttached && m_pEditor->DispatchEvent(event, modifiers);
+    if (IsChooserOpen())
         return false;
 
     if (m_View.IsAboutShown()) {
