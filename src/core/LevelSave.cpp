@@ -255,7 +255,7 @@ bool SaveLevelToNewFile(CLevelEditor* editor, const std::string& folder, CSavedL
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         path = NewLevelFilePath(folder, editor->WrittenTitle());
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -351,10 +351,12 @@ bool ReplaceLevelInFile(CLevelEditor* editor, const std::string& path, CSavedLev
         }
         text += line + lines[i].m_End;
     }
+    const std::vector<std::string> oldRows = boards[ordinal].m_Rows;
     boards.erase(boards.begin() + ordinal);
     std::vector<std::string> rows;
     if (!CheckNewText(*editor, text, boards, ordinal, saved, &rows, why))
         return false;
+    saved->m_bNewBoard = rows != oldRows;
     if (!WriteText(path, text, why))
         return false;
     Saved(editor, path, rows, saved);

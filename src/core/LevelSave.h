@@ -38,6 +38,9 @@ struct CSavedLevel {
     std::string m_Path;
     int m_nOrdinal = -1;  // its position among the file's boards (the set's record number)
     int m_nIndex = -1;    // its index among the levels the game reads from the file
+    // The board at m_nOrdinal is not the one that stood there before (always, but for a level
+    // saved in place with only its title changed): call ForgetRecordedLevel.
+    bool m_bNewBoard = true;
 };
 
 // Each returns false, with *why (a sentence to show) and the file untouched, when it cannot save.

@@ -105,7 +105,8 @@ const int LIST_ROW_HEIGHT = 16;
 
 // A one-line text field in the bold font: a frame, the text and a caret. It takes keys while it
 // has the focus of its CmzMenu parent, or always when its parent is no menu: printable characters
-// (the key's unicode, SDL_EnableUNICODE on) are put in at the caret up to m_nMaxLength bytes;
+// (printable ASCII, from the key's unicode: the first field made turns SDL's translation on) are
+// put in at the caret up to m_nMaxLength bytes;
 // Backspace and Delete remove a character before or after it; Left, Right, Home and End move it.
 // Enter and Escape are told to the owner (m_OnEnter, m_OnEscape) and answered true; Enter with Alt
 // is left to the desktop. Other keys pass. The text scrolls to keep the caret in view. A click

@@ -71,6 +71,11 @@ TEST(LevelSave, NewFileHoldsTheLevelAndIsNamedAfterItsTitle)
     EXPECT_EQ(saved.m_nOrdinal, 0);
     EXPECT_EQ(saved.m_nIndex, 0);
     EXPECT_EQ(ReadFile(saved.m_Path), "#####\n#@$.#\n#####\nTitle: First try\n");
+    struct stat info;
+    ASSERT_EQ(stat(saved.m_Path.c_str(), &info), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << "the usual permissions of a new file";
     EXPECT_FALSE(editor.IsModified());
     EXPECT_EQ(editor.SourceOrdinal(), 0);
 
@@ -179,6 +184,14 @@ TEST(LevelSave, LevelReplacedInPlaceKeepsTheRestOfTheFile)
                      "######\n#@$ .#\n######\nTitle: Three again\nAuthor: me\n");
     EXPECT_EQ(ReadFile(path), expected);
     EXPECT_FALSE(editor.IsModified());
+    EXPECT_TRUE(saved.m_bNewBoard);
+
+    // The title alone changed: the same board, known to the record as it was.
+    editor.SetTitle("Three once more");
+    ASSERT_TRUE(ReplaceLevelInFile(&editor, path, &saved, &why)) << why;
+    EXPECT_FALSE(saved.m_bNewBoard);
+    expected.replace(expected.find("Three again"), strlen("Three again"), "Three once more");
+    EXPECT_EQ(ReadFile(path), expected);
 
     // Saved in place again: the file holds the level as the editor left it.
     editor.Paint(2, 1, EDIT_TOOL_FLOOR);
@@ -186,6 +199,7 @@ TEST(LevelSave, LevelReplacedInPlaceKeepsTheRestOfTheFile)
     ASSERT_TRUE(ReplaceLevelInFile(&editor, path, &saved, &why)) << why;
     expected.replace(expected.find("#@$ .#"), 6, "#@ $.#");
     EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_TRUE(saved.m_bNewBoard);
 }
 
 TEST(LevelSave, ReplaceRefusesALevelThatIsNoLongerThere)
