@@ -171,9 +171,12 @@ void CEditorSaveDialog::Save()
         m_Why = why;
         return;
     }
-    // The record knows a level by its place in the file: what stood there before is not this one.
-    ForgetRecordedLevel(&g_Settings, saved.m_Path, saved.m_nOrdinal);
-    g_Settings.SaveNow();
+    // The record knows a level by its place in the file: what stood there before is not this one
+    // (unless only its title changed).
+    if (saved.m_bNewBoard) {
+        ForgetRecordedLevel(&g_Settings, saved.m_Path, saved.m_nOrdinal);
+        g_Settings.SaveNow();
+    }
     m_pScreen->AfterSave(saved.m_Path, saved.m_nIndex, "Saved into " + BaseName(saved.m_Path));
     m_pScreen->CloseSaveDialog();
 }
