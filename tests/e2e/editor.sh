@@ -11,8 +11,9 @@ FOLDER="$HOME/.local/share/haulix/levels"
 SAVED="$FOLDER/Test_Room.txt"
 DB="$HOME/.local/share/haulix/progress.db"
 logged() { [[ -f $LOG ]] && grep -q "$1" "$LOG"; }
-log_count() { [[ -f $LOG ]] && grep -c "$1" "$LOG" || echo 0; }
+log_count() { local n; n=$(grep -c "$1" "$LOG" 2>/dev/null); echo "${n:-0}"; }
 more_logged() { (( $(log_count "$1") > $2 )); }
+said() { grep "Status\|Editor" "$LOG" | tail -n 5; }
 stored() { local want=$1; shift; [[ $("$PROGRESS_QUERY" "$@") == "$want" ]]; }
 
 start_game
@@ -43,7 +44,7 @@ pass "a level drawn with the mouse"
 dialogs=$(log_count "Editor: the save dialog")
 xdotool mousemove --window "$WINDOW" 300 100
 keys s
-wait_for 10 more_logged "Editor: the save dialog" "$dialogs" || fail "S did not open the save dialog"
+wait_for 10 more_logged "Editor: the save dialog" "$dialogs" || fail "S did not open the save dialog: $(said)"
 screen_settles
 xdotool type --delay 40 'Test Room'
 screen_settles
