@@ -9,6 +9,7 @@
 #include "core/LevelSets.h"
 #include "haulix/EditorSaveDialog.h"
 #include "haulix/Haulix.h"
+#include "haulix/HaulixChooser.h"
 #include "support/BoardFixture.h"
 #include "support/TestSupport.h"
 #include "toolkit/Desktop.h"
@@ -222,6 +223,45 @@ TEST_F(EditorScreenTest, SolveRunsInSlicesSaysTheMovesAndShowMeReplaysTheSolutio
     EXPECT_EQ(editor->Solver().Text(), "No solution");
 }
 
+TEST_F(EditorScreenTest, TheChoosersEditOpensTheSelectedLevelOfAnySetAndNewANewLevel)
+{
+    TempDir dir;
+    WriteFile("other.xsb", "; First\n#####\n#@$.#\n#####\n\n; Second\n#######\n#@ $ .#\n#  .$ #\n#######\n");
+    CLevelManager* manager = new CLevelManager;
+    manager->AddLevelSet("Default", "-", "-", "-", "-", "default.txt", "");
+    manager->AddLevelSet("Other", "-", "-", "-", "-", "other.xsb", "");
+    manager->m_Sets[1].m_nLevelCount = 2;
+    m_Game->Levels().AdoptLevelManager(manager);
+
+    m_Game.PressKey(SDLK_l);
+    ASSERT_TRUE(m_Game->IsChooserOpen());
+    CHaulixChooser* chooser =
+        static_cast<CHaulixChooser*>(m_Game->GetChooserWindow()->GetChild(0));
+    chooser->m_pSets->Select(1);
+    chooser->m_pLevels->Select(1);
+    EXPECT_TRUE(Key(SDLK_e));
+    m_Game->OnUpdate(0);  // the chooser goes
+    m_Game->OnUpdate(0);  // the editor comes
+    EXPECT_FALSE(m_Game->IsChooserOpen());
+    ASSERT_TRUE(m_Game->IsEditorShown());
+    CLevelEditorScreen* editor = m_Game->Editor();
+    EXPECT_EQ(Joined(editor->Model().Rows()), "#######\n#@ $ .#\n#  .$ #\n#######\n");
+    EXPECT_EQ(editor->SourceFile(), "other.xsb");
+    EXPECT_EQ(editor->Model().SourceOrdinal(), 1);
+    EXPECT_EQ(m_Game->Levels().CurrentSet(), 0);  // the game's set stays open
+
+    Key(SDLK_ESCAPE);
+    m_Game->OnUpdate(0);
+    m_Game.PressKey(SDLK_l);
+    EXPECT_TRUE(Key(SDLK_n));
+    m_Game->OnUpdate(0);
+    m_Game->OnUpdate(0);
+    ASSERT_TRUE(m_Game->IsEditorShown());
+    EXPECT_EQ(editor->Model().Width(), NEW_LEVEL_WIDTH);
+    EXPECT_EQ(editor->Model().Height(), NEW_LEVEL_HEIGHT);
+    EXPECT_EQ(editor->SourceFile(), "");
+}
+
 TEST_F(EditorScreenTest, SaveWritesANewFileAndTheCatalogueOpensItWithTheLevelInPlay)
 {
     TempDir dir;
@@ -256,6 +296,20 @@ TEST_F(EditorScreenTest, SaveWritesANewFileAndTheCatalogueOpensItWithTheLevelInP
     EXPECT_EQ(m_Game->GetLevelCount(), 1);
     EXPECT_EQ(m_Game->Levels().GetLevel(0)->m_Title, "Two Steps");
     EXPECT_TRUE(m_Game->IsEditorShown());
+
+    // The level now comes from that file: the dialog offers, and chooses, its place there.
+    Drag(editor, {{2, 1}, {2, 0}});  // walls: the keeper shut in, still a level to save
+    Key(SDLK_s);
+    m_Game->UpdateTree(0);
+    dialog = editor->SaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    const CEditorSaveDialog::Target& chosen = dialog->m_Targets[dialog->m_pTargets->m_nSelected];
+    EXPECT_EQ(chosen.m_eKind, SAVE_IN_PLACE);
+    dialog->Save();
+    ASSERT_EQ(dialog->m_Why, "");
+    m_Game->UpdateTree(0);
+    EXPECT_EQ(m_Game->GetLevelCount(), 1);
+    EXPECT_EQ(m_Game.Board(), "######\n#@#$.#\n######\n");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 //     --editor           the level editor on the level in play (key E)
 //     --editor-dead      in it, the dead squares shown (key D)
 //     --editor-solve     in it, the level solved (key V), the solve run to its end
+//     --editor-save      in it, the save dialog (key S)
 // The settings file is neither read nor written.
 #include "toolkit/Desktop.h"
 #include "haulix/Haulix.h"
@@ -180,7 +181,7 @@ int main(int argc, char** argv)
     std::string moves;
     float seconds = 0;
     bool shadows = true, about = false, walk = false, chooser = false;
-    bool editor = false, editorDead = false, editorSolve = false;
+    bool editor = false, editorDead = false, editorSolve = false, editorSave = false;
     int width = 0, height = 0, zoom = 0;
     std::string record;
     for (int i = 1; i < argc; ++i) {
@@ -221,6 +222,8 @@ int main(int argc, char** argv)
             editorDead = true;
         else if (a == "--editor-solve")
             editorSolve = true;
+        else if (a == "--editor-save")
+            editorSave = true;
         else if (!a.empty() && a[0] != '-' && !out)
             out = argv[i];
         else
@@ -285,6 +288,10 @@ int main(int argc, char** argv)
             screen->Solve();
             while (screen->Solver().State() == EDITOR_SOLVE_THINKING)
                 screen->OnUpdate(0);
+        }
+        if (editorSave) {
+            screen->OpenSaveDialog();
+            screen->OnUpdate(0);
         }
     }
     if (pointerX >= 0) {
