@@ -62,8 +62,7 @@ CEditorSaveDialog::CEditorSaveDialog(CLevelEditorScreen* screen, const std::stri
     m_pTargets->SetRect(GAP, LIST_TOP, DIALOG_WIDTH - 2 * GAP, LIST_ROWS * LIST_ROW_HEIGHT);
     m_pSave->SetRect(DIALOG_WIDTH - 2 * (GAP + BUTTON_WIDTH), BUTTONS_TOP, BUTTON_WIDTH,
                      BUTTON_HEIGHT);
-    m_pCancel->SetRect(DIALOG_WIDTH - GAP - BUTTON_WIDTH, BUTTONS_TOP, BUTTON_WIDTH,
-                       BUTTON_HEIGHT);
+    m_pCancel->SetRect(DIALOG_WIDTH - GAP - BUTTON_WIDTH, BUTTONS_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_pSave->SetCaptions("Save", "Save", "Save");
     m_pCancel->SetCaptions("Cancel", "Cancel", "Cancel");
     AddChild(m_pTitle);

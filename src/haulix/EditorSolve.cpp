@@ -78,7 +78,10 @@ void CEditorSolve::Finish()
         return;
     case SOLVE_UNSOLVABLE: m_eState = EDITOR_SOLVE_UNSOLVABLE; return;
     case SOLVE_BAD_PUZZLE: m_eState = EDITOR_SOLVE_UNAVAILABLE; return;
-    case SOLVE_OUT_OF_MEMORY: m_bNoMemory = true; m_eState = EDITOR_SOLVE_UNDECIDED; return;
+    case SOLVE_OUT_OF_MEMORY:
+        m_bNoMemory = true;
+        m_eState = EDITOR_SOLVE_UNDECIDED;
+        return;
     default: m_eState = EDITOR_SOLVE_UNDECIDED; return;
     }
 }

@@ -34,7 +34,8 @@ public:
 
     // Starts a solve of the level, forgetting any before.
     void Start(const CLevelEditor& level);
-    // The frame's work: a slice of a solve under way, and a piece of an old one's memory given back.
+    // The frame's work: a slice of a solve under way, and a piece of an old one's memory given
+    // back.
     void Update();
     // Stops a solve under way; true when one was.
     bool Cancel();

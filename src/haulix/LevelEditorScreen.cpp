@@ -31,18 +31,22 @@ struct ToolInfo {
     EEditCell m_eCell;  // its picture
 };
 const ToolInfo TOOLS[EDITOR_TOOL_COUNT] = {
-    {"Wall", EDIT_WALL},          {"Floor", EDIT_FLOOR},
-    {"Goal", EDIT_GOAL},          {"Crate", EDIT_CRATE},
-    {"Crate on goal", EDIT_CRATE_ON_GOAL}, {"Keeper", EDIT_KEEPER},
-    {"Keeper on goal", EDIT_KEEPER_ON_GOAL}, {"Erase", EDIT_EMPTY},
+    {"Wall", EDIT_WALL},
+    {"Floor", EDIT_FLOOR},
+    {"Goal", EDIT_GOAL},
+    {"Crate", EDIT_CRATE},
+    {"Crate on goal", EDIT_CRATE_ON_GOAL},
+    {"Keeper", EDIT_KEEPER},
+    {"Keeper on goal", EDIT_KEEPER_ON_GOAL},
+    {"Erase", EDIT_EMPTY},
     {"Wall rectangle", EDIT_WALL},
 };
 
-// The panel's buttons, top down: caption and what they do.
+// The panel's buttons, top down, and their captions.
 enum EButton { B_UNDO, B_REDO, B_DEAD, B_SOLVE, B_SHOW, B_PLAY, B_SAVE, B_CLOSE, B_COUNT };
-const char* const BUTTON_CAPTIONS[B_COUNT] = {"Undo (U)",      "Redo (Y)",   "Dead squares (D)",
-                                              "Solve (V)",     "Show me (W)", "Test play (T)",
-                                              "Save (S)",      "Close (Esc)"};
+const char* const BUTTON_CAPTIONS[B_COUNT] = {"Undo (U)",  "Redo (Y)",    "Dead squares (D)",
+                                              "Solve (V)", "Show me (W)", "Test play (T)",
+                                              "Save (S)",  "Close (Esc)"};
 
 CmzFont* BoldFont() { return g_pDesktop ? g_pDesktop->m_pBoldFont : nullptr; }
 CmzFont* SmallFont() { return g_pDesktop ? g_pDesktop->m_pFont : nullptr; }
@@ -126,8 +130,7 @@ void DrawSquare(SDL_Surface* surface, const CTileSet& tiles, const CLevelEditor&
 
 CEditorToolButton::CEditorToolButton(const CLevelEditorScreen* screen, int tool)
     : m_pScreen(screen), m_nTool(tool)
-{
-}
+{}
 
 void CEditorToolButton::OnDraw(SDL_Surface* surface, int x, int y)
 {
@@ -151,9 +154,8 @@ void CEditorToolButton::OnDraw(SDL_Surface* surface, int x, int y)
             DrawFrame(surface, ix + 1, iy + 1, t - 2, t - 2,
                       SDL_MapRGB(surface->format, 200, 160, 90));
         } else {
-            const bool goal =
-                info.m_eCell == EDIT_GOAL || info.m_eCell == EDIT_KEEPER_ON_GOAL;
-            const int sprite = info.m_eCell == EDIT_WALL          ? SPRITE_WALL
+            const bool goal = info.m_eCell == EDIT_GOAL || info.m_eCell == EDIT_KEEPER_ON_GOAL;
+            const int sprite = info.m_eCell == EDIT_WALL            ? SPRITE_WALL
                                : info.m_eCell == EDIT_CRATE         ? SPRITE_CRATE
                                : info.m_eCell == EDIT_CRATE_ON_GOAL ? SPRITE_CRATE_ON_GOAL
                                : goal                               ? SPRITE_GOAL
@@ -331,7 +333,8 @@ void CLevelEditorScreen::Zoom(int steps, int x, int y)
     const int old = GetTile();
     if (old <= 0)
         return;
-    const int index = std::max(0, std::min(static_cast<int>(sets.size()) - 1, m_nTileIndex + steps));
+    const int index =
+        std::max(0, std::min(static_cast<int>(sets.size()) - 1, m_nTileIndex + steps));
     if (index == m_nTileIndex || !sets[index]->Prepare())
         return;
     // The point of the never-moving plane under (x, y) stays under it.
@@ -370,12 +373,21 @@ void CLevelEditorScreen::Say(const std::string& message)
 void CLevelEditorScreen::Changed()
 {
     m_Check = CheckLevel(m_Editor);
-    m_Dead = DeadSquares(m_Editor);
+    // The dead squares are looked for only while they are shown: a search per goal.
+    m_Dead.clear();
+    if (m_bShowDead)
+        m_Dead = DeadSquares(m_Editor);
     if (m_Solve.State() != EDITOR_SOLVE_NONE && Squares(m_Editor) != m_SolvedText)
         m_Solve.Forget();
 }
 
 // ---- edits ----
+
+void CLevelEditorScreen::ToggleDeadSquares()
+{
+    m_bShowDead = !m_bShowDead;
+    Changed();
+}
 
 void CLevelEditorScreen::SelectTool(int tool)
 {
@@ -521,8 +533,8 @@ bool CLevelEditorScreen::DispatchEvent(SDL_Event* event, int modifiers)
     return CmzMenu::DispatchEvent(event, modifiers);
 }
 
-// Every key is the editor's while it is shown (Esc leaves it rather than the program), but Alt+Enter
-// and Ctrl+Tab, the desktop's.
+// Every key is the editor's while it is shown (Esc leaves it rather than the program), but
+// Alt+Enter and Ctrl+Tab, the desktop's.
 bool CLevelEditorScreen::OnEvent(SDL_Event* event, int modifiers)
 {
     if (!event || event->type != SDL_KEYDOWN)
@@ -539,10 +551,24 @@ bool CLevelEditorScreen::OnEvent(SDL_Event* event, int modifiers)
     const bool ctrl = (mods & KMOD_CTRL) != 0;
     const int step = std::max(GetTile(), 8);
     switch (key) {
-    case SDLK_1: case SDLK_2: case SDLK_3: case SDLK_4: case SDLK_5:
-    case SDLK_6: case SDLK_7: case SDLK_8: case SDLK_9: SelectTool(key - SDLK_1); break;
-    case SDLK_KP1: case SDLK_KP2: case SDLK_KP3: case SDLK_KP4: case SDLK_KP5:
-    case SDLK_KP6: case SDLK_KP7: case SDLK_KP8: case SDLK_KP9: SelectTool(key - SDLK_KP1); break;
+    case SDLK_1:
+    case SDLK_2:
+    case SDLK_3:
+    case SDLK_4:
+    case SDLK_5:
+    case SDLK_6:
+    case SDLK_7:
+    case SDLK_8:
+    case SDLK_9: SelectTool(key - SDLK_1); break;
+    case SDLK_KP1:
+    case SDLK_KP2:
+    case SDLK_KP3:
+    case SDLK_KP4:
+    case SDLK_KP5:
+    case SDLK_KP6:
+    case SDLK_KP7:
+    case SDLK_KP8:
+    case SDLK_KP9: SelectTool(key - SDLK_KP1); break;
     case SDLK_u: Undo(); break;
     case SDLK_z:
         if (ctrl)
@@ -678,8 +704,8 @@ void CLevelEditorScreen::OnDraw(SDL_Surface* surface, int x, int y)
     FillBox(surface, panelX, y, 1, m_nHeight, SDL_MapRGB(surface->format, 60, 60, 60));
     Text(BoldFont(), surface, panelX + 8, y + 4, "Level editor");
     const int hintsY = m_Buttons.back()->m_nY + ROW + GAP;
-    const char* const hints[] = {"Left: draw", "Right: erase", "Wheel, arrows:", " scroll",
-                                 "+/-, Ctrl+wheel:", " zoom"};
+    const char* const hints[] = {
+        "Left: draw", "Right: erase", "Wheel, arrows:", " scroll", "+/-, Ctrl+wheel:", " zoom"};
     for (int i = 0; i < 6 && hintsY + (i + 1) * 10 < m_nHeight - EDITOR_STATUS_HEIGHT; ++i)
         Text(SmallFont(), surface, panelX + 8, y + hintsY + i * 10, hints[i]);
     DrawStatus(surface, x, y);
@@ -703,7 +729,8 @@ void CLevelEditorScreen::DrawBoard(SDL_Surface* surface, int x, int y)
     const int x0 = std::max(ox - EDITOR_MARGIN, FloorDiv(m_nViewX, tile));
     const int x1 = std::min(ox + width + EDITOR_MARGIN, FloorDiv(m_nViewX + ViewWidth(), tile) + 1);
     const int y0 = std::max(oy - EDITOR_MARGIN, FloorDiv(m_nViewY, tile));
-    const int y1 = std::min(oy + height + EDITOR_MARGIN, FloorDiv(m_nViewY + ViewHeight(), tile) + 1);
+    const int y1 =
+        std::min(oy + height + EDITOR_MARGIN, FloorDiv(m_nViewY + ViewHeight(), tile) + 1);
     for (int fy = y0; fy < y1; ++fy)
         for (int fx = x0; fx < x1; ++fx)
             DrawSquare(surface, tiles, m_Editor, fx - ox, fy - oy, x + SquareLeft(fx),
@@ -721,7 +748,8 @@ void CLevelEditorScreen::DrawBoard(SDL_Surface* surface, int x, int y)
     }
     if (m_Check.m_nFaultX >= 0 && m_Check.m_nFaultY >= 0) {
         const Uint32 yellow = SDL_MapRGB(surface->format, 255, 220, 60);
-        const int px = x + SquareLeft(ox + m_Check.m_nFaultX), py = y + SquareTop(oy + m_Check.m_nFaultY);
+        const int px = x + SquareLeft(ox + m_Check.m_nFaultX),
+                  py = y + SquareTop(oy + m_Check.m_nFaultY);
         DrawFrame(surface, px, py, tile, tile, yellow);
         DrawFrame(surface, px + 1, py + 1, tile - 2, tile - 2, yellow);
     }
@@ -751,13 +779,16 @@ void CLevelEditorScreen::DrawStatus(SDL_Surface* surface, int x, int y)
     char size[48];
     snprintf(size, sizeof size, "  %d x %d%s", m_Editor.Width(), m_Editor.Height(),
              m_Editor.IsModified() ? "  (changed)" : "");
-    const std::string title = m_Editor.WrittenTitle().empty() ? "(no title)" : m_Editor.WrittenTitle();
-    std::string first = CutText(title, std::max(8, columns / 2 - static_cast<int>(strlen(size)))) + size;
+    const std::string title =
+        m_Editor.WrittenTitle().empty() ? "(no title)" : m_Editor.WrittenTitle();
+    std::string first =
+        CutText(title, std::max(8, columns / 2 - static_cast<int>(strlen(size)))) + size;
     const std::string said = m_Message.empty() ? m_Solve.Text() : m_Message;
     const int room = columns - static_cast<int>(first.size()) - 2;
     if (!said.empty() && room > 4) {
         const std::string right = CutText(said, room);
-        Text(BoldFont(), surface, x + w - 8 - static_cast<int>(right.size()) * CELL, top + 6, right);
+        Text(BoldFont(), surface, x + w - 8 - static_cast<int>(right.size()) * CELL, top + 6,
+             right);
     }
     Text(BoldFont(), surface, x + 8, top + 6, first);
     Text(BoldFont(), surface, x + 8, top + 22, CutText(m_Check.StatusLine(), columns));

@@ -68,7 +68,7 @@ public:
     int GetTool() const { return m_nTool; }
     void Undo();
     void Redo();
-    void ToggleDeadSquares() { m_bShowDead = !m_bShowDead; }
+    void ToggleDeadSquares();
     bool ShowsDeadSquares() const { return m_bShowDead; }
     void Solve();   // starts a solve, or stops one under way
     void ShowMe();  // replays the solution found, in the game
@@ -123,8 +123,8 @@ private:
     CHaulix* m_pGame;  // not owned: the game, the screen's parent while shown
     CLevelEditor m_Editor;
     CLevelCheck m_Check;
-    std::vector<unsigned char> m_Dead;  // DeadSquares of the level, [y * Width() + x] of its extent
-    std::string m_CheckedText;          // the level's text the checks were made on
+    // DeadSquares of the level, [y * Width() + x] of its extent, while they are shown; else empty.
+    std::vector<unsigned char> m_Dead;
     CEditorSolve m_Solve;
     std::string m_SolvedText;  // the level's text the solve ran on
     bool m_bShowDead = false;

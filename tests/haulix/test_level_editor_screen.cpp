@@ -10,7 +10,9 @@
 #include "haulix/EditorSaveDialog.h"
 #include "haulix/Haulix.h"
 #include "haulix/HaulixChooser.h"
+#include "haulix/TileSet.h"
 #include "support/BoardFixture.h"
+#include "support/SdlFixture.h"
 #include "support/TestSupport.h"
 #include "toolkit/Desktop.h"
 
@@ -147,6 +149,46 @@ TEST_F(EditorScreenTest, ADragIsOneStepAndTheViewStaysStillAsTheLevelGrowsUpAndL
     EXPECT_EQ(editor->Model().Height(), 4);
 }
 
+// Each square shows the theme's sprite the game would show for it (walls by their neighbours, floor
+// and goals with their shadows, the keeper over his ground); the margin is dark; D marks the dead
+// squares.
+TEST_F(EditorScreenTest, SquaresAreDrawnWithTheThemesSpritesWhereTheViewPlacesThem)
+{
+    CTileSet* tiles = m_Game->View().GetTileSets().front();
+    tiles->m_pSprites = MakeCellSheet(8, 6, 16, 16, 7);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    CLevelEditorScreen* editor = OpenEditor();
+    auto centre = [&](int fx, int fy) {
+        editor->OnDraw(surface, 0, 0);
+        Uint8 r, g, b;
+        SDL_GetRGB(ReadPixel(surface, editor->SquareLeft(fx) + 8, editor->SquareTop(fy) + 8),
+                   surface->format, &r, &g, &b);
+        return std::vector<int>{r, g, b};
+    };
+    auto sprite = [](int n) { return std::vector<int>{n, 255 - n, 7}; };
+    const struct {
+        int m_nX, m_nY;
+        std::vector<int> m_Colour;
+    } cases[] = {
+        {0, 0, sprite(16 + 2 + 4)},  // a corner wall: walls right and below
+        {1, 1, sprite(32)},          // the keeper
+        {2, 1, sprite(1 + 3)},       // floor: shadows from above and above-left
+        {3, 1, sprite(39)},          // a crate
+        {4, 1, sprite(9 + 5)},       // a goal: shadows from above and from the crate at its left
+        {-1, -1, {34, 34, 46}},      // the margin
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(centre(row.m_nX, row.m_nY), row.m_Colour) << row.m_nX << "," << row.m_nY;
+
+    Key(SDLK_d);
+    EXPECT_EQ(centre(1, 1), (std::vector<int>{230, 40, 40}));  // no crate leaves that corner
+    EXPECT_EQ(centre(2, 1), sprite(1 + 3));
+    Key(SDLK_d);
+    EXPECT_EQ(centre(1, 1), sprite(32));
+    SDL_FreeSurface(surface);
+}
+
 TEST_F(EditorScreenTest, TheRectangleToolWallsTheOutlineOfTheDraggedRectangle)
 {
     CLevelEditorScreen* editor = OpenEditor();
@@ -197,8 +239,7 @@ TEST_F(EditorScreenTest, SolveRunsInSlicesSaysTheMovesAndShowMeReplaysTheSolutio
     CLevelEditorScreen* editor = OpenEditor();
     Key(SDLK_v);
     EXPECT_EQ(editor->Solver().State(), EDITOR_SOLVE_THINKING);
-    for (int frame = 0; frame < 10000 && editor->Solver().State() == EDITOR_SOLVE_THINKING;
-         ++frame)
+    for (int frame = 0; frame < 10000 && editor->Solver().State() == EDITOR_SOLVE_THINKING; ++frame)
         m_Game->UpdateTree(0.01f);
     ASSERT_EQ(editor->Solver().State(), EDITOR_SOLVE_SOLVED);
     EXPECT_EQ(editor->Solver().Text(), "Solvable in 2 moves (fewest)");
@@ -217,8 +258,7 @@ TEST_F(EditorScreenTest, SolveRunsInSlicesSaysTheMovesAndShowMeReplaysTheSolutio
     Drag(editor, {{2, 1}});  // a wall between the keeper and the crate
     EXPECT_EQ(editor->Solver().State(), EDITOR_SOLVE_NONE);
     Key(SDLK_v);
-    for (int frame = 0; frame < 10000 && editor->Solver().State() == EDITOR_SOLVE_THINKING;
-         ++frame)
+    for (int frame = 0; frame < 10000 && editor->Solver().State() == EDITOR_SOLVE_THINKING; ++frame)
         m_Game->UpdateTree(0.01f);
     EXPECT_EQ(editor->Solver().Text(), "No solution");
 }
@@ -226,7 +266,8 @@ TEST_F(EditorScreenTest, SolveRunsInSlicesSaysTheMovesAndShowMeReplaysTheSolutio
 TEST_F(EditorScreenTest, TheChoosersEditOpensTheSelectedLevelOfAnySetAndNewANewLevel)
 {
     TempDir dir;
-    WriteFile("other.xsb", "; First\n#####\n#@$.#\n#####\n\n; Second\n#######\n#@ $ .#\n#  .$ #\n#######\n");
+    WriteFile("other.xsb",
+              "; First\n#####\n#@$.#\n#####\n\n; Second\n#######\n#@ $ .#\n#  .$ #\n#######\n");
     CLevelManager* manager = new CLevelManager;
     manager->AddLevelSet("Default", "-", "-", "-", "-", "default.txt", "");
     manager->AddLevelSet("Other", "-", "-", "-", "-", "other.xsb", "");
@@ -235,8 +276,7 @@ TEST_F(EditorScreenTest, TheChoosersEditOpensTheSelectedLevelOfAnySetAndNewANewL
 
     m_Game.PressKey(SDLK_l);
     ASSERT_TRUE(m_Game->IsChooserOpen());
-    CHaulixChooser* chooser =
-        static_cast<CHaulixChooser*>(m_Game->GetChooserWindow()->GetChild(0));
+    CHaulixChooser* chooser = static_cast<CHaulixChooser*>(m_Game->GetChooserWindow()->GetChild(0));
     chooser->m_pSets->Select(1);
     chooser->m_pLevels->Select(1);
     EXPECT_TRUE(Key(SDLK_e));
