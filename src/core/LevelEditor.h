@@ -2,6 +2,7 @@
 // common format. No SDL here: the editor's screen draws it and turns the pointer into its
 // operations; the checks (solver/LevelChecks.h) and the save (core/LevelSave.h) read it.
 #pragma once
+#include "core/Board.h"
 #include "core/Cells.h"
 
 #include <string>
@@ -47,6 +48,9 @@ enum EEditOutcome {
 
 // The line to show for an outcome; "" for EDIT_CHANGED and EDIT_UNCHANGED.
 const char* EditOutcomeText(EEditOutcome outcome);
+// The tool's name for the palette: "wall", "floor", "goal", "crate", "crate on goal", "keeper",
+// "keeper on goal", "erase".
+const char* EditToolName(EEditTool tool);
 
 // A level being edited.
 //
@@ -117,6 +121,11 @@ public:
     // "*" crate on a goal, "@" keeper, "+" keeper on a goal; trailing blanks trimmed), then a
     // "Title: " line when the written title is not empty. Every line ends with a line feed.
     std::string CommonText() const;
+    // The extent laid on board from its top-left corner as the game lays a level, for drawing with
+    // the game's tiles: walls shaped (ShapeWalls), the keeper's square floor or goal, every empty
+    // square and every square beyond the extent CELL_OUTSIDE. *keeperX, *keeperY receive the
+    // keeper's square, -1 when there is none.
+    void LayCells(BoardCells board, int* keeperX, int* keeperY) const;
     // The rows alone, as in CommonText.
     std::vector<std::string> Rows() const;
     // The level as the game would read it from CommonText, for test play: a new level (owned by
