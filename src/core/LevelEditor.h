@@ -58,9 +58,10 @@ const char* EditToolName(EEditTool tool);
 // bottommost and rightmost square that is not empty: (0, 0) is its top-left corner and it is
 // Width() by Height() squares, never more than BOARD_SIZE either way. Painting outside it (at a
 // negative column, or at Width() or beyond) grows it; emptying its edge shrinks it. When it grows
-// up or left, or shrinks from the top or left, its squares move in these coordinates: Origin()
-// tells where the extent's corner lies in coordinates that never move (the corner of the level as
-// first loaded being (0, 0)), so a screen that places the level at Origin() keeps its view still.
+// up or left, or shrinks from the top or left, its squares move in these coordinates: OriginX()
+// and OriginY() tell where the extent's corner lies in coordinates that never move (the corner of
+// the loaded level's rectangle, or of the new level's room, being (0, 0)), so a screen that places
+// square (x, y) at (OriginX() + x, OriginY() + y) of its own view keeps the level still.
 //
 // Every change is one step of an unbounded history: a paint alone, a stroke (BeginStroke, the
 // paints of a drag, EndStroke) or a rectangle. Undo and Redo take back and bring back a whole
@@ -76,8 +77,8 @@ public:
     // lies outside the level is made empty: floor that reaches the rectangle's edge through floor
     // away from the keeper, and walls with no square but walls and the outside around them (the
     // common reader's filled outside, or thick walls nobody sees). Any byte that is neither floor,
-    // goal nor crate is a wall. The history is emptied; the level's rows are kept as its source
-    // (Source) for a save in place.
+    // goal nor crate is a wall. The history is emptied; the level's rows and ordinal are kept as its
+    // source (SourceRows, SourceOrdinal) for a save in place.
     void LoadLevel(const CLevel& level);
 
     int Width() const { return m_nMaxX >= m_nMinX ? m_nMaxX - m_nMinX + 1 : 0; }
@@ -177,8 +178,8 @@ private:
     size_t m_nDone = 0;  // steps of m_History in effect; the rest are to redo
     Step m_Pending;      // the changes of the step being made
     bool m_bInStroke = false;
-    // m_nDone at the last save, as identified by the serial of the step then on top (0: none);
-    // each new step gets a new serial.
+    // Each step's serial, never given twice; the saved state is known by the serial of the step
+    // then on top (0: none), so that undoing and doing a new step is a change.
     std::vector<unsigned> m_Serials;
     unsigned m_nNextSerial = 1;
     unsigned m_nSavedSerial = 0;
