@@ -57,6 +57,13 @@ const char* EditOutcomeText(EEditOutcome outcome)
     return "";
 }
 
+const char* EditToolName(EEditTool tool)
+{
+    static const char* const NAMES[EDIT_TOOL_COUNT] = {
+        "wall", "floor", "goal", "crate", "crate on goal", "keeper", "keeper on goal", "erase"};
+    return tool >= 0 && tool < EDIT_TOOL_COUNT ? NAMES[tool] : "";
+}
+
 CLevelEditor::CLevelEditor() { Clear(); }
 
 void CLevelEditor::Clear()
@@ -439,6 +446,20 @@ void CLevelEditor::MarkSaved()
 {
     m_nSavedSerial = m_nDone > 0 ? m_Serials[m_nDone - 1] : 0;
     m_SavedTitle = m_Title;
+}
+
+void CLevelEditor::LayCells(BoardCells board, int* keeperX, int* keeperY) const
+{
+    static const unsigned char CODES[] = {CELL_OUTSIDE, CELL_WALL,  CELL_FLOOR,
+                                          CELL_GOAL,    CELL_CRATE, CELL_CRATE_ON_GOAL,
+                                          CELL_FLOOR,   CELL_GOAL};
+    memset(board, CELL_OUTSIDE, sizeof(BoardCells));
+    for (int y = 0; y < Height(); ++y)
+        for (int x = 0; x < Width(); ++x)
+            board[x][y] = CODES[Cell(x, y)];
+    ShapeWalls(board, Width(), Height());
+    if (!Keeper(keeperX, keeperY))
+        *keeperX = *keeperY = -1;
 }
 
 std::vector<std::string> CLevelEditor::Rows() const

@@ -2,6 +2,7 @@
 // common format. No SDL here: the editor's screen draws it and turns the pointer into its
 // operations; the checks (solver/LevelChecks.h) and the save (core/LevelSave.h) read it.
 #pragma once
+#include "core/Board.h"
 #include "core/Cells.h"
 
 #include <string>
@@ -47,6 +48,9 @@ enum EEditOutcome {
 
 // The line to show for an outcome; "" for EDIT_CHANGED and EDIT_UNCHANGED.
 const char* EditOutcomeText(EEditOutcome outcome);
+// The tool's name for the palette: "wall", "floor", "goal", "crate", "crate on goal", "keeper",
+// "keeper on goal", "erase".
+const char* EditToolName(EEditTool tool);
 
 // A level being edited.
 //
@@ -54,9 +58,10 @@ const char* EditOutcomeText(EEditOutcome outcome);
 // bottommost and rightmost square that is not empty: (0, 0) is its top-left corner and it is
 // Width() by Height() squares, never more than BOARD_SIZE either way. Painting outside it (at a
 // negative column, or at Width() or beyond) grows it; emptying its edge shrinks it. When it grows
-// up or left, or shrinks from the top or left, its squares move in these coordinates: Origin()
-// tells where the extent's corner lies in coordinates that never move (the corner of the level as
-// first loaded being (0, 0)), so a screen that places the level at Origin() keeps its view still.
+// up or left, or shrinks from the top or left, its squares move in these coordinates: OriginX()
+// and OriginY() tell where the extent's corner lies in coordinates that never move (the corner of
+// the loaded level's rectangle, or of the new level's room, being (0, 0)), so a screen that places
+// square (x, y) at (OriginX() + x, OriginY() + y) of its own view keeps the level still.
 //
 // Every change is one step of an unbounded history: a paint alone, a stroke (BeginStroke, the
 // paints of a drag, EndStroke) or a rectangle. Undo and Redo take back and bring back a whole
@@ -72,8 +77,8 @@ public:
     // lies outside the level is made empty: floor that reaches the rectangle's edge through floor
     // away from the keeper, and walls with no square but walls and the outside around them (the
     // common reader's filled outside, or thick walls nobody sees). Any byte that is neither floor,
-    // goal nor crate is a wall. The history is emptied; the level's rows are kept as its source
-    // (Source) for a save in place.
+    // goal nor crate is a wall. The history is emptied; the level's rows and ordinal are kept as its
+    // source (SourceRows, SourceOrdinal) for a save in place.
     void LoadLevel(const CLevel& level);
 
     int Width() const { return m_nMaxX >= m_nMinX ? m_nMaxX - m_nMinX + 1 : 0; }
@@ -117,6 +122,11 @@ public:
     // "*" crate on a goal, "@" keeper, "+" keeper on a goal; trailing blanks trimmed), then a
     // "Title: " line when the written title is not empty. Every line ends with a line feed.
     std::string CommonText() const;
+    // The extent laid on board from its top-left corner as the game lays a level, for drawing with
+    // the game's tiles: walls shaped (ShapeWalls), the keeper's square floor or goal, every empty
+    // square and every square beyond the extent CELL_OUTSIDE. *keeperX, *keeperY receive the
+    // keeper's square, -1 when there is none.
+    void LayCells(BoardCells board, int* keeperX, int* keeperY) const;
     // The rows alone, as in CommonText.
     std::vector<std::string> Rows() const;
     // The level as the game would read it from CommonText, for test play: a new level (owned by
@@ -168,8 +178,8 @@ private:
     size_t m_nDone = 0;  // steps of m_History in effect; the rest are to redo
     Step m_Pending;      // the changes of the step being made
     bool m_bInStroke = false;
-    // m_nDone at the last save, as identified by the serial of the step then on top (0: none);
-    // each new step gets a new serial.
+    // Each step's serial, never given twice; the saved state is known by the serial of the step
+    // then on top (0: none), so that undoing and doing a new step is a change.
     std::vector<unsigned> m_Serials;
     unsigned m_nNextSerial = 1;
     unsigned m_nSavedSerial = 0;

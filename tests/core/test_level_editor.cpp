@@ -375,6 +375,32 @@ TEST(LevelEditor, EmptiedLevelKeepsItsCorner)
     EXPECT_EQ(editor.OriginX(), 0);
 }
 
+// The squares as the game's cells, for drawing with its tiles.
+TEST(LevelEditor, CellsAreLaidAsTheGameLaysALevel)
+{
+    CLevelEditor editor;
+    DrawLevel(&editor, {" ###", "##+*#", "#-$.#", "#####"});
+    BoardCells board;
+    int x = 0, y = 0;
+    editor.LayCells(board, &x, &y);
+    EXPECT_EQ(x * 10 + y, 21);
+    EXPECT_EQ(board[0][0], CELL_OUTSIDE);
+    EXPECT_EQ(board[4][0], CELL_OUTSIDE) << "beyond the row's end is empty too";
+    EXPECT_EQ(board[2][1], CELL_GOAL) << "the keeper's square holds its ground";
+    EXPECT_EQ(board[3][1], CELL_CRATE_ON_GOAL);
+    EXPECT_EQ(board[1][2], CELL_FLOOR);
+    EXPECT_EQ(board[2][2], CELL_CRATE);
+    EXPECT_EQ(board[1][1], CELL_WALL + 1 + 8) << "walls are shaped by their neighbours";
+    EXPECT_EQ(board[5][3], CELL_OUTSIDE) << "beyond the extent";
+    EXPECT_TRUE(IsWallCell(board[0][3]));
+
+    editor.Paint(2, 1, EDIT_TOOL_ERASE);
+    editor.LayCells(board, &x, &y);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    EXPECT_STREQ(EditToolName(EDIT_TOOL_CRATE_ON_GOAL), "crate on goal");
+}
+
 TEST(LevelEditor, NewLevelIsAWalledRoomWithTheKeeper)
 {
     CLevelEditor editor;
