@@ -1,5 +1,6 @@
 # The level editor: a new level from the chooser, drawn with the mouse (tools picked on the
-# palette, a crate and a goal put by clicks, an inner wall by a drag), titled and saved in the save
+# palette, a crate and a goal put by clicks, an inner wall by a drag), played in a test play,
+# titled and saved in the save
 # dialog into a new file of the player's levels folder, which holds the expected text; the saved
 # level opened from the chooser and solved with the arrow keys.
 source "$(dirname "$0")/lib.sh"
@@ -40,6 +41,16 @@ square 3 4; screen_settles
 xdotool mouseup 1; screen_settles
 pass "a level drawn with the mouse"
 
+# Test play: the level played at once with the keys, and Esc back in the editor, where it was.
+keys t
+wait_for 10 logged "Status: Test play" || fail "T did not start a test play: $(said)"
+keys Down Right Right
+screen_settles
+keys Escape
+wait_for 10 logged "Status: back in the editor" || fail "Esc did not go back to the editor: $(said)"
+kill -0 "$GAME_PID" || fail "Esc in a test play ended the program"
+pass "a test play, and back in the editor"
+
 # The save dialog: the title typed into its field; Enter saves into a new file named after it.
 dialogs=$(log_count "Editor: the save dialog")
 xdotool mousemove --window "$WINDOW" 300 100
@@ -62,6 +73,11 @@ Title: Test Room
 LEVEL
 cmp -s "$SAVED" "$WORK/expected.txt" || fail "the saved file differs:
 $(cat "$SAVED")"
+# The test play's solution is kept nowhere: not as the edited level's (the store knows a level by
+# its board), nor as the level the game had in play.
+stored "none" best "$DB" "$SAVED" 1 || fail "the test play was recorded: $("$PROGRESS_QUERY" best "$DB" "$SAVED" 1)"
+stored "none" best "$DB" "$WORK/run/data/haulix/levels/default.txt" 1 ||
+  fail "the test play was recorded as the game's level"
 pass "saved into a new file of the player's folder, as drawn"
 
 # Back in the game, the chooser lists the saved level's set, open, with the level selected: Enter
