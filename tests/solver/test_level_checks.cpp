@@ -72,7 +72,8 @@ TEST(LevelChecks, FirstFaultOfEachBoard)
          LEVEL_OPEN,
          4,
          1,
-         "1 crate, 1 goal, keeper, not closed: open: the keeper can walk out of the level"},
+         "1 crate, 1 goal, keeper, not closed: the keeper can walk out: close the level with "
+         "walls"},
         {"open through a gap in the wall",
          {"######", "#@$.-#", "#### #", "   ###"},
          LEVEL_OPEN,
