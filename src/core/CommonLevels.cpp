@@ -558,8 +558,7 @@ CLevel* MakeCommonLevel(const std::vector<std::string>& rows, const std::string&
     int keeperCount = 0, crateCount = 0, goalCount = 0;
     bool kept = false;
     ELevelDrop reason = LEVEL_DROP_CRATES_GOALS;
-    CLevel* level =
-        MakeLevel(board, 0, &keeperCount, &crateCount, &goalCount, &kept, &reason);
+    CLevel* level = MakeLevel(board, 0, &keeperCount, &crateCount, &goalCount, &kept, &reason);
     if (!kept && reason == LEVEL_DROP_TOO_LARGE) {
         delete level;
         return nullptr;

@@ -31,7 +31,8 @@ bool IsGameLevelFormat(const std::string& text);
 // any case; what follows the word, such as "/Moves" or " (12 moves, 3 pushes)", is a label) and
 // the lines of moves after it, or after a colon on that line; the section ends at the first line
 // that is not moves. Moves are LURD letters (core/Lurd.h) and blanks, with run lengths: "3r" is
-// "rrr", "2(lU)" is "lUlU"; a line of moves holds a letter (a number alone is a title). *solutions (may be null) receives every section, in file order.
+// "rrr", "2(lU)" is "lUlU"; a line of moves holds a letter (a number alone is a title). *solutions
+// (may be null) receives every section, in file order.
 struct CCommonSolution {
     int m_nLine = 0;        // of the "Solution" line, from 1
     int m_nOrdinal = 0;     // the board it follows, among the file's boards from 0

@@ -186,7 +186,8 @@ void CLevelEditor::LoadLevel(const CLevel& level)
             bool seesInside = false;
             for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny)
                 for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx)
-                    seesInside = seesInside || (at(nx, ny) != EDIT_WALL && at(nx, ny) != EDIT_EMPTY);
+                    seesInside =
+                        seesInside || (at(nx, ny) != EDIT_WALL && at(nx, ny) != EDIT_EMPTY);
             if (!seesInside)
                 hidden.emplace_back(x, y);
         }
@@ -332,8 +333,7 @@ EEditOutcome CLevelEditor::Paint(int x, int y, EEditTool tool)
     const size_t pending = m_Pending.size();
     // One keeper: the one placed elsewhere leaves his square's ground behind.
     if (IsKeeper(after) && m_bHasKeeper && (m_nKeeperX != wx || m_nKeeperY != wy))
-        Set(m_nKeeperX, m_nKeeperY,
-            HasGoal(At(m_nKeeperX, m_nKeeperY)) ? EDIT_GOAL : EDIT_FLOOR);
+        Set(m_nKeeperX, m_nKeeperY, HasGoal(At(m_nKeeperX, m_nKeeperY)) ? EDIT_GOAL : EDIT_FLOOR);
     Set(wx, wy, after);
     const bool changed = m_Pending.size() > pending;
     if (!m_bInStroke)
@@ -431,10 +431,7 @@ EEditOutcome CLevelEditor::Redo()
 
 void CLevelEditor::SetTitle(const std::string& title) { m_Title = title; }
 
-std::string CLevelEditor::WrittenTitle() const
-{
-    return WritableTitle(m_Title);
-}
+std::string CLevelEditor::WrittenTitle() const { return WritableTitle(m_Title); }
 
 bool CLevelEditor::IsModified() const
 {
@@ -450,9 +447,8 @@ void CLevelEditor::MarkSaved()
 
 void CLevelEditor::LayCells(BoardCells board, int* keeperX, int* keeperY) const
 {
-    static const unsigned char CODES[] = {CELL_OUTSIDE, CELL_WALL,  CELL_FLOOR,
-                                          CELL_GOAL,    CELL_CRATE, CELL_CRATE_ON_GOAL,
-                                          CELL_FLOOR,   CELL_GOAL};
+    static const unsigned char CODES[] = {CELL_OUTSIDE, CELL_WALL,          CELL_FLOOR, CELL_GOAL,
+                                          CELL_CRATE,   CELL_CRATE_ON_GOAL, CELL_FLOOR, CELL_GOAL};
     memset(board, CELL_OUTSIDE, sizeof(BoardCells));
     for (int y = 0; y < Height(); ++y)
         for (int x = 0; x < Width(); ++x)

@@ -77,8 +77,8 @@ public:
     // lies outside the level is made empty: floor that reaches the rectangle's edge through floor
     // away from the keeper, and walls with no square but walls and the outside around them (the
     // common reader's filled outside, or thick walls nobody sees). Any byte that is neither floor,
-    // goal nor crate is a wall. The history is emptied; the level's rows and ordinal are kept as its
-    // source (SourceRows, SourceOrdinal) for a save in place.
+    // goal nor crate is a wall. The history is emptied; the level's rows and ordinal are kept as
+    // its source (SourceRows, SourceOrdinal) for a save in place.
     void LoadLevel(const CLevel& level);
 
     int Width() const { return m_nMaxX >= m_nMinX ? m_nMaxX - m_nMinX + 1 : 0; }

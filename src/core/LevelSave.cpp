@@ -99,8 +99,8 @@ bool ReadOurFile(const std::string& path, std::string* text, std::string* why)
 // the editor's board left out at ordinal), and the editor's level at ordinal as the editor has
 // it. *saved receives its index; false with *why otherwise.
 bool CheckNewText(const CLevelEditor& editor, const std::string& text,
-                  const std::vector<CBoardLog::Board>& expected, int ordinal,
-                  CSavedLevel* saved, std::vector<std::string>* rows, std::string* why)
+                  const std::vector<CBoardLog::Board>& expected, int ordinal, CSavedLevel* saved,
+                  std::vector<std::string>* rows, std::string* why)
 {
     std::unique_ptr<CLevel> level(editor.MakeLevel());
     int crates = 0;
@@ -143,8 +143,7 @@ bool WriteText(const std::string& path, const std::string& text, std::string* wh
     umask(mask);
     if (ReplaceFile(path, text, 0666 & ~mask))
         return true;
-    *why = PrintableText(path) + " could not be written (" + strerror(errno) +
-           "); it is as it was";
+    *why = PrintableText(path) + " could not be written (" + strerror(errno) + "); it is as it was";
     return false;
 }
 
@@ -260,8 +259,7 @@ bool SaveLevelToNewFile(CLevelEditor* editor, const std::string& folder, CSavedL
             break;
     }
     if (fd < 0) {
-        *why = "No new file can be made in " + PrintableText(folder) + " (" + strerror(errno) +
-               ")";
+        *why = "No new file can be made in " + PrintableText(folder) + " (" + strerror(errno) + ")";
         return false;
     }
     close(fd);

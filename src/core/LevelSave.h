@@ -17,10 +17,10 @@ class CSettings;
 // A level file of the folder, as the save dialog lists it.
 struct CLevelFileEntry {
     std::string m_Path;
-    std::string m_Name;       // the file's name, made printable
-    int m_nLevels = 0;        // the levels the game reads from it; 0 when it cannot be written
-    bool m_bWritable = false; // the save can append to it
-    std::string m_Why;        // why it cannot, when it cannot
+    std::string m_Name;        // the file's name, made printable
+    int m_nLevels = 0;         // the levels the game reads from it; 0 when it cannot be written
+    bool m_bWritable = false;  // the save can append to it
+    std::string m_Why;         // why it cannot, when it cannot
 };
 
 // The level files of folder (ListLevelFiles), each read and judged; sorted by name.

@@ -154,7 +154,7 @@ std::string CLevelCheck::FaultText() const
     case LEVEL_CRATES_GOALS:
         return Count(m_nCrates, "crate", "crates") + " but " + Count(m_nGoals, "goal", "goals");
     case LEVEL_NO_CRATES: return "no crates: the level is solved before the first move";
-    case LEVEL_OPEN: return "open: the keeper can walk out of the level";
+    case LEVEL_OPEN: return "the keeper can walk out: close the level with walls";
     case LEVEL_OUTSIDE_WALLS:
         return Count(m_nOutside, "square", "squares") +
                " outside the walls: wall them in or erase them";

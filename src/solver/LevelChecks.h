@@ -18,13 +18,13 @@
 // The first fault found, in this order.
 enum ELevelFault {
     LEVEL_FINE,
-    LEVEL_EMPTY,               // no square at all
+    LEVEL_EMPTY,  // no square at all
     LEVEL_NO_KEEPER,
-    LEVEL_CRATES_GOALS,        // crates and goals differ in number
-    LEVEL_NO_CRATES,           // solved before the first move
-    LEVEL_OPEN,                // the keeper can walk out of the level (off its walls)
-    LEVEL_OUTSIDE_WALLS,       // floor, goals or crates that the outside reaches past no wall
-    LEVEL_EMPTY_ROW,           // a row with nothing in it parts the board in two
+    LEVEL_CRATES_GOALS,   // crates and goals differ in number
+    LEVEL_NO_CRATES,      // solved before the first move
+    LEVEL_OPEN,           // the keeper can walk out of the level (off its walls)
+    LEVEL_OUTSIDE_WALLS,  // floor, goals or crates that the outside reaches past no wall
+    LEVEL_EMPTY_ROW,      // a row with nothing in it parts the board in two
 };
 
 struct CLevelCheck {
@@ -45,7 +45,8 @@ struct CLevelCheck {
     // The fault in words, e.g. "3 crates but 2 goals"; "" when fine.
     std::string FaultText() const;
     // The state in one line: "3 crates, 3 goals, keeper, closed by walls: ready to play", or the
-    // counts and the first fault: "3 crates, 2 goals, keeper, closed by walls: 3 crates but 2 goals".
+    // counts and the first fault: "3 crates, 2 goals, keeper, closed by walls: 3 crates but 2
+    // goals".
     std::string StatusLine() const;
 };
 

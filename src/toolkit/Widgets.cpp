@@ -340,8 +340,7 @@ std::string CutText(const std::string& text, int columns)
     return text.substr(0, static_cast<size_t>(columns - 3)) + "...";
 }
 
-CmzTextField::CmzTextField()
-    : m_nCaret(0), m_nScroll(0), m_nMaxLength(200), m_nPointerX(0)
+CmzTextField::CmzTextField() : m_nCaret(0), m_nScroll(0), m_nMaxLength(200), m_nPointerX(0)
 {
     m_nHeight = TEXT_FIELD_HEIGHT;
     // Key events carry their character only with SDL's translation on; it stays on.
@@ -423,9 +422,9 @@ void CmzTextField::OnDraw(SDL_Surface* surface, int x, int y)
     const Uint8 frame = focused ? 200 : 80;
     DrawFrame(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, frame, frame, frame));
     const int columns = FieldColumns(m_nWidth);
-    const std::string shown = m_Text.substr(static_cast<size_t>(std::min<int>(m_nScroll,
-                                                                                static_cast<int>(m_Text.size()))),
-                                            static_cast<size_t>(columns));
+    const std::string shown = m_Text.substr(
+        static_cast<size_t>(std::min<int>(m_nScroll, static_cast<int>(m_Text.size()))),
+        static_cast<size_t>(columns));
     if (g_pDesktop && g_pDesktop->m_pBoldFont)
         g_pDesktop->m_pBoldFont->DrawText(surface, x + FIELD_PADDING, y + 2, shown.c_str());
     if (focused)

@@ -61,7 +61,7 @@ public:
 
 struct CmzListRow {
     std::string m_Text;
-    int m_nMark;            // -1 no box, 0 an empty box, 1 a filled box
+    int m_nMark;             // -1 no box, 0 an empty box, 1 a filled box
     bool m_bGreyed = false;  // shown dimmed: a row that is there to be read, not chosen
 };
 

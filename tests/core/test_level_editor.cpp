@@ -42,103 +42,145 @@ EEditOutcome RunOp(CLevelEditor* editor, const Op& op)
     return EDIT_UNCHANGED;
 }
 
-struct EditCase {
-    const char* m_pName;
-    std::vector<Op> m_Ops;  // on the new level
-    const char* m_pAfter;
+// What a case ends with beside the squares.
+struct After {
     EEditOutcome m_eLast;  // the last operation's outcome
     int m_nOriginX, m_nOriginY;
     bool m_bCanUndo, m_bCanRedo;
 };
 
+After Then(EEditOutcome last, int originX, int originY, bool canUndo, bool canRedo)
+{
+    return {last, originX, originY, canUndo, canRedo};
+}
+
+struct EditCase {
+    const char* m_pName;
+    std::vector<Op> m_Ops;  // on the new level
+    const char* m_pSquares;
+    After m_After;
+};
+
 TEST(LevelEditor, EditOperations)
 {
     const EditCase cases[] = {
-        {"a wall painted inside", {Paint(2, 2, EDIT_TOOL_WALL)},
-         "#######|#@----#|#-#---#|#-----#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
+        {"a wall painted inside",
+         {Paint(2, 2, EDIT_TOOL_WALL)},
+         "#######|#@----#|#-#---#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
         {"a square painted as it is changes nothing and leaves no step",
-         {Paint(0, 0, EDIT_TOOL_WALL)}, NEW_ROOM, EDIT_UNCHANGED, 0, 0, false, false},
+         {Paint(0, 0, EDIT_TOOL_WALL)},
+         NEW_ROOM,
+         Then(EDIT_UNCHANGED, 0, 0, false, false)},
         {"a goal, a crate and a crate on a goal",
          {Paint(2, 2, EDIT_TOOL_GOAL), Paint(3, 2, EDIT_TOOL_CRATE),
           Paint(4, 2, EDIT_TOOL_CRATE_ON_GOAL)},
-         "#######|#@----#|#-.$*-#|#-----#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
-        {"a crate painted over a goal replaces it", {Paint(2, 2, EDIT_TOOL_GOAL),
-                                                     Paint(2, 2, EDIT_TOOL_CRATE)},
-         "#######|#@----#|#-$---#|#-----#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
-        {"erasing a corner leaves the extent", {Paint(0, 0, EDIT_TOOL_ERASE)},
-         " ######|#@----#|#-----#|#-----#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
+         "#######|#@----#|#-.$*-#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"a crate painted over a goal replaces it",
+         {Paint(2, 2, EDIT_TOOL_GOAL), Paint(2, 2, EDIT_TOOL_CRATE)},
+         "#######|#@----#|#-$---#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"erasing a corner leaves the extent",
+         {Paint(0, 0, EDIT_TOOL_ERASE)},
+         " ######|#@----#|#-----#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
         {"erasing the left column shrinks the extent from the left",
          {BEGIN, Paint(0, 0, EDIT_TOOL_ERASE), Paint(0, 1, EDIT_TOOL_ERASE),
-          Paint(0, 2, EDIT_TOOL_ERASE), Paint(0, 3, EDIT_TOOL_ERASE),
-          Paint(0, 4, EDIT_TOOL_ERASE), Paint(0, 5, EDIT_TOOL_ERASE), END},
-         "######|@----#|-----#|-----#|-----#|######", EDIT_UNCHANGED, 1, 0, true, false},
+          Paint(0, 2, EDIT_TOOL_ERASE), Paint(0, 3, EDIT_TOOL_ERASE), Paint(0, 4, EDIT_TOOL_ERASE),
+          Paint(0, 5, EDIT_TOOL_ERASE), END},
+         "######|@----#|-----#|-----#|-----#|######",
+         Then(EDIT_UNCHANGED, 1, 0, true, false)},
         {"erasing the bottom row shrinks the extent from below",
          {BEGIN, Paint(0, 5, EDIT_TOOL_ERASE), Paint(1, 5, EDIT_TOOL_ERASE),
-          Paint(2, 5, EDIT_TOOL_ERASE), Paint(3, 5, EDIT_TOOL_ERASE),
-          Paint(4, 5, EDIT_TOOL_ERASE), Paint(5, 5, EDIT_TOOL_ERASE),
-          Paint(6, 5, EDIT_TOOL_ERASE), END},
-         "#######|#@----#|#-----#|#-----#|#-----#", EDIT_UNCHANGED, 0, 0, true, false},
-        {"painting right of the extent grows it", {Paint(7, 1, EDIT_TOOL_WALL)},
-         "####### |#@----##|#-----# |#-----# |#-----# |####### ", EDIT_CHANGED, 0, 0, true,
-         false},
+          Paint(2, 5, EDIT_TOOL_ERASE), Paint(3, 5, EDIT_TOOL_ERASE), Paint(4, 5, EDIT_TOOL_ERASE),
+          Paint(5, 5, EDIT_TOOL_ERASE), Paint(6, 5, EDIT_TOOL_ERASE), END},
+         "#######|#@----#|#-----#|#-----#|#-----#",
+         Then(EDIT_UNCHANGED, 0, 0, true, false)},
+        {"painting right of the extent grows it",
+         {Paint(7, 1, EDIT_TOOL_WALL)},
+         "####### |#@----##|#-----# |#-----# |#-----# |####### ",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
         {"painting left of the extent grows it and moves its corner",
          {Paint(-1, 1, EDIT_TOOL_WALL)},
-         " #######|##@----#| #-----#| #-----#| #-----#| #######", EDIT_CHANGED, -1, 0, true,
-         false},
+         " #######|##@----#| #-----#| #-----#| #-----#| #######",
+         Then(EDIT_CHANGED, -1, 0, true, false)},
         {"painting two rows above grows it up by two",
          {Paint(1, -2, EDIT_TOOL_GOAL)},
-         " .     |       |#######|#@----#|#-----#|#-----#|#-----#|#######", EDIT_CHANGED, 0, -2,
-         true, false},
-        {"painting below grows it down", {Paint(2, 6, EDIT_TOOL_WALL)},
-         "#######|#@----#|#-----#|#-----#|#-----#|#######|  #    ", EDIT_CHANGED, 0, 0, true,
-         false},
-        {"the keeper placed twice moves", {Paint(3, 3, EDIT_TOOL_KEEPER)},
-         "#######|#-----#|#-----#|#--@--#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
+         " .     |       |#######|#@----#|#-----#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, -2, true, false)},
+        {"painting below grows it down",
+         {Paint(2, 6, EDIT_TOOL_WALL)},
+         "#######|#@----#|#-----#|#-----#|#-----#|#######|  #    ",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"the keeper placed twice moves",
+         {Paint(3, 3, EDIT_TOOL_KEEPER)},
+         "#######|#-----#|#-----#|#--@--#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
         {"the keeper moved off a goal leaves the goal",
          {Paint(1, 1, EDIT_TOOL_GOAL), Paint(3, 3, EDIT_TOOL_KEEPER_ON_GOAL)},
-         "#######|#.----#|#-----#|#--+--#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
-        {"a goal painted on the keeper goes under him", {Paint(1, 1, EDIT_TOOL_GOAL)},
-         "#######|#+----#|#-----#|#-----#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
+         "#######|#.----#|#-----#|#--+--#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"a goal painted on the keeper goes under him",
+         {Paint(1, 1, EDIT_TOOL_GOAL)},
+         "#######|#+----#|#-----#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
         {"floor painted on the keeper on a goal takes the goal from under him",
-         {Paint(1, 1, EDIT_TOOL_GOAL), Paint(1, 1, EDIT_TOOL_FLOOR)}, NEW_ROOM, EDIT_CHANGED, 0,
-         0, true, false},
-        {"a crate painted on the keeper takes his place", {Paint(1, 1, EDIT_TOOL_CRATE)},
-         "#######|#$----#|#-----#|#-----#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
+         {Paint(1, 1, EDIT_TOOL_GOAL), Paint(1, 1, EDIT_TOOL_FLOOR)},
+         NEW_ROOM,
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"a crate painted on the keeper takes his place",
+         {Paint(1, 1, EDIT_TOOL_CRATE)},
+         "#######|#$----#|#-----#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
         {"a wall rectangle inside: its outline walls, its inside as it was",
          {Paint(3, 3, EDIT_TOOL_GOAL), Rect(4, 4, 2, 2)},
-         "#######|#@----#|#-###-#|#-#.#-#|#-###-#|#######", EDIT_CHANGED, 0, 0, true, false},
-        {"a wall rectangle beyond the extent grows it", {Rect(5, 3, 8, 7)},
+         "#######|#@----#|#-###-#|#-#.#-#|#-###-#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"a wall rectangle beyond the extent grows it",
+         {Rect(5, 3, 8, 7)},
          "#######  |#@----#  |#-----#  |#----####|#----## #|####### #|     #  #|     ####",
-         EDIT_CHANGED, 0, 0, true, false},
-        {"a wall rectangle over the keeper walls him", {Rect(1, 1, 2, 2)},
-         "#######|###---#|###---#|#-----#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
-        {"a rectangle is one undo step", {Rect(1, 1, 3, 3), UNDO}, NEW_ROOM, EDIT_CHANGED, 0, 0,
-         false, true},
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"a wall rectangle over the keeper walls him",
+         {Rect(1, 1, 2, 2)},
+         "#######|###---#|###---#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"a rectangle is one undo step",
+         {Rect(1, 1, 3, 3), UNDO},
+         NEW_ROOM,
+         Then(EDIT_CHANGED, 0, 0, false, true)},
         {"a stroke is one undo step",
          {BEGIN, Paint(2, 2, EDIT_TOOL_WALL), Paint(3, 2, EDIT_TOOL_WALL),
           Paint(4, 2, EDIT_TOOL_WALL), END, UNDO},
-         NEW_ROOM, EDIT_CHANGED, 0, 0, false, true},
+         NEW_ROOM,
+         Then(EDIT_CHANGED, 0, 0, false, true)},
         {"a stroke that comes back to where it started leaves no step",
-         {BEGIN, Paint(2, 2, EDIT_TOOL_WALL), Paint(2, 2, EDIT_TOOL_FLOOR), END}, NEW_ROOM,
-         EDIT_UNCHANGED, 0, 0, false, false},
+         {BEGIN, Paint(2, 2, EDIT_TOOL_WALL), Paint(2, 2, EDIT_TOOL_FLOOR), END},
+         NEW_ROOM,
+         Then(EDIT_UNCHANGED, 0, 0, false, false)},
         {"redo brings back the stroke",
          {BEGIN, Paint(2, 2, EDIT_TOOL_WALL), Paint(3, 2, EDIT_TOOL_WALL), END, UNDO, REDO},
-         "#######|#@----#|#-##--#|#-----#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
+         "#######|#@----#|#-##--#|#-----#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
         {"undo of a growth to the left puts the corner back",
-         {Paint(-2, 0, EDIT_TOOL_WALL), UNDO}, NEW_ROOM, EDIT_CHANGED, 0, 0, false, true},
+         {Paint(-2, 0, EDIT_TOOL_WALL), UNDO},
+         NEW_ROOM,
+         Then(EDIT_CHANGED, 0, 0, false, true)},
         {"undo of a shrink from the top puts the rows back",
          {BEGIN, Paint(0, 0, EDIT_TOOL_ERASE), Paint(1, 0, EDIT_TOOL_ERASE),
-          Paint(2, 0, EDIT_TOOL_ERASE), Paint(3, 0, EDIT_TOOL_ERASE),
-          Paint(4, 0, EDIT_TOOL_ERASE), Paint(5, 0, EDIT_TOOL_ERASE),
-          Paint(6, 0, EDIT_TOOL_ERASE), END, UNDO},
-         NEW_ROOM, EDIT_CHANGED, 0, 0, false, true},
+          Paint(2, 0, EDIT_TOOL_ERASE), Paint(3, 0, EDIT_TOOL_ERASE), Paint(4, 0, EDIT_TOOL_ERASE),
+          Paint(5, 0, EDIT_TOOL_ERASE), Paint(6, 0, EDIT_TOOL_ERASE), END, UNDO},
+         NEW_ROOM,
+         Then(EDIT_CHANGED, 0, 0, false, true)},
         {"a new edit drops what was left to redo",
          {Paint(2, 2, EDIT_TOOL_WALL), UNDO, Paint(3, 3, EDIT_TOOL_GOAL)},
-         "#######|#@----#|#-----#|#--.--#|#-----#|#######", EDIT_CHANGED, 0, 0, true, false},
-        {"nothing to undo", {UNDO}, NEW_ROOM, EDIT_UNCHANGED, 0, 0, false, false},
+         "#######|#@----#|#-----#|#--.--#|#-----#|#######",
+         Then(EDIT_CHANGED, 0, 0, true, false)},
+        {"nothing to undo", {UNDO}, NEW_ROOM, Then(EDIT_UNCHANGED, 0, 0, false, false)},
         {"undo ends an open stroke and takes it back whole",
-         {BEGIN, Paint(2, 2, EDIT_TOOL_WALL), Paint(3, 2, EDIT_TOOL_WALL), UNDO}, NEW_ROOM,
-         EDIT_CHANGED, 0, 0, false, true},
+         {BEGIN, Paint(2, 2, EDIT_TOOL_WALL), Paint(3, 2, EDIT_TOOL_WALL), UNDO},
+         NEW_ROOM,
+         Then(EDIT_CHANGED, 0, 0, false, true)},
     };
     for (const EditCase& c : cases) {
         CLevelEditor editor;
@@ -146,12 +188,12 @@ TEST(LevelEditor, EditOperations)
         EEditOutcome last = EDIT_UNCHANGED;
         for (const Op& op : c.m_Ops)
             last = RunOp(&editor, op);
-        EXPECT_EQ(Show(editor), c.m_pAfter) << c.m_pName;
-        EXPECT_EQ(last, c.m_eLast) << c.m_pName;
-        EXPECT_EQ(editor.OriginX(), c.m_nOriginX) << c.m_pName;
-        EXPECT_EQ(editor.OriginY(), c.m_nOriginY) << c.m_pName;
-        EXPECT_EQ(editor.CanUndo(), c.m_bCanUndo) << c.m_pName;
-        EXPECT_EQ(editor.CanRedo(), c.m_bCanRedo) << c.m_pName;
+        EXPECT_EQ(Show(editor), c.m_pSquares) << c.m_pName;
+        EXPECT_EQ(last, c.m_After.m_eLast) << c.m_pName;
+        EXPECT_EQ(editor.OriginX(), c.m_After.m_nOriginX) << c.m_pName;
+        EXPECT_EQ(editor.OriginY(), c.m_After.m_nOriginY) << c.m_pName;
+        EXPECT_EQ(editor.CanUndo(), c.m_After.m_bCanUndo) << c.m_pName;
+        EXPECT_EQ(editor.CanRedo(), c.m_After.m_bCanRedo) << c.m_pName;
     }
 }
 
@@ -345,8 +387,8 @@ TEST(LevelEditor, LoadLevelEmptiesTheOutside)
 
     // An open level keeps the floor the keeper walks on.
     CLevelEditor open;
-    std::unique_ptr<CLevel> level(MakeCommonLevel({"#####", "#@$. ", "#####"}, "", nullptr,
-                                                  nullptr, nullptr));
+    std::unique_ptr<CLevel> level(
+        MakeCommonLevel({"#####", "#@$. ", "#####"}, "", nullptr, nullptr, nullptr));
     open.LoadLevel(*level);
     EXPECT_EQ(Show(open), "#####|#@$.-|#####");
 }

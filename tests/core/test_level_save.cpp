@@ -33,9 +33,12 @@ TEST(LevelSave, FileStemsAreSafe)
         {"---", "level"},
         {"-rf *", "rf"},
         {"a/b\\c:d", "a_b_c_d"},
-        {"\xC3\x9c" "ber den Berg", "ber_den_Berg"},
+        {"\xC3\x9c"
+         "ber den Berg",
+         "ber_den_Berg"},
         {"keep-dashes_and_underscores", "keep-dashes_and_underscores"},
-        {"0123456789012345678901234567890123456789 and more", "0123456789012345678901234567890123456789"},
+        {"0123456789012345678901234567890123456789 and more",
+         "0123456789012345678901234567890123456789"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SafeFileStem(c.m_pTitle), c.m_pStem) << c.m_pTitle;
@@ -92,11 +95,11 @@ TEST(LevelSave, LevelThatWouldNotReadBackIsRefused)
 {
     TempDir dir;
     const std::vector<std::vector<std::string>> faulty = {
-        {"#####", "#-$.#", "#####"},                // no keeper
-        {"######", "#@$$.#", "######"},             // crates and goals differ
-        {"####", "#@-#", "####"},                   // no crates
-        {"#####", "#@$.#", "#####", "", "#####"},   // an empty row
-        {"#####", "#@$.#", "#####", "  -"},         // floor outside the walls
+        {"#####", "#-$.#", "#####"},               // no keeper
+        {"######", "#@$$.#", "######"},            // crates and goals differ
+        {"####", "#@-#", "####"},                  // no crates
+        {"#####", "#@$.#", "#####", "", "#####"},  // an empty row
+        {"#####", "#@$.#", "#####", "  -"},        // floor outside the walls
     };
     for (const auto& rows : faulty) {
         CLevelEditor editor;
@@ -151,8 +154,8 @@ TEST(LevelSave, AppendedLevelFollowsEveryLevelOfTheFile)
     EXPECT_EQ(saved.m_nOrdinal, 4);
     EXPECT_EQ(saved.m_nIndex, 3);
     std::string title;
-    std::unique_ptr<CLevelList> list(ReadAnyLevelFile(dir.File("mine.txt").c_str(), nullptr,
-                                                      &title));
+    std::unique_ptr<CLevelList> list(
+        ReadAnyLevelFile(dir.File("mine.txt").c_str(), nullptr, &title));
     ASSERT_EQ(list->m_Levels.size(), 4u);
     EXPECT_EQ(list->m_Levels[3]->m_Title, "Five");
     EXPECT_EQ(title, "Mine");

@@ -1,5 +1,5 @@
-// The window, the button, the menu, the list and the text field: fitting, dragging, states, outlines,
-// captions, keys and the caret.
+// The window, the button, the menu, the list and the text field: fitting, dragging, states,
+// outlines, captions, keys and the caret.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -566,20 +566,31 @@ TEST_F(WidgetTest, TextFieldEditsAtTheCaret)
     } cases[] = {
         {"typing appends", "", {{SDLK_a, 'A'}, {SDLK_SPACE, ' '}, {SDLK_1, '!'}}, "A !", 3},
         {"backspace takes the byte before the caret", "abc", {{SDLK_BACKSPACE, 8}}, "ab", 2},
-        {"backspace at the start does nothing", "abc", {{SDLK_HOME, 0}, {SDLK_BACKSPACE, 8}},
-         "abc", 0},
-        {"delete takes the byte after the caret", "abc", {{SDLK_HOME, 0}, {SDLK_DELETE, 127}},
-         "bc", 0},
+        {"backspace at the start does nothing",
+         "abc",
+         {{SDLK_HOME, 0}, {SDLK_BACKSPACE, 8}},
+         "abc",
+         0},
+        {"delete takes the byte after the caret",
+         "abc",
+         {{SDLK_HOME, 0}, {SDLK_DELETE, 127}},
+         "bc",
+         0},
         {"delete at the end does nothing", "abc", {{SDLK_DELETE, 127}}, "abc", 3},
         {"left and typing inserts", "ac", {{SDLK_LEFT, 0}, {SDLK_b, 'b'}}, "abc", 2},
         {"left stops at the start", "a", {{SDLK_LEFT, 0}, {SDLK_LEFT, 0}}, "a", 0},
-        {"right stops at the end", "a", {{SDLK_HOME, 0}, {SDLK_RIGHT, 0}, {SDLK_RIGHT, 0}}, "a",
-         1},
+        {"right stops at the end", "a", {{SDLK_HOME, 0}, {SDLK_RIGHT, 0}, {SDLK_RIGHT, 0}}, "a", 1},
         {"end after home", "abc", {{SDLK_HOME, 0}, {SDLK_END, 0}}, "abc", 3},
-        {"the length limit stops typing", "abcdefghi", {{SDLK_j, 'j'}, {SDLK_k, 'k'}},
-         "abcdefghij", 10},
-        {"a control character or a byte beyond ASCII is not put in", "a",
-         {{SDLK_TAB, 9}, {SDLK_WORLD_4, 0xe9}}, "a", 1},
+        {"the length limit stops typing",
+         "abcdefghi",
+         {{SDLK_j, 'j'}, {SDLK_k, 'k'}},
+         "abcdefghij",
+         10},
+        {"a control character or a byte beyond ASCII is not put in",
+         "a",
+         {{SDLK_TAB, 9}, {SDLK_WORLD_4, 0xe9}},
+         "a",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,8 +40,7 @@ struct Board {
 
 const Board BOARDS[] = {
     {"the smallest", {"#####", "#@$.#", "#####"}},
-    {"keeper on a goal, crate on a goal",
-     {" ####", "##-.#", "#+$$#", "#-*-#", "#####"}},
+    {"keeper on a goal, crate on a goal", {" ####", "##-.#", "#+$$#", "#-*-#", "#####"}},
     {"a room the keeper cannot reach", {"#######", "#@$.#-#", "#######"}},
     {"a ragged outline", {"  ####", "###-.#", "#@-$-#", "#----#", "######"}},
     {"thick walls", {"########", "########", "##@$-.##", "########", "########"}},
@@ -110,8 +109,7 @@ TEST(EditorLevels, CollectionSavedByTheEditorPassesCheck)
     const ToolRun check = RunTool({"check", path});
     EXPECT_EQ(check.m_nStatus, 0) << check.m_Out;
     EXPECT_TRUE(Warnings(check.m_Out).empty()) << check.m_Out;
-    EXPECT_NE(check.m_Out.find("5 levels kept, 0 left out\n"), std::string::npos)
-        << check.m_Out;
+    EXPECT_NE(check.m_Out.find("5 levels kept, 0 left out\n"), std::string::npos) << check.m_Out;
     unlink(path.c_str());
     rmdir(folder.c_str());
 }
