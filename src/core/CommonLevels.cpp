@@ -13,8 +13,6 @@
 namespace {
 
 const char BOARD_CHARS[] = "#@+$*. -_";
-// Titles longer than any screen can show are cut when read.
-const size_t MAX_TITLE_LENGTH = 200;
 
 // A UTF-8 byte-order mark, which editors put before the first line; it is no part of that line.
 const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
@@ -277,15 +275,15 @@ void FillOutside(std::vector<std::string>* rows, int width)
 
 // Makes the level of one board (its rows are used up); false with *reason when it cannot be
 // kept. The rows are laid in one block of the level's own.
-CLevel* MakeLevel(Board& board, int ordinal, int* crates, int* goals, bool* kept,
+CLevel* MakeLevel(Board& board, int ordinal, int* keepers, int* crates, int* goals, bool* kept,
                   ELevelDrop* reason)
 {
     CLevel* level = new CLevel;
     level->m_nOrdinal = ordinal;
     level->m_nNumber = ordinal + 1;
     level->m_Title = !board.m_Title.empty() ? board.m_Title : board.m_Heading;
-    if (level->m_Title.size() > MAX_TITLE_LENGTH)
-        level->m_Title.resize(MAX_TITLE_LENGTH);
+    if (level->m_Title.size() > MAX_COMMON_TITLE_LENGTH)
+        level->m_Title.resize(MAX_COMMON_TITLE_LENGTH);
 
     std::vector<std::string>& rows = board.m_Rows;
     const size_t width = board.m_nWidth;
@@ -302,7 +300,7 @@ CLevel* MakeLevel(Board& board, int ordinal, int* crates, int* goals, bool* kept
     level->m_pCells = new char[cells > 0 ? cells : 1];
     level->m_Rows.reserve(rows.size());
     char* next = level->m_pCells;
-    int keepers = 0;
+    *keepers = 0;
     *crates = 0;
     *goals = 0;
     for (size_t y = 0; y < rows.size(); ++y) {
@@ -331,7 +329,7 @@ CLevel* MakeLevel(Board& board, int ordinal, int* crates, int* goals, bool* kept
                 code = line[x] == '+' ? CELL_GOAL : CELL_FLOOR;
                 if (line[x] == '+')
                     ++*goals;
-                ++keepers;
+                ++*keepers;
                 level->m_nStartX = static_cast<int>(x);
                 level->m_nStartY = static_cast<int>(y);
                 break;
@@ -346,7 +344,7 @@ CLevel* MakeLevel(Board& board, int ordinal, int* crates, int* goals, bool* kept
     *kept = false;
     if (tooLarge)
         *reason = LEVEL_DROP_TOO_LARGE;
-    else if (keepers != 1)
+    else if (*keepers != 1)
         *reason = LEVEL_DROP_NO_KEEPER;
     else if (*crates != *goals)
         *reason = LEVEL_DROP_CRATES_GOALS;
@@ -401,10 +399,10 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
         if (boards == 0)
             return;
         const int ordinal = boards - 1;
-        int crates = 0, goals = 0;
+        int keepers = 0, crates = 0, goals = 0;
         bool kept = false;
         ELevelDrop reason = LEVEL_DROP_CRATES_GOALS;
-        CLevel* level = MakeLevel(board, ordinal, &crates, &goals, &kept, &reason);
+        CLevel* level = MakeLevel(board, ordinal, &keepers, &crates, &goals, &kept, &reason);
         indexOf.push_back(kept ? static_cast<int>(list->m_Levels.size()) : -1);
         if (kept) {
             list->m_Levels.push_back(level);
@@ -523,4 +521,68 @@ CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observ
         }
     }
     return list;
+}
+
+std::vector<std::string> LevelBoardRows(const CLevel& level)
+{
+    std::vector<std::string> rows;
+    for (size_t y = 0; y < level.m_Rows.size(); ++y) {
+        std::string row;
+        for (size_t x = 0; level.m_Rows[y][x]; ++x) {
+            const bool start = int(x) == level.m_nStartX && int(y) == level.m_nStartY;
+            row += CellLetter(static_cast<unsigned char>(level.m_Rows[y][x]), start);
+        }
+        while (!row.empty() && row.back() == ' ')
+            row.pop_back();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string OneLineTitle(const std::string& title)
+{
+    std::string line = title;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = ' ';
+    return line;
+}
+
+CLevel* MakeCommonLevel(const std::vector<std::string>& rows, const std::string& title,
+                        int* keepers, int* crates, int* goals)
+{
+    Board board;
+    for (const std::string& row : rows)
+        board.AddRow(row);
+    board.m_Title = title;
+    int keeperCount = 0, crateCount = 0, goalCount = 0;
+    bool kept = false;
+    ELevelDrop reason = LEVEL_DROP_CRATES_GOALS;
+    CLevel* level = MakeLevel(board, 0, &keeperCount, &crateCount, &goalCount, &kept, &reason);
+    if (!kept && reason == LEVEL_DROP_TOO_LARGE) {
+        delete level;
+        return nullptr;
+    }
+    if (keepers)
+        *keepers = keeperCount;
+    if (crates)
+        *crates = crateCount;
+    if (goals)
+        *goals = goalCount;
+    return level;
+}
+
+std::string WritableTitle(const std::string& title)
+{
+    std::string text = Trim(OneLineTitle(title));
+    if (text.size() > MAX_COMMON_TITLE_LENGTH)
+        text = Trim(text.substr(0, MAX_COMMON_TITLE_LENGTH));
+    return text;
+}
+
+bool IsCommonMovesLine(const std::string& line) { return IsMovesLine(line); }
+
+bool ReadCommonKeyLine(const std::string& line, std::string* key, std::string* value)
+{
+    return ReadKeyLine(line, key, value);
 }

@@ -31,7 +31,8 @@ bool IsGameLevelFormat(const std::string& text);
 // any case; what follows the word, such as "/Moves" or " (12 moves, 3 pushes)", is a label) and
 // the lines of moves after it, or after a colon on that line; the section ends at the first line
 // that is not moves. Moves are LURD letters (core/Lurd.h) and blanks, with run lengths: "3r" is
-// "rrr", "2(lU)" is "lUlU"; a line of moves holds a letter (a number alone is a title). *solutions (may be null) receives every section, in file order.
+// "rrr", "2(lU)" is "lUlU"; a line of moves holds a letter (a number alone is a title). *solutions
+// (may be null) receives every section, in file order.
 struct CCommonSolution {
     int m_nLine = 0;        // of the "Solution" line, from 1
     int m_nOrdinal = 0;     // the board it follows, among the file's boards from 0
@@ -47,3 +48,29 @@ const size_t MAX_COMMON_SOLUTION_MOVES = 1u << 22;
 CLevelList* ReadCommonLevels(const std::string& text, CLevelReadObserver* observer,
                              std::string* setTitle,
                              std::vector<CCommonSolution>* solutions = nullptr);
+
+// Writing levels in the common format.
+
+// The rows of a level in the common format's letters, as CellLetter (core/Cells.h) gives them, the
+// keeper's square "@" or "+"; trailing blanks removed.
+std::vector<std::string> LevelBoardRows(const CLevel& level);
+
+// A title as it can stand on one line: control bytes written as blanks.
+std::string OneLineTitle(const std::string& title);
+
+// Titles longer than any screen can show are cut when read.
+const size_t MAX_COMMON_TITLE_LENGTH = 200;
+// A title as a "Title:" line gives it back: one line, blanks trimmed at both ends, at most
+// MAX_COMMON_TITLE_LENGTH bytes.
+std::string WritableTitle(const std::string& title);
+
+// The level that the common reader makes of one board's rows (outside cells made walls), whatever
+// its keeper, crates and goals; null when it does not fit the board. *keepers, *crates and *goals
+// (each may be null) receive the counts.
+CLevel* MakeCommonLevel(const std::vector<std::string>& rows, const std::string& title,
+                        int* keepers, int* crates, int* goals);
+
+// The pieces of the reader that a writer of the text in place needs: a "Key: value" line (*key
+// in lower case, *value trimmed) and a line of moves of a "Solution" section.
+bool ReadCommonKeyLine(const std::string& line, std::string* key, std::string* value);
+bool IsCommonMovesLine(const std::string& line);

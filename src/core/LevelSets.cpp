@@ -15,11 +15,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace {
-
-// The whole of a regular file within the level reader's cap; false, with errno and *why, for
-// anything else (see OpenInputFile) or when it cannot be read.
-bool ReadWholeFile(const char* path, std::string* text, std::string* why)
+bool ReadLevelFileText(const char* path, std::string* text, std::string* why)
 {
     FILE* file = OpenInputFile(path, MAX_LEVEL_FILE_BYTES, why);
     if (!file)
@@ -45,6 +41,8 @@ bool ReadWholeFile(const char* path, std::string* text, std::string* why)
     }
     return !failed;
 }
+
+namespace {
 
 std::string BaseName(const std::string& path)
 {
@@ -72,7 +70,7 @@ CLevelList* ReadAnyLevelFile(const char* path, CLevelReadObserver* observer, std
     std::string text, why;
     if (!path)
         return nullptr;
-    if (!ReadWholeFile(path, &text, &why)) {
+    if (!ReadLevelFileText(path, &text, &why)) {
         // A file of another set is named by the player: whatever keeps it from being read, even
         // its absence, is said.
         if (observer)

@@ -19,6 +19,10 @@ const char* const DEFAULT_RECORD_KEY = "Haulix1.00-LevelsCompleted";
 // receives the file's own title, or "" when it has none.
 CLevelList* ReadAnyLevelFile(const char* path, CLevelReadObserver* observer, std::string* title);
 
+// The whole of the level file at path: a regular file within MAX_LEVEL_FILE_BYTES. False, with
+// errno and *why (a short reason), for anything else (base/InputFile.h) or when it cannot be read.
+bool ReadLevelFileText(const char* path, std::string* text, std::string* why);
+
 // The record key of the set read from path: "Haulix1.00-Levels-" and the file's name, with every
 // byte other than a letter, digit, ".", "-" or "_" written as "_" and, when any was, a hash of the
 // name added, so that no two names share a key and a key never holds "=" or a line end. A renamed

@@ -101,3 +101,12 @@ std::string RecordRewrite(const char* text, int level, int moves)
         AppendPair(&out, entry.first, entry.second);
     return out;
 }
+
+std::string RecordRemove(const char* text, int level)
+{
+    std::string out;
+    for (const RecordPair& pair : ParseRecord(text))
+        if (pair.m_nLevel != level)
+            AppendPair(&out, pair.m_nLevel, pair.m_nMoves);
+    return out;
+}

@@ -30,3 +30,6 @@ std::string RecordAppend(const char* text, int level, int moves);
 // A better solution: every recorded level once, in ascending order, with its first count, and
 // moves as the count of level. Levels of any index are kept.
 std::string RecordRewrite(const char* text, int level, int moves);
+
+// The pairs of text, in their order, but those of level.
+std::string RecordRemove(const char* text, int level);

@@ -509,9 +509,14 @@ void CBoardView::DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, 
     char text[128];
     if (game.Levels().List()) {
         // Numbered as the file counts its levels: one left out renumbers none of the others.
-        snprintf(text, sizeof text, "Level: %d/%d  Moves: %d  Pushes: %d",
-                 game.Levels().GetLevelNumber(game.GetLevel()), game.Levels().GetFileLevelCount(),
-                 game.Session().Moves(), game.Session().Pushes());
+        if (game.IsTestPlaying())
+            snprintf(text, sizeof text, "Test play  Moves: %d  Pushes: %d",
+                     game.Session().Moves(), game.Session().Pushes());
+        else
+            snprintf(text, sizeof text, "Level: %d/%d  Moves: %d  Pushes: %d",
+                     game.Levels().GetLevelNumber(game.GetLevel()),
+                     game.Levels().GetFileLevelCount(), game.Session().Moves(),
+                     game.Session().Pushes());
         const int levelX = x + w - TextWidth(text) - 8;
         Text(surface, levelX, y + h - fh - 4, text);
         if (!game.GetNote().empty()) {
@@ -520,6 +525,10 @@ void CBoardView::DrawOverlays(const CHaulix& game, SDL_Surface* surface, int x, 
         } else if (const char* helpText = game.GetHelpStatus()) {
             // The help's word stands where the record and the title stand.
             Text(surface, x + 8, y + h - fh - 4, helpText);
+        } else if (game.IsTestPlaying()) {
+            // The title's place says how to go back.
+            Text(surface, x + 8, y + h - fh - 4,
+                 CutText(TEST_PLAY_TEXT, (levelX - 16 - x - 8) / 8).c_str());
         } else {
             int titleLeft = x + 8;
             if (game.GetBestMoves() != -1) {

@@ -25,6 +25,8 @@ const int FOLLOW_MARGIN = 3;
 // The status bar along the bottom: the bold font's 13 pixels and 10 around them.
 const int STATUS_BAR_HEIGHT = 23;
 const float PUSH_POSE_SECONDS = 0.25f;
+// The status line's word during a test play of the level being edited.
+const char* const TEST_PLAY_TEXT = "Test play: Esc or E back to the editor";
 // The colour of a goal's ring in the theme, shown around the keeper when he stands on a goal.
 const Uint8 GOAL_MARK_RGB[3] = {40, 178, 162};
 

@@ -10,7 +10,6 @@
 #include "solver/BoardPuzzle.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -19,13 +18,6 @@ namespace {
 bool SameBoard(const BoardCells a, const BoardCells b)
 {
     return memcmp(a, b, sizeof(BoardCells)) == 0;
-}
-
-double NowMilliseconds()
-{
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 }  // namespace
@@ -211,41 +203,17 @@ bool CGameHelp::Ask(const CGameSession& session)
         return false;
     }
     // A level of another size may take far more or less work a millisecond.
-    m_fWorkPerMillisecond = HINT_FIRST_WORK_PER_MILLISECOND;
+    m_fWorkPerMillisecond = SLICE_FIRST_WORK_PER_MILLISECOND;
     KeepPlanPosition(session);
     m_eHint = HINT_THINKING;
     LogPrintf("Hint: searching");
     return false;
 }
 
-// Steps of the search until the slice is used. Each step is given the work that the last steps did
-// in the time it should take (a sixteenth of the slice, or what is left of it): every step of the
-// solver, the set-up's pieces too, is bounded by its work, so the frame ends near the slice's
-// end. The rate drops at once when a step goes slower, and climbs back by quarters, never above
-// what the slowest kinds of the solver's work do: a step of cheap work (a key copied, a table
-// cleared) must not lead to one of dear work (floods) ten times as long.
+// Steps of the search until the frame's slice is used.
 bool CGameHelp::RunSlice(double start)
 {
-    for (;;) {
-        const double before = NowMilliseconds();
-        const double left = HINT_SLICE_MILLISECONDS - (before - start);
-        if (left < HINT_SLICE_MILLISECONDS / 32)
-            return false;
-        const double aim = std::min(left, HINT_SLICE_MILLISECONDS / 16);
-        const uint64_t work = std::max<uint64_t>(1, uint64_t(m_fWorkPerMillisecond * aim));
-        const bool done = m_pSolver->Step(UINT64_MAX / 2, work);
-        const double took = NowMilliseconds() - before;
-        if (done)
-            return true;
-        if (took > 0.01) {
-            const double rate = double(m_pSolver->StepWork()) / took;
-            m_fWorkPerMillisecond =
-                rate < m_fWorkPerMillisecond ? rate : (3 * m_fWorkPerMillisecond + rate) / 4;
-            m_fWorkPerMillisecond =
-                std::max(HINT_MIN_WORK_PER_MILLISECOND,
-                         std::min(HINT_MAX_WORK_PER_MILLISECOND, m_fWorkPerMillisecond));
-        }
-    }
+    return RunSolverSlice(m_pSolver.get(), start, HINT_SLICE_MILLISECONDS, &m_fWorkPerMillisecond);
 }
 
 void CGameHelp::Finish(const CGameSession& session)

@@ -6,6 +6,7 @@
 #pragma once
 #include "core/Board.h"
 #include "haulix/PathStep.h"
+#include "haulix/SolverSlice.h"
 #include "solver/DeadPositions.h"
 #include "solver/Solver.h"
 
@@ -35,11 +36,6 @@ const double HINT_SLICE_MILLISECONDS = 4.0;
 const double HINT_LOOK_MILLISECONDS = 1.5;
 // Memory of a search over given back in a frame, in bytes (about a millisecond's work).
 const std::size_t HINT_RELEASE_BYTES = std::size_t(4) << 20;
-// The solver's work a millisecond (see CSolver::Step) that a search's first step is given, and the
-// least and the most that any is: on this machine a millisecond of floods is some 100,000 units.
-const double HINT_FIRST_WORK_PER_MILLISECOND = 16384;
-const double HINT_MIN_WORK_PER_MILLISECOND = 1024;
-const double HINT_MAX_WORK_PER_MILLISECOND = 262144;
 
 class CGameHelp {
 public:
@@ -107,7 +103,7 @@ private:
     std::unique_ptr<CSolver> m_pSolver;               // owned; set while thinking
     std::vector<std::unique_ptr<CSolver>> m_Retired;  // owned; giving their memory back
     // The solver's work a millisecond, as its last steps went.
-    double m_fWorkPerMillisecond = HINT_FIRST_WORK_PER_MILLISECOND;
+    double m_fWorkPerMillisecond = SLICE_FIRST_WORK_PER_MILLISECOND;
     // A solution (LURD) from the planned position, kept so that following hints needs one search.
     std::string m_Plan;
     BoardCells m_PlanBoard;

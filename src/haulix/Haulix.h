@@ -13,6 +13,8 @@
 //                     the note that a set is solved
 //   HaulixProgress.cpp the player's progress: saving and resuming games, the level last played,
 //                     solutions, R as a step of the history, snapshots and the replay
+//   HaulixEditor.cpp  the level editor over the game (LevelEditorScreen.h) and the test play of
+//                     the level it edits
 #pragma once
 #include "core/GameSession.h"
 #include "haulix/BoardView.h"
@@ -23,9 +25,12 @@
 #include "haulix/PlayerProgress.h"
 #include "toolkit/Item.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CLevel;
+class CLevelEditorScreen;
 class CLevelList;
 class CLevelManager;
 class CTileSet;
@@ -145,6 +150,29 @@ public:
     // the left button is released, so that a click on it does not walk the keeper).
     bool UpdateLevelChoice();
 
+    // The level editor (HaulixEditor.cpp), an item over the whole game, which stands still under
+    // it. E opens it as it was left, or on the level in play when it holds no unsaved work; the
+    // chooser opens it on a new level or on a level of a set. Opening and closing take effect at
+    // the next OnUpdate (an item cannot come or go while a walk visits the children); a closed
+    // editor is kept, with its history, for the next E.
+    void OpenEditor();
+    void NewLevelInEditor();
+    // set, index: a level of the catalogue (read from its file unless it is the current set's).
+    void EditLevel(int set, int index);
+    void CloseEditor();
+    bool IsEditorShown() const;  // open, and not hidden by a test play
+    CLevelEditorScreen* Editor() const { return m_pEditor; }  // null before the first opening
+    // Test play of the level being edited: the session plays level apart from the level sets
+    // (nothing of it is recorded or saved), the editor hidden; the game's own level and game wait
+    // and come back at the end, and the editor shows again. replay, when not empty, is a solution
+    // played from the start at the replay's pace.
+    void BeginTestPlay(const CLevel& level, const std::string& replay = "");
+    // The editor saved a level into the file at path, as its level index: its set (added to the
+    // catalogue when new) is opened again from the file and the level started, under the editor.
+    void AfterLevelSaved(const std::string& path, int index);
+    void EndTestPlay();
+    bool IsTestPlaying() const { return m_pTestStash != nullptr; }
+
     // Help.
     void UpdateHelp() { m_Help.Update(m_Session); }  // the frame's help work
     bool RefreshDeadCrates() { return m_Help.Refresh(m_Session); }
@@ -199,7 +227,13 @@ private:
     // The view keeps the keeper, or a crate being dragged, in sight after the frame's work.
     void FollowKeeper(float seconds);
     void CentreOnKeeper();
-    bool IsLevelOn() const { return GetLevelCount() > 0 && m_nLevel >= 0; }
+    bool IsLevelOn() const { return (GetLevelCount() > 0 && m_nLevel >= 0) || IsTestPlaying(); }
+    // The editor's frame work, from OnUpdate: shows or hides it as asked. True while the game
+    // stands still under it.
+    bool UpdateEditor();
+    // The keys of a test play that are not the game's; true when the key was spent.
+    bool TestPlayKey(SDLKey key);
+    void ReleaseEditor();
     // The open chooser centred over the board, its lists as long as the item's height allows.
     void PlaceChooser();
 
@@ -227,4 +261,11 @@ private:
     std::vector<CLevelId> m_LevelIds;  // the identities of the level list's levels, in its order
     std::string m_LastSetPath;  // the level last played, as the store held it at opening
     int m_nLastIndex = -1;  // -1 when the store held none, and once the start-up has used it
+    // The editor: one of m_Children while shown; owned by the game itself while hidden (closed, or
+    // during a test play). Null before the first opening.
+    CLevelEditorScreen* m_pEditor = nullptr;
+    bool m_bEditorAttached = false;  // m_pEditor is among m_Children
+    bool m_bEditorWanted = false;    // the editor is open (shown unless a test play hides it)
+    // The game's session while a test play uses m_Session; null otherwise.
+    std::unique_ptr<CGameSession> m_pTestStash;
 };

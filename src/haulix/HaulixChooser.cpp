@@ -29,7 +29,7 @@ const int HEADING_HEIGHT = 18;
 const int SET_LIST_WIDTH = 208;
 const int BUTTON_WIDTH = 80;
 const int BUTTON_HEIGHT = 24;
-const char* const HINTS[] = {"Enter, or click twice: play", "Tab: sets/levels  L, Esc: close"};
+const char* const HINTS[] = {"Enter: play  E: edit  N: new", "Tab: sets/levels  Esc: close"};
 
 CmzFont* BoldFont() { return g_pDesktop ? g_pDesktop->m_pBoldFont : nullptr; }
 
@@ -127,6 +127,10 @@ void CHaulixChooser::Layout(int rows)
     m_pClose->SetRect(CHOOSER_WIDTH - GAP - BUTTON_WIDTH, buttonY, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_pPlay->SetRect(CHOOSER_WIDTH - 2 * (GAP + BUTTON_WIDTH), buttonY, BUTTON_WIDTH,
                      BUTTON_HEIGHT);
+    m_pEdit->SetRect(CHOOSER_WIDTH - 3 * (GAP + BUTTON_WIDTH), buttonY, BUTTON_WIDTH,
+                     BUTTON_HEIGHT);
+    m_pNew->SetRect(CHOOSER_WIDTH - 4 * (GAP + BUTTON_WIDTH), buttonY, BUTTON_WIDTH,
+                    BUTTON_HEIGHT);
     for (CmzList* list : {m_pSets, m_pLevels}) {
         list->ScrollTo(list->m_nTop);
         if (list->m_nSelected >= 0)
@@ -136,22 +140,28 @@ void CHaulixChooser::Layout(int rows)
 
 CHaulixChooser::CHaulixChooser(CHaulix* game, int rows)
     : m_pGame(game), m_pSets(new CmzList), m_pLevels(new CmzList), m_pPlay(new CmzButton),
-      m_pClose(new CmzButton), m_nShownSet(-1)
+      m_pEdit(new CmzButton), m_pNew(new CmzButton), m_pClose(new CmzButton), m_nShownSet(-1)
 {
     SetRect(0, 0, CHOOSER_WIDTH, CHOOSER_HEIGHT);
     Layout(rows);
     m_pLevels->m_bMarks = true;
     m_pPlay->SetCaptions("Play", "Play", "Play");
+    m_pEdit->SetCaptions("Edit", "Edit", "Edit");
+    m_pNew->SetCaptions("New", "New", "New");
     m_pClose->SetCaptions("Close", "Close", "Close");
     AddChild(m_pSets);
     AddChild(m_pLevels);
     AddChild(m_pPlay);
+    AddChild(m_pEdit);
+    AddChild(m_pNew);
     AddChild(m_pClose);
 
     m_pSets->m_OnSelect = [this](int set) { ShowSet(set); };
     m_pSets->m_OnActivate = [this](int) { SetFocus(m_pLevels); };
     m_pLevels->m_OnActivate = [this](int row) { PlayRow(row); };
     m_pPlay->m_OnClick = [this]() { PlaySelected(); };
+    m_pEdit->m_OnClick = [this]() { EditSelected(); };
+    m_pNew->m_OnClick = [this]() { NewLevel(); };
     m_pClose->m_OnClick = [this]() { m_pGame->CloseChooser(); };
 
     const CLevelCatalogue& levels = m_pGame->Levels();
@@ -193,6 +203,8 @@ bool CHaulixChooser::OnEvent(SDL_Event* event, int modifiers)
             return false;
         SetFocus(m_pFocus == m_pSets ? m_pLevels : m_pSets);
         return true;
+    case SDLK_e: EditSelected(); return true;
+    case SDLK_n: NewLevel(); return true;
     case SDLK_LEFT: SetFocus(m_pSets); return true;
     case SDLK_RIGHT: SetFocus(m_pLevels); return true;
     default: return false;
@@ -206,7 +218,7 @@ void CHaulixChooser::OnDraw(SDL_Surface* surface, int x, int y)
     Text(surface, x + m_pSets->m_nX, y + GAP, CutText("Sets", m_pSets->m_nWidth / cell));
     Text(surface, x + m_pLevels->m_nX, y + GAP,
          CutText("Levels of " + m_SetName, m_pLevels->m_nWidth / cell));
-    const int hintColumns = (m_pPlay->m_nX - GAP - GAP) / cell;
+    const int hintColumns = (m_pNew->m_nX - GAP - GAP) / cell;
     for (int line = 0; line < 2; ++line)
         Text(surface, x + GAP, y + m_pPlay->m_nY - 2 + line * 14,
              CutText(HINTS[line], hintColumns));
@@ -301,6 +313,21 @@ void CHaulixChooser::PlayRow(int row)
 }
 
 void CHaulixChooser::PlaySelected() { PlayRow(m_pLevels->m_nSelected); }
+
+void CHaulixChooser::NewLevel()
+{
+    m_pGame->NewLevelInEditor();
+    m_pGame->CloseChooser();
+}
+
+void CHaulixChooser::EditSelected()
+{
+    const int row = m_pLevels->m_nSelected;
+    if (row < 0 || row >= static_cast<int>(m_RowLevels.size()) || m_RowLevels[row] < 0)
+        return;
+    m_pGame->EditLevel(m_nShownSet, m_RowLevels[row]);
+    m_pGame->CloseChooser();
+}
 
 // ---- CHaulix: opening, closing and playing from the chooser ----
 

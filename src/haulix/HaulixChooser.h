@@ -1,6 +1,7 @@
 // CHaulixChooser: the level chooser's content, shown in a CmzWindow over the board. A menu of two
 // lists, the level sets (name, levels solved of all) and the levels of the set chosen among them
-// (number, title, a box filled when solved, the best move count), with a Play and a Close button.
+// (number, title, a box filled when solved, the best move count), with Play, Edit (the level
+// chosen, in the level editor), New (a new level in the editor) and Close buttons.
 #pragma once
 #include "toolkit/Widgets.h"
 
@@ -26,7 +27,8 @@ public:
     explicit CHaulixChooser(CHaulix* game, int rows = CHOOSER_LIST_ROWS);
     // Nothing reaches the chooser once it is closing.
     bool DispatchEvent(SDL_Event* event, int modifiers) override;
-    // What the focused list left: Esc and L close, Tab, Left and Right move the focus.
+    // What the focused list left: Esc and L close, Tab, Left and Right move the focus, E edits
+    // the selected level and N makes a new one in the editor.
     bool OnEvent(SDL_Event* event, int modifiers) override;
     void OnDraw(SDL_Surface* surface, int x, int y) override;
     // Lays the content out with lists of rows rows (at least CHOOSER_MIN_LIST_ROWS), keeping
@@ -37,6 +39,9 @@ public:
     // selects the current level, or else the first unsolved one.
     void ShowSet(int set);
     void PlaySelected();
+    // The selected level in the editor; a greyed row does nothing.
+    void EditSelected();
+    void NewLevel();
     // The sets' rows again, with the counts as they stand now; rows and selection stay.
     void RefreshSetRows();
     // Plays the level of a row of m_pLevels; a greyed row (a level left out of its file) does
@@ -47,6 +52,8 @@ public:
     CmzList* m_pSets;       // a child
     CmzList* m_pLevels;     // a child
     CmzButton* m_pPlay;     // a child
+    CmzButton* m_pEdit;     // a child
+    CmzButton* m_pNew;      // a child
     CmzButton* m_pClose;    // a child
     int m_nShownSet;        // the set whose levels m_pLevels holds; -1 before the first
     std::string m_SetName;  // its name

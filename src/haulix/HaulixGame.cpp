@@ -51,6 +51,8 @@ bool CHaulix::OnCreate()
 bool CHaulix::Destroy()
 {
     LogPrintf("CHaulix::Destroy()");
+    EndTestPlay();  // the game's own level is the one to save
+    ReleaseEditor();
     SaveProgress();
     m_Progress.Close();
     m_Levels.Release();
@@ -67,6 +69,7 @@ bool CHaulix::IsWalkable(unsigned char code) { return IsWalkableCell(code); }
 int CHaulix::StartLevel(int n)
 {
     ASSERT(n >= 0 && n < GetLevelCount());
+    EndTestPlay();
     StopReplay();
     m_Progress.SaveGame(m_Session);  // the level left
     m_nBestMoves = m_nRecordedMoves = GetRecordedMoves(n);
@@ -95,6 +98,8 @@ bool CHaulix::OnUpdate(float seconds)
             StartLevel(GetNextLevel());
     }
     if (UpdateLevelChoice())
+        return true;
+    if (UpdateEditor())
         return true;
 
     // While the about screen is shown, walking and the timers stand still.
@@ -206,6 +211,8 @@ void CHaulix::AfterMove(EMoveResult result)
     if (IsSolved()) {
         m_bAdvanceLevel = false;
         m_Session.SetClosed(false);
+        if (IsTestPlaying())
+            return;  // a level being edited has no record
         RecordCompletion(m_nLevel);
         if (result == MOVE_PUSH)
             NoteSolution();
@@ -256,6 +263,10 @@ void CHaulix::SkipLevel()
 
 void CHaulix::AdvanceLevel()
 {
+    if (IsTestPlaying() && IsLevelFinished()) {
+        EndTestPlay();  // a test play goes on in the editor
+        return;
+    }
     if (GetLevelCount() <= 0 || !IsLevelFinished() || m_bAdvanceLevel)
         return;
     m_Session.SetClosed(true);
@@ -368,7 +379,7 @@ int CHaulix::GetNextLevel()
 
 void CHaulix::Hint()
 {
-    if (GetLevelCount() <= 0 || m_nLevel < 0 || IsLevelFinished() || m_Pointer.IsWalking())
+    if (!IsLevelOn() || IsLevelFinished() || m_Pointer.IsWalking())
         return;
     if (m_Help.Ask(m_Session)) {
         MakeHintPush();

@@ -2,6 +2,7 @@
 // actions here; the rules never see an SDL event.
 #include "haulix/Haulix.h"
 
+#include "haulix/LevelEditorScreen.h"
 #include "toolkit/Picture.h"
 #include "base/DataRoot.h"
 #include "base/Settings.h"
@@ -16,7 +17,10 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
     if (!event || event->type != SDL_KEYDOWN)
         return false;
     const SDLKey key = event->key.keysym.sym;
-    // The chooser, a child, has had the keys it takes; the rest do not reach the board.
+    // The chooser and the editor, children, have had the keys they take; the rest do not reach
+    // the board. An editor asked for in this frame is not a child yet: its keys go to it here.
+    if (IsEditorShown())
+        return m_pEditor && !m_bEditorAttached && m_pEditor->DispatchEvent(event, modifiers);
     if (IsChooserOpen())
         return false;
 
@@ -31,6 +35,8 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
     // Any key stops a hint search; H and Esc then do nothing more (Esc does not quit the game
     // while the status line says any key cancels), the others act as well.
     if (CancelHint() && (key == SDLK_h || key == SDLK_ESCAPE))
+        return true;
+    if (IsTestPlaying() && TestPlayKey(key))
         return true;
     if (ReplayKey(key))
         return true;
@@ -81,6 +87,7 @@ bool CHaulix::OnEvent(SDL_Event* event, int modifiers)
         return true;
     case SDLK_a: ShowAbout(true); return true;
     case SDLK_l: OpenChooser(); return true;
+    case SDLK_e: OpenEditor(); return true;
     case SDLK_PLUS:
     case SDLK_EQUALS:  // the key of "+" without Shift
     case SDLK_KP_PLUS: ZoomAtKeeper(1); return true;
@@ -99,7 +106,7 @@ bool CHaulix::OnMouseDown(int button)
 {
     CancelHint();
     StopReplay();
-    if (IsChooserOpen())
+    if (IsChooserOpen() || IsEditorShown())
         return true;
     if ((button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) &&
         (SDL_GetModState() & KMOD_CTRL) && !m_View.IsAboutShown()) {
@@ -140,4 +147,9 @@ bool CHaulix::OnMouseMove(int x, int y, int dx, int dy)
     return true;
 }
 
-void CHaulix::OnDraw(SDL_Surface* surface, int x, int y) { m_View.Draw(*this, surface, x, y); }
+// The editor, a child, covers the whole item while it is shown.
+void CHaulix::OnDraw(SDL_Surface* surface, int x, int y)
+{
+    if (!(IsEditorShown() && m_bEditorAttached))
+        m_View.Draw(*this, surface, x, y);
+}

@@ -129,7 +129,8 @@ void CHaulix::SaveProgress()
 {
     if (!m_Progress.IsOpen())
         return;
-    m_Progress.SaveGame(m_Session);
+    // During a test play the game's own game waits aside, and it is the one saved.
+    m_Progress.SaveGame(IsTestPlaying() ? *m_pTestStash : m_Session);
     if (m_nLevel < 0 || m_nLevel >= GetLevelCount())
         return;
     // A level solved, or skipped with M, is done with: the next start opens the one after it.
@@ -141,7 +142,8 @@ void CHaulix::SaveProgress()
 
 void CHaulix::UpdateProgress(float seconds)
 {
-    m_Progress.Update(seconds, m_Session);
+    if (!IsTestPlaying())  // the session holds the level being edited, not the game's
+        m_Progress.Update(seconds, m_Session);
     std::string message = m_Progress.TakeMessage();
     if (!message.empty())
         m_Note = message;
@@ -183,7 +185,7 @@ void CHaulix::NoteSolution()
 
 void CHaulix::RestartLevel()
 {
-    if (GetLevelCount() <= 0 || m_nLevel < 0 || m_bAdvanceLevel)
+    if (!IsLevelOn() || m_bAdvanceLevel)
         return;
     StopReplay();
     m_Session.RestartStep();

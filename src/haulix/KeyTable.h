@@ -33,6 +33,7 @@ const KeyTableRow KEY_TABLE[] = {
     {"A", "about screen", "A: About"},
     {"L", "level chooser: every level set and its levels, with what you solved",
      "L: Levels"},
+    {"E", "level editor: draw a level, test it, solve it and save it among your levels", "E: Edit level"},
     {"+ / - or Ctrl+wheel",
      "zoom in / out between the theme's tile sizes; a board larger than the window scrolls with the keeper",
      "+/-: Zoom\n(or Ctrl+Wheel)"},

@@ -377,6 +377,21 @@ void CLevelCatalogue::CountLevelSets()
     sets.resize(static_cast<size_t>(kept));
 }
 
+int CLevelCatalogue::NoteSavedFile(const std::string& path)
+{
+    if (!m_pLevelManager)
+        return -1;
+    const std::string real = RealPath(path);
+    for (size_t set = 0; set < m_pLevelManager->m_Sets.size(); ++set)
+        if (RealPath(m_pLevelManager->m_Sets[set].m_LevelFile) == real)
+            return static_cast<int>(set);
+    m_pLevelManager->AddLevelSet(FileName(path).c_str(), "-", "-", "-", "-", path.c_str(), "");
+    CLevelSetInfo& info = m_pLevelManager->m_Sets.back();
+    info.m_RecordKey = LevelSetRecordKey(path);
+    info.m_nLevelCount = -1;
+    return static_cast<int>(m_pLevelManager->m_Sets.size()) - 1;
+}
+
 bool CLevelCatalogue::OpenLevelSet(int set)
 {
     if (!m_pLevelManager || set < 0 || set >= static_cast<int>(m_pLevelManager->m_Sets.size()))

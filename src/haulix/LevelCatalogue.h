@@ -48,6 +48,9 @@ public:
     // Reads set's file (the shipped set with the design's reader, the others in either format) and
     // makes it the level list. False, with nothing changed, when the file holds no level now.
     bool OpenLevelSet(int set);
+    // A level file the editor wrote: its set, added to the catalogue when no set reads that file
+    // yet (by whatever name); -1 without a catalogue. Reads no file.
+    int NoteSavedFile(const std::string& path);
     // Reads set's file for its title and level count; false when it holds no level. *why (may
     // be null) receives why it could not be read at all, "" when it could.
     bool CountLevelSet(int set, std::string* why);

@@ -1,4 +1,4 @@
-// CmzWindow, CmzButton, CmzMenu and CmzList: the toolkit's ready-made items.
+// CmzWindow, CmzButton, CmzMenu, CmzList and CmzTextField: the toolkit's ready-made items.
 #include "toolkit/Widgets.h"
 
 #include <algorithm>
@@ -26,6 +26,10 @@ const int LIST_BOX = 8;
 const int LIST_SCROLL_BAR = 6;
 const int LIST_CELL = 8;
 const int WHEEL_ROWS = 3;
+
+// A text field's text 4 pixels in from its sides, 2 below its top, at 8 pixels a byte.
+const int FIELD_PADDING = 4;
+const int FIELD_CELL = 8;
 
 bool IsKey(const SDL_Event* event)
 {
@@ -334,4 +338,116 @@ std::string CutText(const std::string& text, int columns)
     if (columns <= 3)
         return text.substr(0, static_cast<size_t>(columns));
     return text.substr(0, static_cast<size_t>(columns - 3)) + "...";
+}
+
+CmzTextField::CmzTextField() : m_nCaret(0), m_nScroll(0), m_nMaxLength(200), m_nPointerX(0)
+{
+    m_nHeight = TEXT_FIELD_HEIGHT;
+    // Key events carry their character only with SDL's translation on; it stays on.
+    SDL_EnableUNICODE(1);
+}
+
+void CmzTextField::SetText(const std::string& text)
+{
+    m_Text = text.substr(0, static_cast<size_t>(std::max(0, m_nMaxLength)));
+    m_nCaret = static_cast<int>(m_Text.size());
+    m_nScroll = 0;
+}
+
+bool CmzTextField::HasFocus() const
+{
+    const CmzMenu* menu = dynamic_cast<const CmzMenu*>(m_pParent);
+    return !menu || menu->m_pFocus == this;
+}
+
+namespace {
+
+// The bytes that fit the field with room for the caret after the last.
+int FieldColumns(int width) { return std::max(1, (width - 2 * FIELD_PADDING - 1) / FIELD_CELL); }
+
+}  // namespace
+
+bool CmzTextField::OnEvent(SDL_Event* event, int modifiers)
+{
+    if (!event || event->type != SDL_KEYDOWN || !HasFocus())
+        return false;
+    const int length = static_cast<int>(m_Text.size());
+    const std::string before = m_Text;
+    switch (event->key.keysym.sym) {
+    case SDLK_LEFT: m_nCaret = std::max(0, m_nCaret - 1); break;
+    case SDLK_RIGHT: m_nCaret = std::min(length, m_nCaret + 1); break;
+    case SDLK_HOME: m_nCaret = 0; break;
+    case SDLK_END: m_nCaret = length; break;
+    case SDLK_BACKSPACE:
+        if (m_nCaret > 0)
+            m_Text.erase(static_cast<size_t>(--m_nCaret), 1);
+        break;
+    case SDLK_DELETE:
+        if (m_nCaret < length)
+            m_Text.erase(static_cast<size_t>(m_nCaret), 1);
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (modifiers & KMOD_ALT)
+            return false;
+        if (m_OnEnter)
+            m_OnEnter();
+        return true;
+    case SDLK_ESCAPE:
+        if (m_OnEscape)
+            m_OnEscape();
+        return true;
+    default: {
+        // Printable ASCII only: the font holds one glyph per byte, and a title is written as is.
+        const Uint16 unicode = event->key.keysym.unicode;
+        if (unicode < 32 || unicode > 126 || (modifiers & (KMOD_CTRL | KMOD_ALT)))
+            return false;
+        if (length < m_nMaxLength)
+            m_Text.insert(static_cast<size_t>(m_nCaret++), 1, static_cast<char>(unicode));
+        break;
+    }
+    }
+    const int columns = FieldColumns(m_nWidth);
+    m_nScroll = std::min(m_nScroll, m_nCaret);
+    m_nScroll = std::max(m_nScroll, m_nCaret - columns);
+    if (m_Text != before && m_OnChange)
+        m_OnChange();
+    return true;
+}
+
+void CmzTextField::OnDraw(SDL_Surface* surface, int x, int y)
+{
+    const bool focused = HasFocus();
+    FillBox(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, 16, 16, 32));
+    const Uint8 frame = focused ? 200 : 80;
+    DrawFrame(surface, x, y, m_nWidth, m_nHeight, SDL_MapRGB(surface->format, frame, frame, frame));
+    const int columns = FieldColumns(m_nWidth);
+    const std::string shown = m_Text.substr(
+        static_cast<size_t>(std::min<int>(m_nScroll, static_cast<int>(m_Text.size()))),
+        static_cast<size_t>(columns));
+    if (g_pDesktop && g_pDesktop->m_pBoldFont)
+        g_pDesktop->m_pBoldFont->DrawText(surface, x + FIELD_PADDING, y + 2, shown.c_str());
+    if (focused)
+        FillBox(surface, x + FIELD_PADDING + (m_nCaret - m_nScroll) * FIELD_CELL, y + 2, 1,
+                m_nHeight - 4, SDL_MapRGB(surface->format, 255, 255, 255));
+}
+
+void CmzTextField::OnMouseEnter(int x, int) { m_nPointerX = x; }
+
+bool CmzTextField::OnMouseMove(int x, int, int, int)
+{
+    m_nPointerX = x;
+    return true;
+}
+
+bool CmzTextField::OnMouseDown(int button)
+{
+    if (button != SDL_BUTTON_LEFT || !m_bMouseInside)
+        return true;
+    if (CmzMenu* menu = dynamic_cast<CmzMenu*>(m_pParent))
+        menu->SetFocus(this);
+    // The caret goes to the gap between bytes nearest the pointer.
+    const int gap = (m_nPointerX - FIELD_PADDING + FIELD_CELL / 2) / FIELD_CELL;
+    m_nCaret = std::max(0, std::min(static_cast<int>(m_Text.size()), m_nScroll + gap));
+    return true;
 }

@@ -1,5 +1,5 @@
 // Ready-made items: a draggable window, a three-state button, a menu container that keeps the
-// keyboard focus, and a scrolling list.
+// keyboard focus, a scrolling list and a one-line text field.
 #pragma once
 #include "toolkit/Item.h"
 
@@ -61,7 +61,7 @@ public:
 
 struct CmzListRow {
     std::string m_Text;
-    int m_nMark;            // -1 no box, 0 an empty box, 1 a filled box
+    int m_nMark;             // -1 no box, 0 an empty box, 1 a filled box
     bool m_bGreyed = false;  // shown dimmed: a row that is there to be read, not chosen
 };
 
@@ -102,3 +102,38 @@ public:
 };
 
 const int LIST_ROW_HEIGHT = 16;
+
+// A one-line text field in the bold font: a frame, the text and a caret. It takes keys while it
+// has the focus of its CmzMenu parent, or always when its parent is no menu: printable characters
+// (printable ASCII, from the key's unicode: the first field made turns SDL's translation on) are
+// put in at the caret up to m_nMaxLength bytes;
+// Backspace and Delete remove a character before or after it; Left, Right, Home and End move it.
+// Enter and Escape are told to the owner (m_OnEnter, m_OnEscape) and answered true; Enter with Alt
+// is left to the desktop. Other keys pass. The text scrolls to keep the caret in view. A click
+// puts the caret at the character under the pointer and takes the menu's focus.
+class CmzTextField : public CmzItem {
+public:
+    CmzTextField();
+    // The text cut to m_nMaxLength; the caret at its end; m_OnChange is not called.
+    void SetText(const std::string& text);
+    const std::string& GetText() const { return m_Text; }
+    int GetCaret() const { return m_nCaret; }
+    bool HasFocus() const;
+
+    bool OnEvent(SDL_Event* event, int modifiers) override;
+    void OnDraw(SDL_Surface* surface, int x, int y) override;
+    void OnMouseEnter(int x, int y) override;
+    bool OnMouseMove(int x, int y, int dx, int dy) override;
+    bool OnMouseDown(int button) override;
+
+    std::string m_Text;
+    int m_nCaret;      // 0 to the text's length: the caret stands before that byte
+    int m_nScroll;     // the first byte in view
+    int m_nMaxLength;  // bytes
+    int m_nPointerX;   // relative to the field, from the last pointer motion over it
+    std::function<void()> m_OnChange;  // after each change of the text; may be empty
+    std::function<void()> m_OnEnter;   // may be empty
+    std::function<void()> m_OnEscape;  // may be empty
+};
+
+const int TEXT_FIELD_HEIGHT = 17;

@@ -53,3 +53,11 @@ TEST(RecordText, AppendAndRewrite)
     EXPECT_EQ(RecordRewrite("200.3.95.300.2.55.", 2, 50), "2.50.95.300.200.3.");
     EXPECT_EQ(RecordRewrite("2.55.2.60.7.1.", 2, 50), "2.50.7.1.") << "one pair per level";
 }
+
+TEST(RecordText, Remove)
+{
+    EXPECT_EQ(RecordRemove("4.120.2.55.7.1.2.60.", 2), "4.120.7.1.") << "every pair of the level";
+    EXPECT_EQ(RecordRemove("4.120.", 3), "4.120.");
+    EXPECT_EQ(RecordRemove("5.40", 5), "") << "a damaged last pair is a pair";
+    EXPECT_EQ(RecordRemove(nullptr, 0), "");
+}

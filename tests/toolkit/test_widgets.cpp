@@ -1,4 +1,5 @@
-// The window, the button and the menu: fitting, dragging, states, outlines and captions.
+// The window, the button, the menu, the list and the text field: fitting, dragging, states,
+// outlines, captions, keys and the caret.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -532,3 +533,161 @@ TEST_F(WidgetTest, ButtonCallsOnClickForAPressAndReleaseOverIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A key press with its character, as SDL gives it with its translation on.
+bool Type(SDLKey sym, Uint16 unicode, CmzItem* item, int modifiers = 0)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = sym;
+    event.key.keysym.unicode = unicode;
+    return item->DispatchEvent(&event, modifiers);
+}
+
+void TypeText(const char* text, CmzItem* item)
+{
+    for (const char* c = text; *c; ++c)
+        Type(static_cast<SDLKey>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c),
+             static_cast<Uint16>(*c), item);
+}
+
+}  // namespace
+
+TEST_F(WidgetTest, TextFieldEditsAtTheCaret)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        std::vector<std::pair<SDLKey, Uint16>> keys;
+        const char* text;
+        int caret;
+    } cases[] = {
+        {"typing appends", "", {{SDLK_a, 'A'}, {SDLK_SPACE, ' '}, {SDLK_1, '!'}}, "A !", 3},
+        {"backspace takes the byte before the caret", "abc", {{SDLK_BACKSPACE, 8}}, "ab", 2},
+        {"backspace at the start does nothing",
+         "abc",
+         {{SDLK_HOME, 0}, {SDLK_BACKSPACE, 8}},
+         "abc",
+         0},
+        {"delete takes the byte after the caret",
+         "abc",
+         {{SDLK_HOME, 0}, {SDLK_DELETE, 127}},
+         "bc",
+         0},
+        {"delete at the end does nothing", "abc", {{SDLK_DELETE, 127}}, "abc", 3},
+        {"left and typing inserts", "ac", {{SDLK_LEFT, 0}, {SDLK_b, 'b'}}, "abc", 2},
+        {"left stops at the start", "a", {{SDLK_LEFT, 0}, {SDLK_LEFT, 0}}, "a", 0},
+        {"right stops at the end", "a", {{SDLK_HOME, 0}, {SDLK_RIGHT, 0}, {SDLK_RIGHT, 0}}, "a", 1},
+        {"end after home", "abc", {{SDLK_HOME, 0}, {SDLK_END, 0}}, "abc", 3},
+        {"the length limit stops typing",
+         "abcdefghi",
+         {{SDLK_j, 'j'}, {SDLK_k, 'k'}},
+         "abcdefghij",
+         10},
+        {"a control character or a byte beyond ASCII is not put in",
+         "a",
+         {{SDLK_TAB, 9}, {SDLK_WORLD_4, 0xe9}},
+         "a",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CmzTextField field;
+        field.SetRect(0, 0, 200, TEXT_FIELD_HEIGHT);
+        field.m_nMaxLength = 10;
+        field.SetText(c.start);
+        int changes = 0;
+        field.m_OnChange = [&changes]() { ++changes; };
+        for (const auto& key : c.keys)
+            Type(key.first, key.second, &field);
+        EXPECT_EQ(field.GetText(), c.text);
+        EXPECT_EQ(field.GetCaret(), c.caret);
+        EXPECT_EQ(changes > 0, std::string(c.text) != c.start);
+    }
+}
+
+TEST_F(WidgetTest, TextFieldTellsEnterAndEscapeAndLeavesOtherKeys)
+{
+    CmzMenu* menu = new CmzMenu;
+    menu->SetRect(0, 0, 400, 100);
+    CmzTextField* field = new CmzTextField;
+    field->SetRect(10, 10, 200, TEXT_FIELD_HEIGHT);
+    CmzList* list = new CmzList;
+    list->SetRect(10, 40, 200, 40);
+    list->SetRows({{"a", -1}, {"b", -1}});
+    menu->AddChild(field);
+    menu->AddChild(list);
+    g_pDesktop->AddChild(menu);
+    int enters = 0, escapes = 0;
+    field->m_OnEnter = [&enters]() { ++enters; };
+    field->m_OnEscape = [&escapes]() { ++escapes; };
+
+    menu->SetFocus(list);
+    EXPECT_TRUE(Type(SDLK_DOWN, 0, g_pDesktop));
+    EXPECT_FALSE(Type(SDLK_x, 'x', g_pDesktop)) << "the field without the focus takes no key";
+    EXPECT_EQ(field->GetText(), "");
+
+    menu->SetFocus(field);
+    TypeText("Hi", g_pDesktop);
+    EXPECT_EQ(field->GetText(), "Hi");
+    EXPECT_TRUE(Type(SDLK_RETURN, 13, g_pDesktop));
+    EXPECT_TRUE(Type(SDLK_KP_ENTER, 13, g_pDesktop));
+    EXPECT_FALSE(Type(SDLK_RETURN, 13, menu, KMOD_LALT)) << "Alt+Enter is left to the desktop";
+    EXPECT_TRUE(Type(SDLK_ESCAPE, 27, g_pDesktop));
+    EXPECT_EQ(enters, 2);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_FALSE(Type(SDLK_F1, 0, g_pDesktop));
+    EXPECT_FALSE(Type(SDLK_s, 19, g_pDesktop, KMOD_LCTRL)) << "Ctrl+S is a command, not a letter";
+    EXPECT_EQ(list->m_nSelected, 1) << "the list saw no key while the field had the focus";
+    EXPECT_EQ(field->GetText(), "Hi");
+}
+
+TEST_F(WidgetTest, TextFieldScrollsToKeepTheCaretInViewAndDrawsIt)
+{
+    CmzTextField* field = new CmzTextField;
+    field->SetRect(100, 100, 2 * 4 + 5 * 8 + 1, TEXT_FIELD_HEIGHT);  // five bytes in view
+    g_pDesktop->AddChild(field);
+    TypeText("ABCDEFG", field);
+    EXPECT_EQ(field->m_nScroll, 2);
+    field->DrawTree(m_pScreen, 0, 0);
+    const int text = 100 + 4;
+    EXPECT_EQ(Pixel(text, 102), Cell('C', BOLD_FONT_TINT)) << "the text scrolled by two";
+    EXPECT_EQ(Pixel(text + 4 * 8, 102), Cell('G', BOLD_FONT_TINT));
+    EXPECT_EQ(Pixel(text + 5 * 8, 104), Rgb(255, 255, 255)) << "the caret after the last byte";
+    EXPECT_EQ(Pixel(100, 100), Grey(200)) << "the frame of a field with the focus";
+
+    Type(SDLK_HOME, 0, field);
+    EXPECT_EQ(field->m_nScroll, 0);
+    field->DrawTree(m_pScreen, 0, 0);
+    EXPECT_EQ(Pixel(text + 1, 102), Cell('A', BOLD_FONT_TINT));
+    EXPECT_EQ(Pixel(text, 104), Rgb(255, 255, 255)) << "the caret before the first byte";
+}
+
+TEST_F(WidgetTest, TextFieldClickPlacesTheCaretAndTakesTheFocus)
+{
+    CmzMenu* menu = new CmzMenu;
+    menu->SetRect(0, 0, 400, 100);
+    CmzTextField* field = new CmzTextField;
+    field->SetRect(10, 10, 200, TEXT_FIELD_HEIGHT);
+    field->SetText("abcdef");
+    CmzList* list = new CmzList;
+    list->SetRect(10, 40, 200, 40);
+    menu->AddChild(field);
+    menu->AddChild(list);
+    menu->SetFocus(list);
+    g_pDesktop->AddChild(menu);
+    EXPECT_FALSE(field->HasFocus());
+    MoveTo(10 + 4 + 2 * 8 + 3, 15);  // within the third byte, nearer its left edge
+    Press();
+    Release();
+    EXPECT_TRUE(field->HasFocus());
+    EXPECT_EQ(field->GetCaret(), 2);
+    MoveTo(10 + 4 + 2 * 8 + 5, 15);
+    Press();
+    EXPECT_EQ(field->GetCaret(), 3);
+    MoveTo(150, 15);
+    Press();
+    EXPECT_EQ(field->GetCaret(), 6) << "past the text: its end";
+}

@@ -1,7 +1,6 @@
 // Common-format collections to level files, through the game's own common-format reader.
 #include "Import.h"
 
-#include "core/Cells.h"
 #include "core/CommonLevels.h"
 
 #include <memory>
@@ -51,25 +50,9 @@ void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels
         ImportedLevel imported;
         imported.m_nLine = i < collector.m_KeptLines.size() ? collector.m_KeptLines[i] : 0;
         imported.m_Title = level.m_Title;
-        imported.m_Rows = LevelRows(level);
+        imported.m_Rows = LevelBoardRows(level);
         levels->push_back(imported);
     }
-}
-
-std::vector<std::string> LevelRows(const CLevel& level)
-{
-    std::vector<std::string> rows;
-    for (size_t y = 0; y < level.m_Rows.size(); ++y) {
-        std::string row;
-        for (size_t x = 0; level.m_Rows[y][x]; ++x) {
-            const bool start = int(x) == level.m_nStartX && int(y) == level.m_nStartY;
-            row += CellLetter(static_cast<unsigned char>(level.m_Rows[y][x]), start);
-        }
-        while (!row.empty() && row.back() == ' ')
-            row.pop_back();
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 std::string LevelFileText(const std::vector<ImportedLevel>& levels, int firstNumber)
@@ -87,15 +70,6 @@ std::string LevelFileText(const std::vector<ImportedLevel>& levels, int firstNum
         text += "~\n";
     }
     return text;
-}
-
-std::string OneLineTitle(const std::string& title)
-{
-    std::string line = title;
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = ' ';
-    return line;
 }
 
 int CountLevelBlocks(const std::string& text)

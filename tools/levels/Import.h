@@ -27,12 +27,6 @@ struct ImportSkip {
 void ParseCollection(const std::string& text, std::vector<ImportedLevel>* levels,
                      std::vector<ImportSkip>* skipped);
 
-// The rows of a level as read, in the game's characters, trailing blanks removed.
-std::vector<std::string> LevelRows(const CLevel& level);
-
-// A title as it can stand on one line of a level file: control characters written as blanks.
-std::string OneLineTitle(const std::string& title);
-
 // The text of levels as a level file: "<number> <title>" (numbers from firstNumber), the rows and
 // a "~" line, every line ended by a line feed.
 std::string LevelFileText(const std::vector<ImportedLevel>& levels, int firstNumber);

@@ -122,7 +122,7 @@ bool BestWithLetters(const std::vector<CSolution>& solutions, bool byPushes, CSo
 std::string CommonBoard(const CLevel& level, const CLevelId& id)
 {
     std::string board;
-    for (const std::string& row : LevelRows(level))
+    for (const std::string& row : LevelBoardRows(level))
         board += row + "\n";
     std::unique_ptr<CLevelList> back(ReadCommonLevels(board, nullptr, nullptr));
     if (back->m_Levels.size() != 1 || IdentifyLevel(*back->m_Levels[0]).m_Board != id.m_Board)

@@ -16,9 +16,14 @@
 //     --chooser          open the level chooser (key L)
 //     --size W H         a window of W by H pixels (800 by 600 unless given), as after a resize
 //     --zoom STEPS       zoom by STEPS of the theme's sizes (negative: out), as keys + and - do
+//     --editor           the level editor on the level in play (key E)
+//     --editor-dead      in it, the dead squares shown (key D)
+//     --editor-solve     in it, the level solved (key V), the solve run to its end
+//     --editor-save      in it, the save dialog (key S)
 // The settings file is neither read nor written.
 #include "toolkit/Desktop.h"
 #include "haulix/Haulix.h"
+#include "haulix/LevelEditorScreen.h"
 #include "core/Lurd.h"
 #include "core/Level.h"
 #include "base/Settings.h"
@@ -176,6 +181,7 @@ int main(int argc, char** argv)
     std::string moves;
     float seconds = 0;
     bool shadows = true, about = false, walk = false, chooser = false;
+    bool editor = false, editorDead = false, editorSolve = false, editorSave = false;
     int width = 0, height = 0, zoom = 0;
     std::string record;
     for (int i = 1; i < argc; ++i) {
@@ -210,6 +216,14 @@ int main(int argc, char** argv)
             height = atoi(value());
         } else if (a == "--zoom")
             zoom = atoi(value());
+        else if (a == "--editor")
+            editor = true;
+        else if (a == "--editor-dead")
+            editorDead = true;
+        else if (a == "--editor-solve")
+            editorSolve = true;
+        else if (a == "--editor-save")
+            editorSave = true;
         else if (!a.empty() && a[0] != '-' && !out)
             out = argv[i];
         else
@@ -263,6 +277,22 @@ int main(int argc, char** argv)
         LurdStep step;
         if (ReadLurdLetter(m, &step))
             game->Move(step.m_nDX, step.m_nDY);
+    }
+    if (editor) {
+        game->OpenEditor();
+        game->OnUpdate(0);  // the editor comes over the game
+        CLevelEditorScreen* screen = game->Editor();
+        if (editorDead)
+            screen->ToggleDeadSquares();
+        if (editorSolve) {
+            screen->Solve();
+            while (screen->Solver().State() == EDITOR_SOLVE_THINKING)
+                screen->OnUpdate(0);
+        }
+        if (editorSave) {
+            screen->OpenSaveDialog();
+            screen->OnUpdate(0);
+        }
     }
     if (pointerX >= 0) {
         // The motion as the desktop gets it: the game learns that the pointer is inside and where.

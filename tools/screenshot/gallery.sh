@@ -2,7 +2,7 @@
 # Screenshots for looking at the game's pictures as a player sees them: shipped levels at large tile
 # sizes, generated levels at middle and small sizes (scrolled at the readable size, and zoomed out),
 # a push, a solved level, a found path, a walk, shadows off, the about screen, and other window
-# sizes with the chooser.
+# sizes with the chooser, and the level editor.
 #
 # Usage, from the repository root (the game reads data/ from the working directory):
 #   tools/screenshot/gallery.sh BUILD_DIR OUT_DIR
@@ -36,4 +36,5 @@ shot zoomed-128x128  --synthetic 128 128 --zoom -8
 shot about           --about
 shot window-640x480  --size 640 480 --chooser
 shot full-1920x1080  --size 1920 1080 --level 5
+shot editor          --level 3 --editor --editor-dead --editor-solve --pointer 300 200
 echo "Pictures in $out"

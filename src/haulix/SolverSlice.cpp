@@ -1,0 +1,42 @@
+// A solve a slice at a time: the solver's steps measured by the work they do, the rate of work
+// learnt from the steps already made.
+#include "haulix/SolverSlice.h"
+
+#include <algorithm>
+#include <chrono>
+
+double NowMilliseconds()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Each step is given the work that the last steps did in the time it should take (a sixteenth of
+// the slice, or what is left of it): every step of the solver, the set-up's pieces too, is bounded
+// by its work, so the frame ends near the slice's end. The rate drops at once when a step goes
+// slower, and climbs back by quarters, never above what the slowest kinds of the solver's work do:
+// a step of cheap work (a key copied, a table cleared) must not lead to one of dear work (floods)
+// ten times as long.
+bool RunSolverSlice(CSolver* solver, double start, double sliceMilliseconds,
+                    double* workPerMillisecond)
+{
+    for (;;) {
+        const double before = NowMilliseconds();
+        const double left = sliceMilliseconds - (before - start);
+        if (left < sliceMilliseconds / 32)
+            return false;
+        const double aim = std::min(left, sliceMilliseconds / 16);
+        const uint64_t work = std::max<uint64_t>(1, uint64_t(*workPerMillisecond * aim));
+        const bool done = solver->Step(UINT64_MAX / 2, work);
+        const double took = NowMilliseconds() - before;
+        if (done)
+            return true;
+        if (took > 0.01) {
+            const double rate = double(solver->StepWork()) / took;
+            double next = rate < *workPerMillisecond ? rate : (3 * *workPerMillisecond + rate) / 4;
+            *workPerMillisecond = std::max(SLICE_MIN_WORK_PER_MILLISECOND,
+                                           std::min(SLICE_MAX_WORK_PER_MILLISECOND, next));
+        }
+    }
+}

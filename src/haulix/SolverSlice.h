@@ -1,0 +1,19 @@
+// A solve run on the game's one thread a slice of a frame at a time, shared by the hint and the
+// level editor's solve. No SDL here.
+#pragma once
+#include "solver/Solver.h"
+
+// The steady clock, in milliseconds.
+double NowMilliseconds();
+
+// The solver's work a millisecond (see CSolver::Step) that a search's first step is given, and the
+// least and the most that any is: on this machine a millisecond of floods is some 100,000 units.
+const double SLICE_FIRST_WORK_PER_MILLISECOND = 16384;
+const double SLICE_MIN_WORK_PER_MILLISECOND = 1024;
+const double SLICE_MAX_WORK_PER_MILLISECOND = 262144;
+
+// Steps of solver until a slice of sliceMilliseconds begun at start (steady clock) is used; true
+// when the solve is over. *workPerMillisecond is the rate the steps are measured with, kept by
+// the caller from one slice to the next (SLICE_FIRST_WORK_PER_MILLISECOND for a new solve).
+bool RunSolverSlice(CSolver* solver, double start, double sliceMilliseconds,
+                    double* workPerMillisecond);
