@@ -9,11 +9,6 @@
 #include <cstdio>
 #include <new>
 
-namespace {
-// Memory of a solve over given back in a frame, in bytes.
-const std::size_t RELEASE_BYTES = std::size_t(4) << 20;
-}  // namespace
-
 CEditorSolve::~CEditorSolve() = default;
 
 void CEditorSolve::Start(const CLevelEditor& level)
@@ -46,8 +41,7 @@ void CEditorSolve::Start(const CLevelEditor& level)
 void CEditorSolve::Update()
 {
     const double start = NowMilliseconds();
-    if (!m_Retired.empty() && m_Retired.front()->Release(RELEASE_BYTES))
-        m_Retired.erase(m_Retired.begin());
+    m_Retired.ReleasePiece();
     if (m_eState != EDITOR_SOLVE_THINKING)
         return;
     try {
@@ -86,16 +80,7 @@ void CEditorSolve::Finish()
     }
 }
 
-void CEditorSolve::Retire()
-{
-    if (!m_pSolver)
-        return;
-    try {
-        m_Retired.push_back(std::move(m_pSolver));
-    } catch (const std::bad_alloc&) {
-    }
-    m_pSolver.reset();
-}
+void CEditorSolve::Retire() { m_Retired.Take(&m_pSolver); }
 
 bool CEditorSolve::Cancel()
 {

@@ -2,6 +2,7 @@
 // a frame on the game's one thread as the hint is, within a budget of processor time; it says
 // whether the level is solvable and keeps the solution found for a replay. No SDL here.
 #pragma once
+#include "haulix/SolverSlice.h"
 #include "solver/Solver.h"
 
 #include <memory>
@@ -55,8 +56,8 @@ private:
     void Retire();
 
     EEditorSolve m_eState = EDITOR_SOLVE_NONE;
-    std::unique_ptr<CSolver> m_pSolver;               // owned; set while thinking
-    std::vector<std::unique_ptr<CSolver>> m_Retired;  // owned; giving their memory back
+    std::unique_ptr<CSolver> m_pSolver;  // owned; set while thinking
+    CRetiredSolvers m_Retired;
     double m_fWorkPerMillisecond = 0;
     std::string m_Solution;
     int m_nMoves = 0;

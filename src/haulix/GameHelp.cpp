@@ -121,8 +121,7 @@ void CGameHelp::Update(const CGameSession& session)
         Retire();
     }
     GoOnLooking(start + HINT_LOOK_MILLISECONDS);
-    if (!m_Retired.empty() && m_Retired.front()->Release(HINT_RELEASE_BYTES))
-        m_Retired.erase(m_Retired.begin());
+    m_Retired.ReleasePiece();
     if (m_eHint != HINT_THINKING)
         return;
     try {
@@ -136,17 +135,7 @@ void CGameHelp::Update(const CGameSession& session)
     }
 }
 
-void CGameHelp::Retire()
-{
-    if (!m_pSolver)
-        return;
-    // Should memory for the list itself be refused, the solver goes at once.
-    try {
-        m_Retired.push_back(std::move(m_pSolver));
-    } catch (const std::bad_alloc&) {
-    }
-    m_pSolver.reset();
-}
+void CGameHelp::Retire() { m_Retired.Take(&m_pSolver); }
 
 bool CGameHelp::Cancel()
 {

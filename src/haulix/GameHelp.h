@@ -34,8 +34,6 @@ const std::size_t HINT_MEMORY_BYTES = std::size_t(256) << 20;
 const double HINT_SLICE_MILLISECONDS = 4.0;
 // The look at the crates after a move, in a frame, in milliseconds at most.
 const double HINT_LOOK_MILLISECONDS = 1.5;
-// Memory of a search over given back in a frame, in bytes (about a millisecond's work).
-const std::size_t HINT_RELEASE_BYTES = std::size_t(4) << 20;
 
 class CGameHelp {
 public:
@@ -100,8 +98,8 @@ private:
     bool m_bSeen = false;
 
     EHintState m_eHint = HINT_NONE;
-    std::unique_ptr<CSolver> m_pSolver;               // owned; set while thinking
-    std::vector<std::unique_ptr<CSolver>> m_Retired;  // owned; giving their memory back
+    std::unique_ptr<CSolver> m_pSolver;  // owned; set while thinking
+    CRetiredSolvers m_Retired;
     // The solver's work a millisecond, as its last steps went.
     double m_fWorkPerMillisecond = SLICE_FIRST_WORK_PER_MILLISECOND;
     // A solution (LURD) from the planned position, kept so that following hints needs one search.

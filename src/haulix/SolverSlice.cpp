@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 double NowMilliseconds()
 {
@@ -39,4 +40,21 @@ bool RunSolverSlice(CSolver* solver, double start, double sliceMilliseconds,
                                            std::min(SLICE_MAX_WORK_PER_MILLISECOND, next));
         }
     }
+}
+
+void CRetiredSolvers::Take(std::unique_ptr<CSolver>* solver)
+{
+    if (!*solver)
+        return;
+    try {
+        m_Solvers.push_back(std::move(*solver));
+    } catch (const std::bad_alloc&) {
+    }
+    solver->reset();
+}
+
+void CRetiredSolvers::ReleasePiece()
+{
+    if (!m_Solvers.empty() && m_Solvers.front()->Release(PIECE_BYTES))
+        m_Solvers.erase(m_Solvers.begin());
 }

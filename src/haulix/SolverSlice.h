@@ -3,6 +3,10 @@
 #pragma once
 #include "solver/Solver.h"
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 // The steady clock, in milliseconds.
 double NowMilliseconds();
 
@@ -17,3 +21,20 @@ const double SLICE_MAX_WORK_PER_MILLISECOND = 262144;
 // the caller from one slice to the next (SLICE_FIRST_WORK_PER_MILLISECOND for a new solve).
 bool RunSolverSlice(CSolver* solver, double start, double sliceMilliseconds,
                     double* workPerMillisecond);
+
+// Solvers whose search is over or given up, handing their memory back a piece a frame: freeing
+// hundreds of megabytes at once would stall the frame it happens in.
+class CRetiredSolvers {
+public:
+    // Memory given back in a frame, in bytes (about a millisecond's work).
+    static const std::size_t PIECE_BYTES = std::size_t(4) << 20;
+
+    // Takes the solver, if any, leaving *solver empty. Should memory for the list itself be
+    // refused, the solver goes at once.
+    void Take(std::unique_ptr<CSolver>* solver);
+    // One piece of the oldest retired solver's memory; the frame's share.
+    void ReleasePiece();
+
+private:
+    std::vector<std::unique_ptr<CSolver>> m_Solvers;  // owned
+};
