@@ -117,6 +117,7 @@ public:
 
     // The player's progress (HaulixProgress.cpp). OnCreate opens the store at its default place;
     // tools and tests open one where they choose, before the levels are loaded ("" for none).
+    // The level editor keeps its unsaved level in a draft beside it.
     void OpenProgress(const std::string& path);
     // Saves the game of the level in play and the level to open at the next start.
     void SaveProgress();
@@ -266,6 +267,8 @@ private:
     CLevelEditorScreen* m_pEditor = nullptr;
     bool m_bEditorAttached = false;  // m_pEditor is among m_Children
     bool m_bEditorWanted = false;    // the editor is open (shown unless a test play hides it)
+    // The editor's draft beside the progress store (core/EditorDraft.h); "" without a store.
+    std::string m_DraftPath;
     // The game's session while a test play uses m_Session; null otherwise.
     std::unique_ptr<CGameSession> m_pTestStash;
 };

@@ -12,20 +12,22 @@
 #include <algorithm>
 #include <memory>
 
-// Made on the first opening, the size of the game.
-static CLevelEditorScreen* MakeEditor(CHaulix* game)
+// Made on the first opening, the size of the game, with the unsaved level of the last run when
+// its draft holds one.
+static CLevelEditorScreen* MakeEditor(CHaulix* game, const std::string& draftPath)
 {
     CLevelEditorScreen* editor = new CLevelEditorScreen(game);
     editor->m_bFillsParent = true;
     editor->SetRect(0, 0, game->m_nWidth, game->m_nHeight);
     editor->OnResize(game->m_nWidth, game->m_nHeight);
+    editor->UseDraft(draftPath);
     return editor;
 }
 
 void CHaulix::OpenEditor()
 {
     if (!m_pEditor)
-        m_pEditor = MakeEditor(this);
+        m_pEditor = MakeEditor(this, m_DraftPath);
     if (!m_pEditor->HasUnsavedWork() && IsLevelOn() && !IsTestPlaying()) {
         std::string file;
         const CLevelManager* manager = m_Levels.Manager();
@@ -40,7 +42,7 @@ void CHaulix::OpenEditor()
 void CHaulix::NewLevelInEditor()
 {
     if (!m_pEditor)
-        m_pEditor = MakeEditor(this);
+        m_pEditor = MakeEditor(this, m_DraftPath);
     m_pEditor->NewLevel();
     m_bEditorWanted = true;
 }
@@ -58,7 +60,7 @@ void CHaulix::EditLevel(int set, int index)
     if (!list || index < 0 || index >= static_cast<int>(list->m_Levels.size()))
         return;
     if (!m_pEditor)
-        m_pEditor = MakeEditor(this);
+        m_pEditor = MakeEditor(this, m_DraftPath);
     m_pEditor->EditLevel(*list->m_Levels[index], manager->m_Sets[set].m_LevelFile);
     m_bEditorWanted = true;
 }
@@ -100,6 +102,7 @@ void CHaulix::ReleaseEditor()
 {
     if (!m_pEditor)
         return;
+    m_pEditor->SaveDraft();
     if (!m_bEditorAttached) {  // else the tree's walks destroy and delete it
         m_pEditor->DestroyTree();
         delete m_pEditor;

@@ -225,6 +225,30 @@ void CLevelEditorScreen::EditLevel(const CLevel& level, const std::string& file)
 
 void CLevelEditorScreen::AfterTestPlay() { m_nGestureButton = 0; }
 
+bool CLevelEditorScreen::UseDraft(const std::string& path)
+{
+    m_Draft.SetPath(path);
+    std::string file, why;
+    if (!m_Draft.Load(&m_Editor, &file, &why)) {
+        if (!why.empty())
+            Say("The unsaved level of last time could not be read back: " + why);
+        return false;
+    }
+    m_SourceFile = file;
+    m_nTileIndex = -1;
+    Changed();
+    FitView();
+    Say("Your unsaved level of last time is back");
+    return true;
+}
+
+void CLevelEditorScreen::SaveDraft()
+{
+    std::string why;
+    if (!m_Draft.Sync(m_Editor, m_SourceFile, &why))
+        Say("The unsaved level could not be kept: " + why);
+}
+
 void CLevelEditorScreen::Layout()
 {
     const int panelX = m_nWidth - EDITOR_PANEL_WIDTH;
@@ -521,6 +545,7 @@ void CLevelEditorScreen::Close()
     if (m_nGestureButton)
         EndGesture();
     m_Solve.Cancel();
+    SaveDraft();
     m_pGame->CloseEditor();
 }
 
@@ -663,7 +688,9 @@ bool CLevelEditorScreen::OnMouseUp(int button)
 
 bool CLevelEditorScreen::OnUpdate(float seconds)
 {
-    (void)seconds;
+    std::string why;
+    if (!m_Draft.Update(seconds, m_Editor, m_SourceFile, &why))
+        Say("The unsaved level could not be kept: " + why);
     // A release the screen did not see (outside the window) ends the gesture all the same.
     static const int BUTTON_BITS[] = {0, 1, 2, 4};
     if (m_nGestureButton >= SDL_BUTTON_LEFT && m_nGestureButton <= SDL_BUTTON_RIGHT && g_pDesktop &&

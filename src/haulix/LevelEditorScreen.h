@@ -7,6 +7,7 @@
 // the "show me" replay go through the game (CHaulix::BeginTestPlay); the save dialog
 // (EditorSaveDialog.h) writes through core/LevelSave.h.
 #pragma once
+#include "core/EditorDraft.h"
 #include "core/LevelEditor.h"
 #include "haulix/EditorSolve.h"
 #include "solver/LevelChecks.h"
@@ -53,6 +54,12 @@ public:
     bool HasUnsavedWork() const { return m_Editor.IsModified(); }
     // Back from a test play: the view and history as they were.
     void AfterTestPlay();
+    // The draft's file (core/EditorDraft.h; "" for none), and the level of the last run given
+    // back from it, said on the status line; false when there was none to give back.
+    bool UseDraft(const std::string& path);
+    // The draft written now (or removed, with no unsaved work): when the editor closes, and at
+    // the end of the program.
+    void SaveDraft();
 
     bool DispatchEvent(SDL_Event* event, int modifiers) override;
     bool OnEvent(SDL_Event* event, int modifiers) override;
@@ -126,6 +133,7 @@ private:
     // DeadSquares of the level, [y * Width() + x] of its extent, while they are shown; else empty.
     std::vector<unsigned char> m_Dead;
     CEditorSolve m_Solve;
+    CEditorDraft m_Draft;
     std::string m_SolvedText;  // the level's text the solve ran on
     bool m_bShowDead = false;
     int m_nTool = EDIT_TOOL_WALL;
