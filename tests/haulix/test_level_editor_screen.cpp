@@ -5,6 +5,7 @@
 #include "haulix/LevelEditorScreen.h"
 
 #include "base/Settings.h"
+#include "core/EditorDraft.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
 #include "haulix/EditorSaveDialog.h"
@@ -350,6 +351,53 @@ TEST_F(EditorScreenTest, SaveWritesANewFileAndTheCatalogueOpensItWithTheLevelInP
     m_Game->UpdateTree(0);
     EXPECT_EQ(m_Game->GetLevelCount(), 1);
     EXPECT_EQ(m_Game.Board(), "######\n#@#$.#\n######\n");
+}
+
+// The unsaved level outlives the program: written at the end (and after a pause), given back by
+// the next run's E with a note, gone once the author starts afresh.
+TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
+{
+    TempDir dir;
+    const std::string store = dir.File("haulix/progress.db");
+    const std::string draft = dir.File("haulix/editor-draft.txt");
+    std::string drawn;
+    {
+        TestGame first{ROOM};
+        first.UseTileSize(16);
+        first->OpenProgress(store);
+        first.PressKey(SDLK_e);
+        first->OnUpdate(0);
+        CLevelEditorScreen* editor = first->Editor();
+        ASSERT_NE(editor, nullptr);
+        Drag(editor, {{1, 3}, {2, 3}});
+        drawn = Joined(editor->Model().Rows());
+        EXPECT_FALSE(FileExists(draft)) << "written before a pause";
+    }  // the program ends with the editor open
+    ASSERT_TRUE(FileExists(draft));
+
+    TestGame second{ROOM};
+    second.UseTileSize(16);
+    second->OpenProgress(store);
+    second.PressKey(SDLK_e);
+    second->OnUpdate(0);
+    CLevelEditorScreen* editor = second->Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Joined(editor->Model().Rows()), drawn);
+    EXPECT_TRUE(editor->HasUnsavedWork());
+    EXPECT_EQ(editor->Message(), "Your unsaved level of last time is back");
+
+    // A pause in editing writes the draft as it stands.
+    Drag(editor, {{5, 3}});
+    for (int frame = 0; frame < 12; ++frame)
+        second->UpdateTree(0.1f);
+    EXPECT_EQ(ReadFile(draft), EditorDraftText(editor->Model(), ""));
+
+    // Starting afresh from the chooser: nothing unsaved is left, and the draft goes when the
+    // editor closes.
+    second->NewLevelInEditor();
+    second->OnUpdate(0);
+    editor->Close();
+    EXPECT_FALSE(FileExists(draft));
 }
 
 }  // namespace
