@@ -83,6 +83,16 @@ bool CHaulix::UpdateEditor()
             if (m_pEditor->m_nWidth != m_nWidth || m_pEditor->m_nHeight != m_nHeight)
                 m_pEditor->Resize(m_nWidth, m_nHeight);
             m_pEditor->SetRect(0, 0, m_nWidth, m_nHeight);
+            // The pointer where it stands now, not where the editor last saw it (before a test
+            // play, or none yet): a press that comes without motion acts there.
+            if (g_pDesktop) {
+                int x = 0, y = 0;
+                for (const CmzItem* item = this; item; item = item->m_pParent) {
+                    x += item->m_nX;
+                    y += item->m_nY;
+                }
+                m_pEditor->OnMouseMove(g_pDesktop->m_nMouseX - x, g_pDesktop->m_nMouseY - y, 0, 0);
+            }
             LogPrintf("Editor: shown, tile %d, square 0,0 at %d,%d", m_pEditor->GetTile(),
                       m_pEditor->SquareLeft(0), m_pEditor->SquareTop(0));
         } else {

@@ -400,4 +400,30 @@ TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
     EXPECT_FALSE(FileExists(draft));
 }
 
+// The pointer moved while the editor was hidden (a test play): a press that comes without motion,
+// as the desktop sends one where the pointer already stands, paints where it stands now.
+TEST_F(EditorScreenTest, APressAfterATestPlayActsWhereThePointerStandsNow)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    PointAt(editor, 6, 0);
+    Key(SDLK_t);
+    m_Game->OnUpdate(0);
+    ASSERT_TRUE(m_Game->IsTestPlaying());
+    const int tile = editor->GetTile();
+    m_pDesktop->m_nMouseX = editor->SquareLeft(1) + tile / 2;
+    m_pDesktop->m_nMouseY = editor->SquareTop(4) + tile / 2;
+    m_Game->TrackMouse(0, 0);
+    m_Game.PressKey(SDLK_ESCAPE);
+    m_Game->OnUpdate(0);
+    ASSERT_TRUE(m_Game->IsEditorShown());
+
+    editor->SelectTool(EDIT_TOOL_WALL);
+    m_pDesktop->m_nMouseButtons = 1;
+    m_Game->RouteMouseDown(SDL_BUTTON_LEFT, 0, 0);
+    m_pDesktop->m_nMouseButtons = 0;
+    m_Game->RouteMouseUp(SDL_BUTTON_LEFT, 0, 0);
+    EXPECT_EQ(editor->Model().Cell(6, 0), EDIT_EMPTY);
+    EXPECT_EQ(editor->Model().Cell(1, 4), EDIT_WALL) << Joined(editor->Model().Rows());
+}
+
 }  // namespace
