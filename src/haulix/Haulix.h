@@ -155,7 +155,8 @@ public:
     // it. E opens it as it was left, or on the level in play when it holds no unsaved work; the
     // chooser opens it on a new level or on a level of a set. Opening and closing take effect at
     // the next OnUpdate (an item cannot come or go while a walk visits the children); a closed
-    // editor is kept, with its history, for the next E.
+    // editor is kept, with its history, for the next E. New and Edit over unsaved work show it
+    // with a note the first time (CLevelEditorScreen::MayReplace), and leave it when asked again.
     void OpenEditor();
     void NewLevelInEditor();
     // set, index: a level of the catalogue (read from its file unless it is the current set's).

@@ -43,7 +43,8 @@ void CHaulix::NewLevelInEditor()
 {
     if (!m_pEditor)
         m_pEditor = MakeEditor(this, m_DraftPath);
-    m_pEditor->NewLevel();
+    if (m_pEditor->MayReplace("New"))
+        m_pEditor->NewLevel();
     m_bEditorWanted = true;
 }
 
@@ -61,7 +62,8 @@ void CHaulix::EditLevel(int set, int index)
         return;
     if (!m_pEditor)
         m_pEditor = MakeEditor(this, m_DraftPath);
-    m_pEditor->EditLevel(*list->m_Levels[index], manager->m_Sets[set].m_LevelFile);
+    if (m_pEditor->MayReplace("Edit"))
+        m_pEditor->EditLevel(*list->m_Levels[index], manager->m_Sets[set].m_LevelFile);
     m_bEditorWanted = true;
 }
 

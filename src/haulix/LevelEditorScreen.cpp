@@ -225,6 +225,17 @@ void CLevelEditorScreen::EditLevel(const CLevel& level, const std::string& file)
 
 void CLevelEditorScreen::AfterTestPlay() { m_nGestureButton = 0; }
 
+bool CLevelEditorScreen::MayReplace(const char* request)
+{
+    if (!HasUnsavedWork() || m_ReplaceAsked == request) {
+        m_ReplaceAsked.clear();
+        return true;
+    }
+    m_ReplaceAsked = request;
+    Say(std::string("This level is not saved: S saves it, ") + request + " again leaves it");
+    return false;
+}
+
 bool CLevelEditorScreen::UseDraft(const std::string& path)
 {
     m_Draft.SetPath(path);
@@ -396,6 +407,7 @@ void CLevelEditorScreen::Say(const std::string& message)
 
 void CLevelEditorScreen::Changed()
 {
+    m_ReplaceAsked.clear();
     m_Check = CheckLevel(m_Editor);
     // The dead squares are looked for only while they are shown: a search per goal.
     m_Dead.clear();

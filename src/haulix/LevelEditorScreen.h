@@ -52,6 +52,11 @@ public:
     void EditLevel(const CLevel& level, const std::string& file);
     // Unsaved changes: E then brings the editor back as it was rather than on the level in play.
     bool HasUnsavedWork() const { return m_Editor.IsModified(); }
+    // Whether another level (the chooser's New or Edit, named by request) may take the place of
+    // the one edited: at once when nothing is unsaved; else the first request is refused with a
+    // note that says how to keep the level, and the same request again, with no edit between,
+    // is let through.
+    bool MayReplace(const char* request);
     // Back from a test play: the view and history as they were.
     void AfterTestPlay();
     // The draft's file (core/EditorDraft.h; "" for none), and the level of the last run given
@@ -136,6 +141,7 @@ private:
     CEditorDraft m_Draft;
     std::string m_SolvedText;  // the level's text the solve ran on
     bool m_bShowDead = false;
+    std::string m_ReplaceAsked;  // the request MayReplace refused last, until the next change
     int m_nTool = EDIT_TOOL_WALL;
     std::string m_SourceFile;
     std::string m_Message;  // the last thing said; "" for nothing

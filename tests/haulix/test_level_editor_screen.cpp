@@ -354,7 +354,8 @@ TEST_F(EditorScreenTest, SaveWritesANewFileAndTheCatalogueOpensItWithTheLevelInP
 }
 
 // The unsaved level outlives the program: written at the end (and after a pause), given back by
-// the next run's E with a note, gone once the author starts afresh.
+// the next run's E with a note, kept when the chooser's New first comes over it, gone once the
+// author starts afresh.
 TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
 {
     TempDir dir;
@@ -392,9 +393,19 @@ TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
         second->UpdateTree(0.1f);
     EXPECT_EQ(ReadFile(draft), EditorDraftText(editor->Model(), ""));
 
-    // Starting afresh from the chooser: nothing unsaved is left, and the draft goes when the
-    // editor closes.
+    // The chooser's New over it shows it, with how to keep it; an edit, and New must be asked
+    // for again. Asked for twice running, the author starts afresh: nothing unsaved is left, and
+    // the draft goes when the editor closes.
+    const std::string kept = Joined(editor->Model().Rows());
     second->NewLevelInEditor();
+    EXPECT_EQ(Joined(editor->Model().Rows()), kept);
+    EXPECT_EQ(editor->Message(), "This level is not saved: S saves it, New again leaves it");
+    Drag(editor, {{5, 4}});
+    second->NewLevelInEditor();
+    EXPECT_NE(editor->Model().Width(), NEW_LEVEL_WIDTH);
+    second->NewLevelInEditor();
+    EXPECT_EQ(editor->Model().Width(), NEW_LEVEL_WIDTH);
+    EXPECT_FALSE(editor->HasUnsavedWork());
     second->OnUpdate(0);
     editor->Close();
     EXPECT_FALSE(FileExists(draft));
