@@ -507,6 +507,8 @@ void CLevelEditorScreen::ShowMe()
         Say("Nothing to show: V solves the level first");
         return;
     }
+    if (m_nGestureButton)
+        EndGesture();  // the game has the button's release
     std::unique_ptr<CLevel> level(m_Editor.MakeLevel());
     if (level)
         m_pGame->BeginTestPlay(*level, m_Solve.Solution());
@@ -514,6 +516,8 @@ void CLevelEditorScreen::ShowMe()
 
 void CLevelEditorScreen::TestPlay()
 {
+    if (m_nGestureButton)
+        EndGesture();  // the game has the button's release
     std::unique_ptr<CLevel> level(m_Editor.MakeLevel());
     if (!level) {
         Say("Nothing to play: the level needs a keeper");

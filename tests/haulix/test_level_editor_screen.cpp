@@ -437,4 +437,31 @@ TEST_F(EditorScreenTest, APressAfterATestPlayActsWhereThePointerStandsNow)
     EXPECT_EQ(editor->Model().Cell(1, 4), EDIT_WALL) << Joined(editor->Model().Rows());
 }
 
+// T (or W) pressed with the button held mid-stroke: the stroke ends there as its own step, and
+// back in the editor the pointer moving with no button paints nothing.
+TEST_F(EditorScreenTest, AStrokeHeldWhenTestPlayStartsEndsThere)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    const std::string before = Joined(editor->Model().Rows());
+    PointAt(editor, 1, 4);
+    m_pDesktop->m_nMouseButtons = 1;
+    editor->OnMouseDown(SDL_BUTTON_LEFT);
+    Key(SDLK_t);
+    ASSERT_TRUE(m_Game->IsTestPlaying());
+    m_Game->OnUpdate(0);
+    m_pDesktop->m_nMouseButtons = 0;  // released during the test play: the game's
+    m_Game.PressKey(SDLK_ESCAPE);
+    m_Game->OnUpdate(0);
+    ASSERT_TRUE(m_Game->IsEditorShown());
+    const std::string stroke = Joined(editor->Model().Rows());
+    EXPECT_NE(stroke, before);
+    PointAt(editor, 2, 4);
+    PointAt(editor, 3, 4);
+    m_Game->UpdateTree(0);
+    EXPECT_EQ(Joined(editor->Model().Rows()), stroke) << "painted by a pointer with no button";
+    EXPECT_FALSE(editor->Model().InStroke());
+    Key(SDLK_u);
+    EXPECT_EQ(Joined(editor->Model().Rows()), before);
+}
+
 }  // namespace
