@@ -192,8 +192,7 @@ bool CEditorDraft::Load(CLevelEditor* editor, std::string* sourceFile, std::stri
     return true;
 }
 
-bool CEditorDraft::Sync(const CLevelEditor& editor, const std::string& sourceFile,
-                        std::string* why)
+bool CEditorDraft::Sync(const CLevelEditor& editor, const std::string& sourceFile, std::string* why)
 {
     m_nSynced = editor.Changes();
     if (m_Path.empty())
@@ -224,8 +223,8 @@ bool CEditorDraft::Sync(const CLevelEditor& editor, const std::string& sourceFil
     return true;
 }
 
-bool CEditorDraft::Update(float seconds, const CLevelEditor& editor,
-                          const std::string& sourceFile, std::string* why)
+bool CEditorDraft::Update(float seconds, const CLevelEditor& editor, const std::string& sourceFile,
+                          std::string* why)
 {
     if (editor.Changes() != m_nSeen) {
         m_nSeen = editor.Changes();

@@ -170,9 +170,9 @@ std::vector<PanelLine> LayOutPanelKeys(int height, int boldHeight, int smallHeig
     // height: a blank row between its lines where the room allows, so that they do not touch. The
     // room left spread between the entries, up to a line's height each.
     const bool small = count * boldHeight > room;
-    const int pitch = !small                               ? boldHeight
+    const int pitch = !small                              ? boldHeight
                       : count * (smallHeight + 1) <= room ? smallHeight + 1
-                                                           : smallHeight;
+                                                          : smallHeight;
     const int gap =
         entries > 1 ? std::max(0, std::min(pitch, (room - count * pitch) / (entries - 1))) : 0;
     std::vector<PanelLine> laid;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -189,14 +190,21 @@ CLevelEditorScreen::CLevelEditorScreen(CHaulix* game) : m_pGame(game)
         AddChild(button);
         m_Buttons.push_back(button);
     }
-    m_Buttons[B_UNDO]->m_OnClick = [this]() { Undo(); };
-    m_Buttons[B_REDO]->m_OnClick = [this]() { Redo(); };
-    m_Buttons[B_DEAD]->m_OnClick = [this]() { ToggleDeadSquares(); };
-    m_Buttons[B_SOLVE]->m_OnClick = [this]() { Solve(); };
-    m_Buttons[B_SHOW]->m_OnClick = [this]() { ShowMe(); };
-    m_Buttons[B_PLAY]->m_OnClick = [this]() { TestPlay(); };
-    m_Buttons[B_SAVE]->m_OnClick = [this]() { OpenSaveDialog(); };
-    m_Buttons[B_CLOSE]->m_OnClick = [this]() { Close(); };
+    // While the save dialog is open, the panel's buttons do nothing, as their keys do.
+    const std::function<void(CLevelEditorScreen*)> actions[B_COUNT] = {
+        &CLevelEditorScreen::Undo,
+        &CLevelEditorScreen::Redo,
+        &CLevelEditorScreen::ToggleDeadSquares,
+        &CLevelEditorScreen::Solve,
+        &CLevelEditorScreen::ShowMe,
+        &CLevelEditorScreen::TestPlay,
+        &CLevelEditorScreen::OpenSaveDialog,
+        &CLevelEditorScreen::Close};
+    for (int b = 0; b < B_COUNT; ++b)
+        m_Buttons[b]->m_OnClick = [this, action = actions[b]]() {
+            if (!m_pSaveWindow)
+                action(this);
+        };
     m_Editor.NewLevel();
     Changed();
 }

@@ -20,11 +20,7 @@ namespace {
 
 // Open at the left, a row with no wall, a hole, and a square apart: nothing a level file keeps.
 const std::vector<std::string> HALF_DRAWN = {
-    "#####   #",
-    "-@-$.",
-    "#-#-#",
-    "",
-    "     *",
+    "#####   #", "-@-$.", "#-#-#", "", "     *",
 };
 
 std::string NewLevelShown()
@@ -140,7 +136,8 @@ TEST(EditorDraft, DamagedBytesNeverGiveMoreThanABoard)
             switch (random() % 3) {
             case 0: damaged[at] = static_cast<char>(random()); break;
             case 1: damaged.erase(at, 1 + random() % 8); break;
-            default: damaged.insert(at, damaged.substr(random() % damaged.size(), 1 + random() % 40));
+            default:
+                damaged.insert(at, damaged.substr(random() % damaged.size(), 1 + random() % 40));
             }
             if (damaged.empty())
                 damaged = "x";

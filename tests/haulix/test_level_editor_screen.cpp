@@ -464,4 +464,24 @@ TEST_F(EditorScreenTest, AStrokeHeldWhenTestPlayStartsEndsThere)
     EXPECT_EQ(Joined(editor->Model().Rows()), before);
 }
 
+// While the save dialog is open the panel's buttons do nothing, as their keys do: the editor
+// neither closes under the dialog nor starts a test play.
+TEST_F(EditorScreenTest, PanelButtonsWaitForTheSaveDialog)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    Key(SDLK_s);
+    m_Game->UpdateTree(0);
+    ASSERT_TRUE(editor->IsSaveDialogOpen());
+    for (size_t i = EDITOR_TOOL_COUNT; i < editor->GetChildCount(); ++i) {
+        CmzButton* button = dynamic_cast<CmzButton*>(editor->GetChild(i));
+        if (button && button->m_OnClick)
+            button->m_OnClick();
+    }
+    m_Game->UpdateTree(0);
+    EXPECT_TRUE(m_Game->IsEditorShown());
+    EXPECT_FALSE(m_Game->IsTestPlaying());
+    EXPECT_TRUE(editor->IsSaveDialogOpen());
+    EXPECT_EQ(editor->Solver().State(), EDITOR_SOLVE_NONE);
+}
+
 }  // namespace
