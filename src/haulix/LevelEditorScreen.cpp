@@ -518,8 +518,10 @@ void CLevelEditorScreen::ShowMe()
     if (m_nGestureButton)
         EndGesture();  // the game has the button's release
     std::unique_ptr<CLevel> level(m_Editor.MakeLevel());
-    if (level)
-        m_pGame->BeginTestPlay(*level, m_Solve.Solution());
+    if (!level)
+        return;
+    SaveDraft();  // the editor waits unseen, with no pause to write it
+    m_pGame->BeginTestPlay(*level, m_Solve.Solution());
 }
 
 void CLevelEditorScreen::TestPlay()
@@ -532,6 +534,7 @@ void CLevelEditorScreen::TestPlay()
         return;
     }
     m_Solve.Cancel();
+    SaveDraft();  // the editor waits unseen, with no pause to write it
     m_pGame->BeginTestPlay(*level);
 }
 

@@ -392,6 +392,15 @@ TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
     for (int frame = 0; frame < 12; ++frame)
         second->UpdateTree(0.1f);
     EXPECT_EQ(ReadFile(draft), EditorDraftText(editor->Model(), ""));
+    // So does a test play, which hides the editor at once.
+    const unsigned changes = editor->Model().Changes();
+    Drag(editor, {{6, 3}});
+    ASSERT_NE(editor->Model().Changes(), changes);
+    editor->TestPlay();
+    ASSERT_TRUE(second->IsTestPlaying());
+    EXPECT_EQ(ReadFile(draft), EditorDraftText(editor->Model(), ""));
+    second->EndTestPlay();
+    second->OnUpdate(0);
 
     // The chooser's New over it shows it, with how to keep it; an edit, and New must be asked
     // for again. Asked for twice running, the author starts afresh: nothing unsaved is left, and
@@ -402,7 +411,7 @@ TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
     EXPECT_EQ(editor->Message(), "This level is not saved: S saves it, New again leaves it");
     Drag(editor, {{5, 4}});
     second->NewLevelInEditor();
-    EXPECT_NE(editor->Model().Width(), NEW_LEVEL_WIDTH);
+    EXPECT_TRUE(editor->HasUnsavedWork()) << "New taken at once after an edit";
     second->NewLevelInEditor();
     EXPECT_EQ(editor->Model().Width(), NEW_LEVEL_WIDTH);
     EXPECT_FALSE(editor->HasUnsavedWork());
