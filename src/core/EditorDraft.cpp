@@ -156,6 +156,15 @@ std::string CEditorDraft::PathBeside(const std::string& storePath)
     return slash == std::string::npos ? DRAFT_NAME : storePath.substr(0, slash + 1) + DRAFT_NAME;
 }
 
+// Set aside as found, out of the way of the next draft.
+void CEditorDraft::SetAside(std::string* why) const
+{
+    const std::string aside = m_Path + ".damaged";
+    if (rename(m_Path.c_str(), aside.c_str()) == 0)
+        *why += "; kept as " + aside.substr(aside.rfind('/') + 1);
+    LogPrintf("Editor: the draft %s does not read: %s", m_Path.c_str(), why->c_str());
+}
+
 bool CEditorDraft::Load(CLevelEditor* editor, std::string* sourceFile, std::string* why)
 {
     why->clear();
@@ -165,6 +174,10 @@ bool CEditorDraft::Load(CLevelEditor* editor, std::string* sourceFile, std::stri
     if (!file) {
         if (errno == ENOENT)
             why->clear();
+        else if (errno == EFBIG)
+            SetAside(why);
+        else
+            LogPrintf("Editor: the draft %s cannot be opened: %s", m_Path.c_str(), why->c_str());
         return false;
     }
     std::string text;
@@ -175,16 +188,14 @@ bool CEditorDraft::Load(CLevelEditor* editor, std::string* sourceFile, std::stri
         text.append(buffer, got);
     const bool failed = ferror(file) != 0;
     fclose(file);
-    if (failed) {
+    if (failed)
         *why = "it could not be read";
-        return false;
-    }
-    if (text.size() > static_cast<size_t>(MAX_BYTES)) {
+    else if (text.size() > static_cast<size_t>(MAX_BYTES))
         *why = "it is too large";
+    if (!why->empty() || !ReadEditorDraft(text, editor, sourceFile, why)) {
+        SetAside(why);
         return false;
     }
-    if (!ReadEditorDraft(text, editor, sourceFile, why))
-        return false;
     m_bKnown = true;
     m_Written = text;
     m_nSynced = m_nSeen = editor->Changes();

@@ -36,7 +36,8 @@ public:
     static std::string PathBeside(const std::string& storePath);
 
     // Gives the draft file back into editor. False when there is none (*why "") or it cannot be
-    // read (*why says why; the file is then left until the next Sync replaces or removes it).
+    // read (*why says why; a draft that does not read is renamed "<file>.damaged", over the one
+    // set aside before, so that the next draft does not take its place).
     bool Load(CLevelEditor* editor, std::string* sourceFile, std::string* why);
     // Now: the draft written when the editor holds unsaved work, else removed; nothing done when
     // the file already says so. False, with *why, when the file could not be written or removed.
@@ -46,6 +47,9 @@ public:
                 std::string* why);
 
 private:
+    // The draft file renamed "<file>.damaged", said in *why and in the log.
+    void SetAside(std::string* why) const;
+
     std::string m_Path;
     bool m_bKnown = false;  // m_Written is what the file holds ("" for no file)
     std::string m_Written;

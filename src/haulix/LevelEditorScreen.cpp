@@ -215,7 +215,9 @@ void CLevelEditorScreen::NewLevel()
 {
     m_Editor.NewLevel();
     m_SourceFile.clear();
-    m_Message = "A new level";
+    if (!m_bKeepMessage)
+        m_Message = "A new level";
+    m_bKeepMessage = false;
     m_nTileIndex = -1;
     Changed();
     FitView();
@@ -225,7 +227,9 @@ void CLevelEditorScreen::EditLevel(const CLevel& level, const std::string& file)
 {
     m_Editor.LoadLevel(level);
     m_SourceFile = file;
-    m_Message.clear();
+    if (!m_bKeepMessage)
+        m_Message.clear();
+    m_bKeepMessage = false;
     m_nTileIndex = -1;
     Changed();
     FitView();
@@ -249,8 +253,10 @@ bool CLevelEditorScreen::UseDraft(const std::string& path)
     m_Draft.SetPath(path);
     std::string file, why;
     if (!m_Draft.Load(&m_Editor, &file, &why)) {
-        if (!why.empty())
+        if (!why.empty()) {
             Say("The unsaved level of last time could not be read back: " + why);
+            m_bKeepMessage = true;
+        }
         return false;
     }
     m_SourceFile = file;

@@ -144,7 +144,8 @@ private:
     std::string m_ReplaceAsked;  // the request MayReplace refused last, until the next change
     int m_nTool = EDIT_TOOL_WALL;
     std::string m_SourceFile;
-    std::string m_Message;  // the last thing said; "" for nothing
+    std::string m_Message;        // the last thing said; "" for nothing
+    bool m_bKeepMessage = false;  // what UseDraft said stays over the level then loaded
 
     // The view: the index of its tile set among the theme's (-1 before the first fit) and the
     // pixel of the never-moving coordinates at the view's top-left.

@@ -195,7 +195,7 @@ TEST(EditorDraft, FileIsWrittenAfterAPauseAndRemovedOnceSaved)
     EXPECT_EQ(why, "") << "no draft is no fault";
 }
 
-TEST(EditorDraft, UnreadableFileIsSaidAndReplacedByTheNextDraft)
+TEST(EditorDraft, UnreadableFileIsSaidAndSetAside)
 {
     TempDir dir;
     const std::string path = dir.File("editor-draft.txt");
@@ -206,11 +206,17 @@ TEST(EditorDraft, UnreadableFileIsSaidAndReplacedByTheNextDraft)
 
     WriteFile(path, "Draft: 1\nRow: #@@#\n");
     EXPECT_FALSE(draft.Load(&editor, &file, &why));
-    EXPECT_NE(why, "");
+    EXPECT_NE(why.find("kept as editor-draft.txt.damaged"), std::string::npos) << why;
     EXPECT_EQ(Show(editor), NewLevelShown());
+    EXPECT_EQ(ReadFile(path + ".damaged"), "Draft: 1\nRow: #@@#\n");
+    editor.Paint(3, 3, EDIT_TOOL_CRATE);
+    EXPECT_TRUE(draft.Sync(editor, "", &why));
+    EXPECT_EQ(ReadFile(path), EditorDraftText(editor, ""));
+    EXPECT_EQ(ReadFile(path + ".damaged"), "Draft: 1\nRow: #@@#\n");
+    editor.MarkSaved();
     EXPECT_TRUE(draft.Sync(editor, "", &why));
     struct stat info;
-    EXPECT_NE(stat(path.c_str(), &info), 0) << "the damaged draft stays after the editor's own";
+    EXPECT_NE(stat(path.c_str(), &info), 0);
 
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);  // not a regular file: refused, never waited on
     EXPECT_FALSE(draft.Load(&editor, &file, &why));
@@ -219,7 +225,8 @@ TEST(EditorDraft, UnreadableFileIsSaidAndReplacedByTheNextDraft)
 
     WriteFile(path, std::string(CEditorDraft::MAX_BYTES + 1, '#'));
     EXPECT_FALSE(draft.Load(&editor, &file, &why));
-    EXPECT_NE(why, "");
+    EXPECT_NE(why.find("kept as editor-draft.txt.damaged"), std::string::npos) << why;
+    EXPECT_EQ(ReadFile(path + ".damaged").size(), size_t(CEditorDraft::MAX_BYTES + 1));
 }
 
 }  // namespace

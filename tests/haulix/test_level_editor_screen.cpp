@@ -493,4 +493,20 @@ TEST_F(EditorScreenTest, PanelButtonsWaitForTheSaveDialog)
     EXPECT_EQ(editor->Solver().State(), EDITOR_SOLVE_NONE);
 }
 
+// A draft that does not read: E opens the level in play and says so, the draft set aside.
+TEST_F(EditorScreenTest, DamagedDraftIsSaidAndSetAside)
+{
+    TempDir dir;
+    WriteFile(dir.File("editor-draft.txt"), "Draft: 1\nRow: #@x#\n");
+    m_Game->OpenProgress(dir.File("progress.db"));
+    CLevelEditorScreen* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Joined(editor->Model().Rows()), ROOM);
+    EXPECT_EQ(editor->Message().rfind("The unsaved level of last time could not be read back", 0),
+              0u)
+        << editor->Message();
+    EXPECT_FALSE(FileExists(dir.File("editor-draft.txt")));
+    EXPECT_TRUE(FileExists(dir.File("editor-draft.txt.damaged")));
+}
+
 }  // namespace
