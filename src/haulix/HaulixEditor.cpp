@@ -114,7 +114,7 @@ void CHaulix::ReleaseEditor()
 {
     if (!m_pEditor)
         return;
-    m_pEditor->SaveDraft();
+    m_pEditor->SaveDraft(true);
     if (!m_bEditorAttached) {  // else the tree's walks destroy and delete it
         m_pEditor->DestroyTree();
         delete m_pEditor;

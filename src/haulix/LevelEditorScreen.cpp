@@ -267,8 +267,10 @@ bool CLevelEditorScreen::UseDraft(const std::string& path)
     return true;
 }
 
-void CLevelEditorScreen::SaveDraft()
+void CLevelEditorScreen::SaveDraft(bool atEnd)
 {
+    if (CEditorSaveDialog* dialog = atEnd ? SaveDialog() : nullptr)
+        m_Editor.SetTitle(dialog->m_pTitle->GetText());
     std::string why;
     if (!m_Draft.Sync(m_Editor, m_SourceFile, &why))
         Say("The unsaved level could not be kept: " + why);

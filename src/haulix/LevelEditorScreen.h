@@ -62,9 +62,9 @@ public:
     // The draft's file (core/EditorDraft.h; "" for none), and the level of the last run given
     // back from it, said on the status line; false when there was none to give back.
     bool UseDraft(const std::string& path);
-    // The draft written now (or removed, with no unsaved work): when the editor closes, and at
-    // the end of the program.
-    void SaveDraft();
+    // The draft written now (or removed, with no unsaved work): when the editor closes or hides,
+    // and at the end of the program, where a title typed into the open save dialog is kept too.
+    void SaveDraft(bool atEnd = false);
 
     bool DispatchEvent(SDL_Event* event, int modifiers) override;
     bool OnEvent(SDL_Event* event, int modifiers) override;

@@ -373,7 +373,11 @@ TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
         Drag(editor, {{1, 3}, {2, 3}});
         drawn = Joined(editor->Model().Rows());
         EXPECT_FALSE(FileExists(draft)) << "written before a pause";
-    }  // the program ends with the editor open
+        editor->OpenSaveDialog();
+        first->UpdateTree(0);
+        ASSERT_NE(editor->SaveDialog(), nullptr);
+        editor->SaveDialog()->m_pTitle->SetText("Typed, not saved");
+    }  // the program ends with the editor and its save dialog open
     ASSERT_TRUE(FileExists(draft));
 
     TestGame second{ROOM};
@@ -384,6 +388,7 @@ TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
     CLevelEditorScreen* editor = second->Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Joined(editor->Model().Rows()), drawn);
+    EXPECT_EQ(editor->Model().Title(), "Typed, not saved");
     EXPECT_TRUE(editor->HasUnsavedWork());
     EXPECT_EQ(editor->Message(), "Your unsaved level of last time is back");
 
