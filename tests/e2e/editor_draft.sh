@@ -5,17 +5,9 @@ source "$(dirname "$0")/lib.sh"
 start_x
 prepare_data
 
-LOG="$WORK/run/zuphaulixlog.txt"
 FOLDER="$HOME/.local/share/haulix/levels"
 DRAFT="$HOME/.local/share/haulix/editor-draft.txt"
 SAVED="$FOLDER/Kept.txt"
-logged() { [[ -f $LOG ]] && grep -q "$1" "$LOG"; }
-said() { grep "Status\|Editor" "$LOG" | tail -n 5; }
-shown_at() {
-  read -r tile ox oy < <(grep "Editor: shown" "$LOG" | tail -n1 |
-    sed -E 's/.*tile ([0-9]+), square 0,0 at (-?[0-9]+),(-?[0-9]+).*/\1 \2 \3/')
-  (( tile > 0 )) || fail "the editor shows no tile"
-}
 click_square() {
   xdotool mousemove --window "$WINDOW" $(( ox + $1 * tile + tile / 2 )) $(( oy + $2 * tile + tile / 2 ))
   screen_settles
@@ -28,7 +20,7 @@ keys l
 screen_settles
 keys n   # the chooser's New: a room of 7 by 6 squares, the keeper in its top-left inner corner
 wait_for 10 logged "Editor: shown" || fail "N in the chooser did not open the editor"
-shown_at
+editor_shown_at
 keys 4; click_square 3 2   # a crate
 keys 3; click_square 4 3   # a goal
 keys Escape                # the editor closes, unsaved
@@ -43,7 +35,7 @@ start_game
 keys e
 wait_for 10 logged "Status: Editor: Your unsaved level of last time is back" ||
   fail "E did not give the unsaved level back: $(said)"
-shown_at
+editor_shown_at
 xdotool mousemove --window "$WINDOW" 300 100
 keys s
 wait_for 10 logged "Editor: the save dialog" || fail "S did not open the save dialog: $(said)"
