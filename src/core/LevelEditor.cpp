@@ -68,6 +68,7 @@ CLevelEditor::CLevelEditor() { Clear(); }
 
 void CLevelEditor::Clear()
 {
+    ++m_nChanges;
     m_Cells.assign(static_cast<size_t>(BOARD_SIZE) * BOARD_SIZE, EDIT_EMPTY);
     m_nFrameX = m_nFrameY = 0;
     m_nMinX = m_nMinY = 0;
@@ -206,6 +207,35 @@ void CLevelEditor::LoadLevel(const CLevel& level)
     m_nSourceOrdinal = level.m_nOrdinal;
 }
 
+bool CLevelEditor::LoadSquares(const std::vector<std::string>& rows)
+{
+    Clear();
+    if (rows.size() > static_cast<size_t>(BOARD_SIZE))
+        return false;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        if (rows[y].size() > static_cast<size_t>(BOARD_SIZE)) {
+            Clear();
+            return false;
+        }
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+            // In EEditCell's order, then "_" as the common format's other floor.
+            const char* const letters = " #-.$*@+_";
+            const char* found = rows[y][x] ? strchr(letters, rows[y][x]) : nullptr;
+            EEditCell cell = EDIT_EMPTY;
+            if (found)
+                cell = *found == '_' ? EDIT_FLOOR : static_cast<EEditCell>(found - letters);
+            if (!found || (IsKeeper(cell) && m_bHasKeeper)) {
+                Clear();
+                return false;
+            }
+            Put(x, y, cell);
+        }
+    }
+    if (Width() == 0)
+        m_nMinX = m_nMinY = 0;
+    return true;
+}
+
 EEditCell CLevelEditor::At(int x, int y) const
 {
     const int fx = x - m_nFrameX, fy = y - m_nFrameY;
@@ -263,6 +293,7 @@ void CLevelEditor::Put(int x, int y, EEditCell cell)
         m_nFrameY = frameY;
     }
     m_Cells[static_cast<size_t>(y - m_nFrameY) * BOARD_SIZE + (x - m_nFrameX)] = cell;
+    ++m_nChanges;
 
     if (IsKeeper(before) && m_bHasKeeper && m_nKeeperX == x && m_nKeeperY == y)
         m_bHasKeeper = false;
@@ -429,7 +460,12 @@ EEditOutcome CLevelEditor::Redo()
     return EDIT_CHANGED;
 }
 
-void CLevelEditor::SetTitle(const std::string& title) { m_Title = title; }
+void CLevelEditor::SetTitle(const std::string& title)
+{
+    if (title != m_Title)
+        ++m_nChanges;
+    m_Title = title;
+}
 
 std::string CLevelEditor::WrittenTitle() const { return WritableTitle(m_Title); }
 
@@ -443,6 +479,14 @@ void CLevelEditor::MarkSaved()
 {
     m_nSavedSerial = m_nDone > 0 ? m_Serials[m_nDone - 1] : 0;
     m_SavedTitle = m_Title;
+    ++m_nChanges;
+}
+
+// A serial no step has: no state of the history is the saved one.
+void CLevelEditor::MarkUnsaved()
+{
+    m_nSavedSerial = m_nNextSerial++;
+    ++m_nChanges;
 }
 
 void CLevelEditor::LayCells(BoardCells board, int* keeperX, int* keeperY) const
@@ -494,4 +538,5 @@ void CLevelEditor::SetSource(const std::vector<std::string>& rows, int ordinal)
 {
     m_SourceRows = rows;
     m_nSourceOrdinal = ordinal;
+    ++m_nChanges;
 }

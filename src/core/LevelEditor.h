@@ -80,6 +80,12 @@ public:
     // goal nor crate is a wall. The history is emptied; the level's rows and ordinal are kept as
     // its source (SourceRows, SourceOrdinal) for a save in place.
     void LoadLevel(const CLevel& level);
+    // The squares of rows, row 0 at the corner of the coordinates that never move, in the letters
+    // of a draft (core/EditorDraft.h): " " empty, "#" wall, "-" or "_" floor, "." goal, "$" crate,
+    // "*" crate on a goal, "@" keeper, "+" keeper on a goal. No title, history or source. False,
+    // with the editor emptied, for any other byte, a second keeper, or more than BOARD_SIZE
+    // squares either way.
+    bool LoadSquares(const std::vector<std::string>& rows);
 
     int Width() const { return m_nMaxX >= m_nMinX ? m_nMaxX - m_nMinX + 1 : 0; }
     int Height() const { return m_nMaxY >= m_nMinY ? m_nMaxY - m_nMinY + 1 : 0; }
@@ -117,6 +123,11 @@ public:
     // saved state, or the title changed.
     bool IsModified() const;
     void MarkSaved();
+    // The state now is not a saved one (a draft given back): modified until MarkSaved.
+    void MarkUnsaved();
+    // Counts every change of a square, the title or the source, and never goes back: what was
+    // written of the level is stale when it moved.
+    unsigned Changes() const { return m_nChanges; }
 
     // The level in the common format: its rows ("#" wall, " " floor or empty, "." goal, "$" crate,
     // "*" crate on a goal, "@" keeper, "+" keeper on a goal; trailing blanks trimmed), then a
@@ -188,6 +199,7 @@ private:
 
     std::vector<std::string> m_SourceRows;
     int m_nSourceOrdinal = -1;
+    unsigned m_nChanges = 0;
 };
 
 // The size of a new level's room, walls included.

@@ -166,10 +166,13 @@ std::vector<PanelLine> LayOutPanelKeys(int height, int boldHeight, int smallHeig
         height - (PANEL_PICTURE_HEIGHT - PANEL_BOX_BOTTOM) - PANEL_BOX_RIM - PANEL_BOX_PADDING;
     const int room = bottom - top;
     const int count = static_cast<int>(lines.size());
-    // The bold font when every line fits in it, else the small one; the room left spread between
-    // the entries, up to a line's height each.
+    // The bold font when every line fits in it, else the small one, whose glyphs fill their
+    // height: a blank row between its lines where the room allows, so that they do not touch. The
+    // room left spread between the entries, up to a line's height each.
     const bool small = count * boldHeight > room;
-    const int pitch = small ? smallHeight : boldHeight;
+    const int pitch = !small                              ? boldHeight
+                      : count * (smallHeight + 1) <= room ? smallHeight + 1
+                                                          : smallHeight;
     const int gap =
         entries > 1 ? std::max(0, std::min(pitch, (room - count * pitch) / (entries - 1))) : 0;
     std::vector<PanelLine> laid;

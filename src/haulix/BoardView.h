@@ -159,8 +159,9 @@ private:
 // The key list of the side panel: the panel lines of the key table (KeyTable.h), in its order, in
 // the panel picture's box (PanelLayout.h) of an item height pixels high, PANEL_BOX_PADDING inside
 // its rim. Top down, in the bold font (boldHeight pixels a line) when all of them fit, in the small
-// font (smallHeight) otherwise, the room left spread between the table's rows up to a line each;
-// in a box too low even for that, the lines that fit.
+// font (smallHeight, and a blank row between lines where they all fit so) otherwise, the room left
+// spread between the table's rows up to a line each; in a box too low even for that, the lines
+// that fit.
 const int PANEL_BOX_PADDING = 4;
 const int PANEL_TEXT_LEFT = 8;  // from the panel's left edge
 struct PanelLine {

@@ -117,6 +117,7 @@ public:
 
     // The player's progress (HaulixProgress.cpp). OnCreate opens the store at its default place;
     // tools and tests open one where they choose, before the levels are loaded ("" for none).
+    // The level editor keeps its unsaved level in a draft beside it.
     void OpenProgress(const std::string& path);
     // Saves the game of the level in play and the level to open at the next start.
     void SaveProgress();
@@ -154,7 +155,8 @@ public:
     // it. E opens it as it was left, or on the level in play when it holds no unsaved work; the
     // chooser opens it on a new level or on a level of a set. Opening and closing take effect at
     // the next OnUpdate (an item cannot come or go while a walk visits the children); a closed
-    // editor is kept, with its history, for the next E.
+    // editor is kept, with its history, for the next E. New and Edit over unsaved work show it
+    // with a note the first time (CLevelEditorScreen::MayReplace), and leave it when asked again.
     void OpenEditor();
     void NewLevelInEditor();
     // set, index: a level of the catalogue (read from its file unless it is the current set's).
@@ -266,6 +268,8 @@ private:
     CLevelEditorScreen* m_pEditor = nullptr;
     bool m_bEditorAttached = false;  // m_pEditor is among m_Children
     bool m_bEditorWanted = false;    // the editor is open (shown unless a test play hides it)
+    // The editor's draft beside the progress store (core/EditorDraft.h); "" without a store.
+    std::string m_DraftPath;
     // The game's session while a test play uses m_Session; null otherwise.
     std::unique_ptr<CGameSession> m_pTestStash;
 };

@@ -12,20 +12,22 @@
 #include <algorithm>
 #include <memory>
 
-// Made on the first opening, the size of the game.
-static CLevelEditorScreen* MakeEditor(CHaulix* game)
+// Made on the first opening, the size of the game, with the unsaved level of the last run when
+// its draft holds one.
+static CLevelEditorScreen* MakeEditor(CHaulix* game, const std::string& draftPath)
 {
     CLevelEditorScreen* editor = new CLevelEditorScreen(game);
     editor->m_bFillsParent = true;
     editor->SetRect(0, 0, game->m_nWidth, game->m_nHeight);
     editor->OnResize(game->m_nWidth, game->m_nHeight);
+    editor->UseDraft(draftPath);
     return editor;
 }
 
 void CHaulix::OpenEditor()
 {
     if (!m_pEditor)
-        m_pEditor = MakeEditor(this);
+        m_pEditor = MakeEditor(this, m_DraftPath);
     if (!m_pEditor->HasUnsavedWork() && IsLevelOn() && !IsTestPlaying()) {
         std::string file;
         const CLevelManager* manager = m_Levels.Manager();
@@ -40,8 +42,9 @@ void CHaulix::OpenEditor()
 void CHaulix::NewLevelInEditor()
 {
     if (!m_pEditor)
-        m_pEditor = MakeEditor(this);
-    m_pEditor->NewLevel();
+        m_pEditor = MakeEditor(this, m_DraftPath);
+    if (m_pEditor->MayReplace("New"))
+        m_pEditor->NewLevel();
     m_bEditorWanted = true;
 }
 
@@ -58,8 +61,9 @@ void CHaulix::EditLevel(int set, int index)
     if (!list || index < 0 || index >= static_cast<int>(list->m_Levels.size()))
         return;
     if (!m_pEditor)
-        m_pEditor = MakeEditor(this);
-    m_pEditor->EditLevel(*list->m_Levels[index], manager->m_Sets[set].m_LevelFile);
+        m_pEditor = MakeEditor(this, m_DraftPath);
+    if (m_pEditor->MayReplace("Edit"))
+        m_pEditor->EditLevel(*list->m_Levels[index], manager->m_Sets[set].m_LevelFile);
     m_bEditorWanted = true;
 }
 
@@ -81,6 +85,16 @@ bool CHaulix::UpdateEditor()
             if (m_pEditor->m_nWidth != m_nWidth || m_pEditor->m_nHeight != m_nHeight)
                 m_pEditor->Resize(m_nWidth, m_nHeight);
             m_pEditor->SetRect(0, 0, m_nWidth, m_nHeight);
+            // The pointer where it stands now, not where the editor last saw it (before a test
+            // play, or none yet): a press that comes without motion acts there.
+            if (g_pDesktop) {
+                int x = 0, y = 0;
+                for (const CmzItem* item = this; item; item = item->m_pParent) {
+                    x += item->m_nX;
+                    y += item->m_nY;
+                }
+                m_pEditor->OnMouseMove(g_pDesktop->m_nMouseX - x, g_pDesktop->m_nMouseY - y, 0, 0);
+            }
             LogPrintf("Editor: shown, tile %d, square 0,0 at %d,%d", m_pEditor->GetTile(),
                       m_pEditor->SquareLeft(0), m_pEditor->SquareTop(0));
         } else {
@@ -100,6 +114,7 @@ void CHaulix::ReleaseEditor()
 {
     if (!m_pEditor)
         return;
+    m_pEditor->SaveDraft(true);
     if (!m_bEditorAttached) {  // else the tree's walks destroy and delete it
         m_pEditor->DestroyTree();
         delete m_pEditor;

@@ -5,6 +5,7 @@
 #include "haulix/Haulix.h"
 
 #include "base/Log.h"
+#include "core/EditorDraft.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
 
@@ -43,6 +44,7 @@ std::string Count(int n, const char* one, const char* many)
 void CHaulix::OpenProgress(const std::string& path)
 {
     m_Progress.Open(path);
+    m_DraftPath = CEditorDraft::PathBeside(path);
     m_nLastIndex = -1;
     m_LastSetPath.clear();
     if (!m_Progress.LoadLastPlayed(&m_LastSetPath, &m_nLastIndex))

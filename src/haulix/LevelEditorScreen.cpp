@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -189,14 +190,21 @@ CLevelEditorScreen::CLevelEditorScreen(CHaulix* game) : m_pGame(game)
         AddChild(button);
         m_Buttons.push_back(button);
     }
-    m_Buttons[B_UNDO]->m_OnClick = [this]() { Undo(); };
-    m_Buttons[B_REDO]->m_OnClick = [this]() { Redo(); };
-    m_Buttons[B_DEAD]->m_OnClick = [this]() { ToggleDeadSquares(); };
-    m_Buttons[B_SOLVE]->m_OnClick = [this]() { Solve(); };
-    m_Buttons[B_SHOW]->m_OnClick = [this]() { ShowMe(); };
-    m_Buttons[B_PLAY]->m_OnClick = [this]() { TestPlay(); };
-    m_Buttons[B_SAVE]->m_OnClick = [this]() { OpenSaveDialog(); };
-    m_Buttons[B_CLOSE]->m_OnClick = [this]() { Close(); };
+    // While the save dialog is open, the panel's buttons do nothing, as their keys do.
+    const std::function<void(CLevelEditorScreen*)> actions[B_COUNT] = {
+        &CLevelEditorScreen::Undo,
+        &CLevelEditorScreen::Redo,
+        &CLevelEditorScreen::ToggleDeadSquares,
+        &CLevelEditorScreen::Solve,
+        &CLevelEditorScreen::ShowMe,
+        &CLevelEditorScreen::TestPlay,
+        &CLevelEditorScreen::OpenSaveDialog,
+        &CLevelEditorScreen::Close};
+    for (int b = 0; b < B_COUNT; ++b)
+        m_Buttons[b]->m_OnClick = [this, action = actions[b]]() {
+            if (!m_pSaveWindow)
+                action(this);
+        };
     m_Editor.NewLevel();
     Changed();
 }
@@ -207,7 +215,9 @@ void CLevelEditorScreen::NewLevel()
 {
     m_Editor.NewLevel();
     m_SourceFile.clear();
-    m_Message = "A new level";
+    if (!m_bKeepMessage)
+        m_Message = "A new level";
+    m_bKeepMessage = false;
     m_nTileIndex = -1;
     Changed();
     FitView();
@@ -217,13 +227,54 @@ void CLevelEditorScreen::EditLevel(const CLevel& level, const std::string& file)
 {
     m_Editor.LoadLevel(level);
     m_SourceFile = file;
-    m_Message.clear();
+    if (!m_bKeepMessage)
+        m_Message.clear();
+    m_bKeepMessage = false;
     m_nTileIndex = -1;
     Changed();
     FitView();
 }
 
 void CLevelEditorScreen::AfterTestPlay() { m_nGestureButton = 0; }
+
+bool CLevelEditorScreen::MayReplace(const char* request)
+{
+    if (!HasUnsavedWork() || m_ReplaceAsked == request) {
+        m_ReplaceAsked.clear();
+        return true;
+    }
+    m_ReplaceAsked = request;
+    Say(std::string("This level is not saved: S saves it, ") + request + " again leaves it");
+    return false;
+}
+
+bool CLevelEditorScreen::UseDraft(const std::string& path)
+{
+    m_Draft.SetPath(path);
+    std::string file, why;
+    if (!m_Draft.Load(&m_Editor, &file, &why)) {
+        if (!why.empty()) {
+            Say("The unsaved level of last time could not be read back: " + why);
+            m_bKeepMessage = true;
+        }
+        return false;
+    }
+    m_SourceFile = file;
+    m_nTileIndex = -1;
+    Changed();
+    FitView();
+    Say("Your unsaved level of last time is back");
+    return true;
+}
+
+void CLevelEditorScreen::SaveDraft(bool atEnd)
+{
+    if (CEditorSaveDialog* dialog = atEnd ? SaveDialog() : nullptr)
+        m_Editor.SetTitle(dialog->m_pTitle->GetText());
+    std::string why;
+    if (!m_Draft.Sync(m_Editor, m_SourceFile, &why))
+        Say("The unsaved level could not be kept: " + why);
+}
 
 void CLevelEditorScreen::Layout()
 {
@@ -372,6 +423,7 @@ void CLevelEditorScreen::Say(const std::string& message)
 
 void CLevelEditorScreen::Changed()
 {
+    m_ReplaceAsked.clear();
     m_Check = CheckLevel(m_Editor);
     // The dead squares are looked for only while they are shown: a search per goal.
     m_Dead.clear();
@@ -471,19 +523,26 @@ void CLevelEditorScreen::ShowMe()
         Say("Nothing to show: V solves the level first");
         return;
     }
+    if (m_nGestureButton)
+        EndGesture();  // the game has the button's release
     std::unique_ptr<CLevel> level(m_Editor.MakeLevel());
-    if (level)
-        m_pGame->BeginTestPlay(*level, m_Solve.Solution());
+    if (!level)
+        return;
+    SaveDraft();  // the editor waits unseen, with no pause to write it
+    m_pGame->BeginTestPlay(*level, m_Solve.Solution());
 }
 
 void CLevelEditorScreen::TestPlay()
 {
+    if (m_nGestureButton)
+        EndGesture();  // the game has the button's release
     std::unique_ptr<CLevel> level(m_Editor.MakeLevel());
     if (!level) {
         Say("Nothing to play: the level needs a keeper");
         return;
     }
     m_Solve.Cancel();
+    SaveDraft();  // the editor waits unseen, with no pause to write it
     m_pGame->BeginTestPlay(*level);
 }
 
@@ -521,6 +580,7 @@ void CLevelEditorScreen::Close()
     if (m_nGestureButton)
         EndGesture();
     m_Solve.Cancel();
+    SaveDraft();
     m_pGame->CloseEditor();
 }
 
@@ -663,7 +723,9 @@ bool CLevelEditorScreen::OnMouseUp(int button)
 
 bool CLevelEditorScreen::OnUpdate(float seconds)
 {
-    (void)seconds;
+    std::string why;
+    if (!m_Draft.Update(seconds, m_Editor, m_SourceFile, &why))
+        Say("The unsaved level could not be kept: " + why);
     // A release the screen did not see (outside the window) ends the gesture all the same.
     static const int BUTTON_BITS[] = {0, 1, 2, 4};
     if (m_nGestureButton >= SDL_BUTTON_LEFT && m_nGestureButton <= SDL_BUTTON_RIGHT && g_pDesktop &&

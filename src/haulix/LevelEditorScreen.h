@@ -7,6 +7,7 @@
 // the "show me" replay go through the game (CHaulix::BeginTestPlay); the save dialog
 // (EditorSaveDialog.h) writes through core/LevelSave.h.
 #pragma once
+#include "core/EditorDraft.h"
 #include "core/LevelEditor.h"
 #include "haulix/EditorSolve.h"
 #include "solver/LevelChecks.h"
@@ -51,8 +52,19 @@ public:
     void EditLevel(const CLevel& level, const std::string& file);
     // Unsaved changes: E then brings the editor back as it was rather than on the level in play.
     bool HasUnsavedWork() const { return m_Editor.IsModified(); }
+    // Whether another level (the chooser's New or Edit, named by request) may take the place of
+    // the one edited: at once when nothing is unsaved; else the first request is refused with a
+    // note that says how to keep the level, and the same request again, with no edit between,
+    // is let through.
+    bool MayReplace(const char* request);
     // Back from a test play: the view and history as they were.
     void AfterTestPlay();
+    // The draft's file (core/EditorDraft.h; "" for none), and the level of the last run given
+    // back from it, said on the status line; false when there was none to give back.
+    bool UseDraft(const std::string& path);
+    // The draft written now (or removed, with no unsaved work): when the editor closes or hides,
+    // and at the end of the program, where a title typed into the open save dialog is kept too.
+    void SaveDraft(bool atEnd = false);
 
     bool DispatchEvent(SDL_Event* event, int modifiers) override;
     bool OnEvent(SDL_Event* event, int modifiers) override;
@@ -126,11 +138,14 @@ private:
     // DeadSquares of the level, [y * Width() + x] of its extent, while they are shown; else empty.
     std::vector<unsigned char> m_Dead;
     CEditorSolve m_Solve;
+    CEditorDraft m_Draft;
     std::string m_SolvedText;  // the level's text the solve ran on
     bool m_bShowDead = false;
+    std::string m_ReplaceAsked;  // the request MayReplace refused last, until the next change
     int m_nTool = EDIT_TOOL_WALL;
     std::string m_SourceFile;
-    std::string m_Message;  // the last thing said; "" for nothing
+    std::string m_Message;        // the last thing said; "" for nothing
+    bool m_bKeepMessage = false;  // what UseDraft said stays over the level then loaded
 
     // The view: the index of its tile set among the theme's (-1 before the first fit) and the
     // pixel of the never-moving coordinates at the view's top-left.

@@ -7,14 +7,11 @@ source "$(dirname "$0")/lib.sh"
 start_x
 prepare_data
 
-LOG="$WORK/run/zuphaulixlog.txt"
 FOLDER="$HOME/.local/share/haulix/levels"
 SAVED="$FOLDER/Test_Room.txt"
 DB="$HOME/.local/share/haulix/progress.db"
-logged() { [[ -f $LOG ]] && grep -q "$1" "$LOG"; }
 log_count() { local n; n=$(grep -c "$1" "$LOG" 2>/dev/null); echo "${n:-0}"; }
 more_logged() { (( $(log_count "$1") > $2 )); }
-said() { grep "Status\|Editor" "$LOG" | tail -n 5; }
 stored() { local want=$1; shift; [[ $("$PROGRESS_QUERY" "$@") == "$want" ]]; }
 
 start_game
@@ -25,9 +22,7 @@ wait_for 10 logged "Editor: shown" || fail "N in the chooser did not open the ed
 
 # Where the editor draws square (0, 0) of the new level, and its tile: the new level is a room of
 # 7 by 6 squares, walls around floor, the keeper in its top-left inner corner.
-read -r tile ox oy < <(grep "Editor: shown" "$LOG" | tail -n1 |
-  sed -E 's/.*tile ([0-9]+), square 0,0 at (-?[0-9]+),(-?[0-9]+).*/\1 \2 \3/')
-(( tile > 0 )) || fail "the editor shows no tile"
+editor_shown_at
 square() { xdotool mousemove --window "$WINDOW" $(( ox + $1 * tile + tile / 2 )) $(( oy + $2 * tile + tile / 2 )); }
 # The palette in the panel of the 800 by 600 editor: tool n (from 0) is a row 22 pixels high from
 # y = 22, in the panel 168 pixels wide at the right.

@@ -174,3 +174,15 @@ play_lurd() {
 # The LURD solution of the shipped level with index $1.
 shipped_solution() { awk -v n="$1" '$1 == n { print $4 }' "$REPO/data/haulix/levels/default.lurd"; }
 shipped_moves() { awk -v n="$1" '$1 == n { print $2 }' "$REPO/data/haulix/levels/default.lurd"; }
+
+# The level editor, by the game's log (the program run in $WORK/run): whether a line holds $1, the
+# last lines it said, and where it shows square (0, 0) of the level with its tile, as tile, ox and
+# oy (from its "Editor: shown" line).
+LOG="$WORK/run/zuphaulixlog.txt"
+logged() { [[ -f $LOG ]] && grep -q "$1" "$LOG"; }
+said() { grep "Status\|Editor" "$LOG" | tail -n 5; }
+editor_shown_at() {
+  read -r tile ox oy < <(grep "Editor: shown" "$LOG" | tail -n1 |
+    sed -E 's/.*tile ([0-9]+), square 0,0 at (-?[0-9]+),(-?[0-9]+).*/\1 \2 \3/')
+  (( tile > 0 )) || fail "the editor shows no tile"
+}

@@ -1,5 +1,6 @@
-# The side panel's key list stays inside the panel picture's box, in the 800 by 600 window and full
-# screen at 1920 by 1080, as the picture shows: the text's pixels are those that differ from a run
+# The side panel's key list stays inside the panel picture's box, in the smallest window (660 by
+# 540, where it takes the small font), the 800 by 600 one and full screen at 1920 by 1080, as the
+# picture shows: the text's pixels are those that differ from a run
 # of the same game without its fonts.
 source "$(dirname "$0")/lib.sh"
 start_x 1920x1080
@@ -12,6 +13,8 @@ shoot() {
   rm -f "$(settings_file)"
   if [[ $2x$3 == 1920x1080 ]]; then
     printf 'DesktopFullScreenMode=1\n' >"$(settings_file)"
+  else
+    printf 'Haulix-WindowWidth=%d\nHaulix-WindowHeight=%d\n' "$2" "$3" >"$(settings_file)"
   fi
   start_game
   wait_for 10 drawn_at "$2" "$3" || fail "the game is not drawn at $2 by $3"
@@ -22,7 +25,7 @@ shoot() {
   [[ $STATUS -eq 0 ]] || fail "exit status $STATUS"
 }
 
-for size in 800x600 1920x1080; do
+for size in 660x540 800x600 1920x1080; do
   w=${size%x*}; h=${size#*x}
   shoot "$WORK/text.xwd" "$w" "$h"
   shoot "$WORK/bare.xwd" "$w" "$h" bare

@@ -637,6 +637,19 @@ TEST_F(BoardDrawTest, PanelHelpAndStatusBar)
 // The shipped panel picture at item heights from the smallest window's up: the key list holds
 // every panel line of the key table, in its order, and no pixel of its text lies outside the
 // picture's box (text pixels: those that change when the list is drawn without fonts).
+// In the small font, whose glyphs fill their 8 rows, the lines keep a blank row between them
+// wherever the box holds them all so: from the smallest window (540 high) up.
+TEST(PanelLayout, SmallFontLinesDoNotTouchWhereTheBoxHasRoom)
+{
+    for (int height : {540, 560, 574}) {
+        const std::vector<PanelLine> lines = LayOutPanelKeys(height, 13, 8);
+        ASSERT_FALSE(lines.empty());
+        ASSERT_TRUE(lines.front().m_bSmall) << height;
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_GE(lines[i].m_nY - lines[i - 1].m_nY, 9) << height << ": " << lines[i].m_Text;
+    }
+}
+
 TEST_F(BoardDrawTest, PanelListsEveryKeyInsideTheBoxAtEveryHeight)
 {
     std::vector<std::string> table;

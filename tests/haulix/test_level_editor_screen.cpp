@@ -5,6 +5,7 @@
 #include "haulix/LevelEditorScreen.h"
 
 #include "base/Settings.h"
+#include "core/EditorDraft.h"
 #include "core/Level.h"
 #include "core/LevelSets.h"
 #include "haulix/EditorSaveDialog.h"
@@ -350,6 +351,167 @@ TEST_F(EditorScreenTest, SaveWritesANewFileAndTheCatalogueOpensItWithTheLevelInP
     m_Game->UpdateTree(0);
     EXPECT_EQ(m_Game->GetLevelCount(), 1);
     EXPECT_EQ(m_Game.Board(), "######\n#@#$.#\n######\n");
+}
+
+// The unsaved level outlives the program: written at the end (and after a pause), given back by
+// the next run's E with a note, kept when the chooser's New first comes over it, gone once the
+// author starts afresh.
+TEST_F(EditorScreenTest, UnsavedLevelComesBackAtTheNextRunsE)
+{
+    TempDir dir;
+    const std::string store = dir.File("haulix/progress.db");
+    const std::string draft = dir.File("haulix/editor-draft.txt");
+    std::string drawn;
+    {
+        TestGame first{ROOM};
+        first.UseTileSize(16);
+        first->OpenProgress(store);
+        first.PressKey(SDLK_e);
+        first->OnUpdate(0);
+        CLevelEditorScreen* editor = first->Editor();
+        ASSERT_NE(editor, nullptr);
+        Drag(editor, {{1, 3}, {2, 3}});
+        drawn = Joined(editor->Model().Rows());
+        EXPECT_FALSE(FileExists(draft)) << "written before a pause";
+        editor->OpenSaveDialog();
+        first->UpdateTree(0);
+        ASSERT_NE(editor->SaveDialog(), nullptr);
+        editor->SaveDialog()->m_pTitle->SetText("Typed, not saved");
+    }  // the program ends with the editor and its save dialog open
+    ASSERT_TRUE(FileExists(draft));
+
+    TestGame second{ROOM};
+    second.UseTileSize(16);
+    second->OpenProgress(store);
+    second.PressKey(SDLK_e);
+    second->OnUpdate(0);
+    CLevelEditorScreen* editor = second->Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Joined(editor->Model().Rows()), drawn);
+    EXPECT_EQ(editor->Model().Title(), "Typed, not saved");
+    EXPECT_TRUE(editor->HasUnsavedWork());
+    EXPECT_EQ(editor->Message(), "Your unsaved level of last time is back");
+
+    // A pause in editing writes the draft as it stands.
+    Drag(editor, {{5, 3}});
+    for (int frame = 0; frame < 12; ++frame)
+        second->UpdateTree(0.1f);
+    EXPECT_EQ(ReadFile(draft), EditorDraftText(editor->Model(), ""));
+    // So does a test play, which hides the editor at once.
+    const unsigned changes = editor->Model().Changes();
+    Drag(editor, {{6, 3}});
+    ASSERT_NE(editor->Model().Changes(), changes);
+    editor->TestPlay();
+    ASSERT_TRUE(second->IsTestPlaying());
+    EXPECT_EQ(ReadFile(draft), EditorDraftText(editor->Model(), ""));
+    second->EndTestPlay();
+    second->OnUpdate(0);
+
+    // The chooser's New over it shows it, with how to keep it; an edit, and New must be asked
+    // for again. Asked for twice running, the author starts afresh: nothing unsaved is left, and
+    // the draft goes when the editor closes.
+    const std::string kept = Joined(editor->Model().Rows());
+    second->NewLevelInEditor();
+    EXPECT_EQ(Joined(editor->Model().Rows()), kept);
+    EXPECT_EQ(editor->Message(), "This level is not saved: S saves it, New again leaves it");
+    Drag(editor, {{5, 4}});
+    second->NewLevelInEditor();
+    EXPECT_TRUE(editor->HasUnsavedWork()) << "New taken at once after an edit";
+    second->NewLevelInEditor();
+    EXPECT_EQ(editor->Model().Width(), NEW_LEVEL_WIDTH);
+    EXPECT_FALSE(editor->HasUnsavedWork());
+    second->OnUpdate(0);
+    editor->Close();
+    EXPECT_FALSE(FileExists(draft));
+}
+
+// The pointer moved while the editor was hidden (a test play): a press that comes without motion,
+// as the desktop sends one where the pointer already stands, paints where it stands now.
+TEST_F(EditorScreenTest, APressAfterATestPlayActsWhereThePointerStandsNow)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    PointAt(editor, 6, 0);
+    Key(SDLK_t);
+    m_Game->OnUpdate(0);
+    ASSERT_TRUE(m_Game->IsTestPlaying());
+    const int tile = editor->GetTile();
+    m_pDesktop->m_nMouseX = editor->SquareLeft(1) + tile / 2;
+    m_pDesktop->m_nMouseY = editor->SquareTop(4) + tile / 2;
+    m_Game->TrackMouse(0, 0);
+    m_Game.PressKey(SDLK_ESCAPE);
+    m_Game->OnUpdate(0);
+    ASSERT_TRUE(m_Game->IsEditorShown());
+
+    editor->SelectTool(EDIT_TOOL_WALL);
+    m_pDesktop->m_nMouseButtons = 1;
+    m_Game->RouteMouseDown(SDL_BUTTON_LEFT, 0, 0);
+    m_pDesktop->m_nMouseButtons = 0;
+    m_Game->RouteMouseUp(SDL_BUTTON_LEFT, 0, 0);
+    EXPECT_EQ(editor->Model().Cell(6, 0), EDIT_EMPTY);
+    EXPECT_EQ(editor->Model().Cell(1, 4), EDIT_WALL) << Joined(editor->Model().Rows());
+}
+
+// T (or W) pressed with the button held mid-stroke: the stroke ends there as its own step, and
+// back in the editor the pointer moving with no button paints nothing.
+TEST_F(EditorScreenTest, AStrokeHeldWhenTestPlayStartsEndsThere)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    const std::string before = Joined(editor->Model().Rows());
+    PointAt(editor, 1, 4);
+    m_pDesktop->m_nMouseButtons = 1;
+    editor->OnMouseDown(SDL_BUTTON_LEFT);
+    Key(SDLK_t);
+    ASSERT_TRUE(m_Game->IsTestPlaying());
+    m_Game->OnUpdate(0);
+    m_pDesktop->m_nMouseButtons = 0;  // released during the test play: the game's
+    m_Game.PressKey(SDLK_ESCAPE);
+    m_Game->OnUpdate(0);
+    ASSERT_TRUE(m_Game->IsEditorShown());
+    const std::string stroke = Joined(editor->Model().Rows());
+    EXPECT_NE(stroke, before);
+    PointAt(editor, 2, 4);
+    PointAt(editor, 3, 4);
+    m_Game->UpdateTree(0);
+    EXPECT_EQ(Joined(editor->Model().Rows()), stroke) << "painted by a pointer with no button";
+    EXPECT_FALSE(editor->Model().InStroke());
+    Key(SDLK_u);
+    EXPECT_EQ(Joined(editor->Model().Rows()), before);
+}
+
+// While the save dialog is open the panel's buttons do nothing, as their keys do: the editor
+// neither closes under the dialog nor starts a test play.
+TEST_F(EditorScreenTest, PanelButtonsWaitForTheSaveDialog)
+{
+    CLevelEditorScreen* editor = OpenEditor();
+    Key(SDLK_s);
+    m_Game->UpdateTree(0);
+    ASSERT_TRUE(editor->IsSaveDialogOpen());
+    for (size_t i = EDITOR_TOOL_COUNT; i < editor->GetChildCount(); ++i) {
+        CmzButton* button = dynamic_cast<CmzButton*>(editor->GetChild(i));
+        if (button && button->m_OnClick)
+            button->m_OnClick();
+    }
+    m_Game->UpdateTree(0);
+    EXPECT_TRUE(m_Game->IsEditorShown());
+    EXPECT_FALSE(m_Game->IsTestPlaying());
+    EXPECT_TRUE(editor->IsSaveDialogOpen());
+    EXPECT_EQ(editor->Solver().State(), EDITOR_SOLVE_NONE);
+}
+
+// A draft that does not read: E opens the level in play and says so, the draft set aside.
+TEST_F(EditorScreenTest, DamagedDraftIsSaidAndSetAside)
+{
+    TempDir dir;
+    WriteFile(dir.File("editor-draft.txt"), "Draft: 1\nRow: #@x#\n");
+    m_Game->OpenProgress(dir.File("progress.db"));
+    CLevelEditorScreen* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Joined(editor->Model().Rows()), ROOM);
+    EXPECT_EQ(editor->Message().rfind("The unsaved level of last time could not be read back", 0),
+              0u)
+        << editor->Message();
+    EXPECT_FALSE(FileExists(dir.File("editor-draft.txt")));
+    EXPECT_TRUE(FileExists(dir.File("editor-draft.txt.damaged")));
 }
 
 }  // namespace
