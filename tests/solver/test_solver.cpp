@@ -626,6 +626,9 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
         SearchKind with = FastKind(4), without = FastKind(4);
         with.m_bGoalMacros = true;
         CSearch a(grid, with), b(grid, without);
+        // The solver's searches learn deadlock patterns, and the one after takes them on.
+        CPatternDeadlocks patterns(grid);
+        a.UsePatterns(&patterns);
         const ESearchStatus sa = a.Run(&budget, UINT64_MAX / 2);
         const ESearchStatus sb = b.Run(&budget, UINT64_MAX / 2);
         ASSERT_TRUE(sa == SEARCH_SOLVED || sa == SEARCH_EXHAUSTED) << room;
@@ -651,7 +654,11 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
         // A start that is already dead is answered before any search (none stores a position).
         const bool deadStart = result.m_nPositions == 0 && sb == SEARCH_EXHAUSTED;
         if (!deadStart) {
-            EXPECT_EQ(result.m_nPositions, a.Positions() + (rerun ? b.Positions() : 0)) << room;
+            CSearch after(grid, without);
+            after.UsePatterns(&patterns);
+            if (rerun)
+                after.Run(&budget, UINT64_MAX / 2);
+            EXPECT_EQ(result.m_nPositions, a.Positions() + after.Positions()) << room;
         }
         if (sb == SEARCH_SOLVED) {
             ASSERT_EQ(result.m_eOutcome, SOLVE_FOUND) << room;
