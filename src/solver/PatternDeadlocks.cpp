@@ -9,6 +9,7 @@
 #include "solver/PatternDeadlocks.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 const uint16_t NO_DISTANCE = 0xffff;
@@ -34,6 +35,15 @@ CPatternDeadlocks::CPatternDeadlocks(const SolverGrid& grid)
     m_Flood.assign(size_t(grid.m_nCells), 0);
     m_Slots.assign(size_t(SUB_POSITIONS) * 2, 0);
     m_SlotStamp.assign(m_Slots.size(), 0);
+    // The squares within RADIUS steps either way, the nearest first.
+    for (int r = 1; r <= RADIUS; r++) {
+        for (int dy = -r; dy <= r; dy++) {
+            for (int dx = -r; dx <= r; dx++) {
+                if (std::max(std::abs(dx), std::abs(dy)) == r)
+                    m_Around.push_back(dy * grid.m_nWidth + dx);
+            }
+        }
+    }
 }
 
 CPatternDeadlocks::~CPatternDeadlocks() {}
@@ -109,8 +119,9 @@ int CPatternDeadlocks::Penalty(const unsigned char* occupied, const uint16_t* cr
     return penalty;
 }
 
-void CPatternDeadlocks::BeginSearch()
+void CPatternDeadlocks::BeginSearch(uint64_t workPerPosition)
 {
+    m_nShare = workPerPosition;
     m_ePhase = PHASE_IDLE;
     m_nWork = 0;
     m_nEarned = 0;
@@ -118,12 +129,11 @@ void CPatternDeadlocks::BeginSearch()
 
 bool CPatternDeadlocks::Worth(const unsigned char* occupied, int moved) const
 {
-    if (m_Patterns.size() >= MAX_PATTERNS || m_nWork >= FIRST_WORK + WORK_PER_POSITION * m_nEarned)
+    if (m_Patterns.size() >= MAX_PATTERNS || m_nWork >= FIRST_WORK + m_nShare * m_nEarned)
         return false;
-    const int w = m_Grid.m_nWidth;
-    const int around[8] = {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1};
-    for (int d : around) {
-        if (occupied[moved + d])
+    for (int d : m_Around) {
+        const int q = moved + d;
+        if (q >= 0 && q < m_Grid.m_nCells && occupied[q])
             return true;
     }
     return false;
@@ -131,14 +141,12 @@ bool CPatternDeadlocks::Worth(const unsigned char* occupied, int moved) const
 
 bool CPatternDeadlocks::PickSet(const unsigned char* occupied, int moved)
 {
-    // The cluster of crates that touch one another (diagonally too), nearest first.
-    const int w = m_Grid.m_nWidth;
-    const int around[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
+    // The cluster of crates near one another, nearest first.
     m_Set.assign(1, uint16_t(moved));
     for (size_t i = 0; i < m_Set.size(); i++) {
-        for (int d : around) {
+        for (int d : m_Around) {
             const int q = m_Set[i] + d;
-            if (!occupied[q] || int(m_Set.size()) >= MAX_CRATES ||
+            if (q < 0 || q >= m_Grid.m_nCells || !occupied[q] || int(m_Set.size()) >= MAX_CRATES ||
                 std::find(m_Set.begin(), m_Set.end(), q) != m_Set.end())
                 continue;
             m_Set.push_back(uint16_t(q));

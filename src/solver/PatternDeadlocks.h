@@ -61,9 +61,10 @@ public:
     // Whether a study would look for a pattern round square moved (crates round it, work share
     // left): cheap, for a caller deciding whether to call Study.
     bool Worth(const unsigned char* occupied, int moved) const;
-    // A new search starts: the study under way is dropped, and the share of work that studies
-    // may take is counted from here, against positions stored by the new search (see Earn).
-    void BeginSearch();
+    // A new search starts: the study under way is dropped, and the work that studies may take is
+    // counted from here: FIRST_WORK, and workPerPosition for each position the new search stores
+    // (see Earn).
+    void BeginSearch(uint64_t workPerPosition);
     // The search has stored this many positions in all: studies may do work in proportion.
     void Earn(uint64_t positions) { m_nEarned = positions; }
 
@@ -76,11 +77,17 @@ public:
     uint64_t m_nPenalties = 0;  // penalty patterns stored
     mutable uint64_t m_nPruned = 0;  // positions found dead by a pattern
 
-    // The most crates of a pattern, and the positions of one sub-search.
+    // The most crates of a pattern, the steps either way from one to the next that a cluster
+    // spans, and the positions of one sub-search.
     static const int MAX_CRATES = 6;
+    static const int RADIUS = 1;
     static const int SUB_POSITIONS = 2048;
-    // The work studies may do per position the search stored, and before it stored any.
-    static const uint64_t WORK_PER_POSITION = 256;
+    // The work studies may do per position the search stored (a search stores one for some
+    // 300 to 1,500 units of its own work): a search for any solution gains more from the
+    // penalties and the deadlocks than the move-optimal proof, whose positions are cheaper and
+    // which gains only from the deadlocks. And the work before the search stored any.
+    static const uint64_t FAST_WORK_PER_POSITION = 256;
+    static const uint64_t PROOF_WORK_PER_POSITION = 32;
     static const uint64_t FIRST_WORK = uint64_t(1) << 20;
     // Patterns kept at most.
     static const std::size_t MAX_PATTERNS = std::size_t(1) << 16;
@@ -136,6 +143,7 @@ private:
     int m_nKeeper = 0;
     int m_nMoved = 0;
     uint64_t m_nWork = 0;  // of the studies since BeginSearch
+    uint64_t m_nShare = 0;  // the work they may do per position stored
     uint64_t m_nEarned = 0;
 
     // The sub-search: (crates..., smallest square of the keeper's area) per position, its pushes
@@ -151,6 +159,7 @@ private:
     std::vector<uint32_t> m_Area;
     uint32_t m_nAreaStamp = 0;
     std::vector<int> m_Flood;
+    std::vector<int> m_Around;  // offsets of the squares near a square, nearest first
     std::vector<int> m_Reach;  // pushes of the position expanded: square * 4 + direction
     int m_nFlooded = 0;
     std::vector<uint16_t> m_Key, m_Child;

@@ -23,8 +23,10 @@
 //
 // Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
 // CDeadlocks (frozen crates, closed corrals), goals cut off by crates frozen on goals
-// (CFrozenGoals), and crate sets that admit no assignment of crates to distinct goals. Positions
-// are kept once, found again by hashing.
+// (CFrozenGoals), the deadlock patterns learned during the solve (CPatternDeadlocks, when given:
+// a position taken whose last push left the crate among others may have them studied), and crate
+// sets that admit no assignment of crates to distinct goals. Positions are kept once, found again
+// by hashing.
 #include "core/Lurd.h"
 #include "solver/Search.h"
 
@@ -1470,8 +1472,11 @@ int CSearch::Pushed(uint32_t id, const uint16_t* key, int* from)
 void CSearch::UsePatterns(CPatternDeadlocks* patterns)
 {
     m_pPatterns = patterns;
-    if (patterns)
-        patterns->BeginSearch();
+    if (patterns) {
+        patterns->BeginSearch(m_Kind.m_bExactKeeper && m_Kind.m_nWeight == 1
+                                  ? CPatternDeadlocks::PROOF_WORK_PER_POSITION
+                                  : CPatternDeadlocks::FAST_WORK_PER_POSITION);
+    }
 }
 
 CPatternDeadlocks::EStudy CSearch::StudyPatterns(uint32_t id, const uint16_t* key,

@@ -8,7 +8,9 @@
 // keeps no position that cannot lead to fewer moves: when that search runs out of positions, the
 // fast solution is proven optimal; when it finds a solution, that one is. When the budgets stop
 // the proof first, a weighted search in moves, under the same ceiling, spends the last part of the
-// budgets looking for a shorter solution than the fast one.
+// budgets looking for a shorter solution than the fast one. The deadlock patterns that a search
+// learns (CPatternDeadlocks) stay for the searches after it, which prune with them and learn
+// more; the fast search, which proves nothing about moves, adds their penalties to its bound.
 #include "core/Lurd.h"
 #include "solver/Deadlock.h"
 #include "solver/Search.h"

@@ -443,6 +443,7 @@ SearchKind FastKind(int greedyTurn)
     kind.m_nWeight = 3;
     kind.m_bPiCorrals = kind.m_bTunnelMacros = true;
     kind.m_nGreedyTurn = greedyTurn;
+    kind.m_bPenalties = true;  // with patterns, when given them
     return kind;
 }
 
