@@ -80,7 +80,7 @@ public:
     // The most crates of a pattern, the steps either way from one to the next that a cluster
     // spans, and the positions of one sub-search.
     static const int MAX_CRATES = 6;
-    static const int RADIUS = 1;
+    static const int RADIUS = 2;
     static const int SUB_POSITIONS = 2048;
     // The work studies may do per position the search stored (a search stores one for some
     // 300 to 1,500 units of its own work): a search for any solution gains more from the
