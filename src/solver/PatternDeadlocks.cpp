@@ -50,14 +50,12 @@ CPatternDeadlocks::~CPatternDeadlocks() {}
 
 std::size_t CPatternDeadlocks::Bytes() const
 {
-    std::size_t lists = 0;
-    for (const std::vector<uint32_t>& list : m_BySquare)
-        lists += list.capacity() * sizeof(uint32_t);
-    for (const std::vector<uint32_t>& list : m_PenaltyAt)
-        lists += list.capacity() * sizeof(uint32_t) + sizeof(list);
+    // The lists by square, counted as they grow: the searches ask after every position stored.
+    const std::size_t lists =
+        m_nListed * 2 * sizeof(uint32_t) +
+        (m_BySquare.capacity() + m_PenaltyAt.capacity()) * sizeof(m_BySquare[0]);
     return m_Patterns.capacity() * sizeof(Pattern) + m_Cells.capacity() * sizeof(uint16_t) +
-           m_KeeperWords.capacity() * sizeof(uint64_t) + lists +
-           m_BySquare.capacity() * sizeof(m_BySquare[0]) + m_Tried.size() * 32 +
+           m_KeeperWords.capacity() * sizeof(uint64_t) + lists + m_Tried.size() * 32 +
            (m_Keys.capacity() + m_Pushes.capacity()) * sizeof(uint16_t) +
            (m_Slots.capacity() + m_SlotStamp.capacity() + m_Area.capacity() + m_Flood.capacity()) *
                4 +
@@ -515,6 +513,7 @@ void CPatternDeadlocks::Store(int penalty)
     m_Cells.insert(m_Cells.end(), m_Set.begin(), m_Set.end());
     const uint32_t id = uint32_t(m_Patterns.size());
     m_Patterns.push_back(pattern);
+    m_nListed += penalty > 0 ? 1 : m_Set.size();
     if (penalty > 0) {
         m_PenaltyAt[m_Set[0]].push_back(id);
         m_nPenalties++;

@@ -71,10 +71,10 @@ public:
     std::size_t Bytes() const;
     std::size_t Count() const { return m_Patterns.size(); }
 
-    uint64_t m_nStudies = 0;   // sub-searches run
-    uint64_t m_nUndecided = 0;  // of them, stopped at their size
-    uint64_t m_nFound = 0;     // patterns stored
-    uint64_t m_nPenalties = 0;  // penalty patterns stored
+    uint64_t m_nStudies = 0;         // sub-searches run
+    uint64_t m_nUndecided = 0;       // of them, stopped at their size
+    uint64_t m_nFound = 0;           // patterns stored
+    uint64_t m_nPenalties = 0;       // penalty patterns stored
     mutable uint64_t m_nPruned = 0;  // positions found dead by a pattern
 
     // The most crates of a pattern, the steps either way from one to the next that a cluster
@@ -87,14 +87,14 @@ public:
     // penalties and the deadlocks than the move-optimal proof, whose positions are cheaper and
     // which gains only from the deadlocks. And the work before the search stored any.
     static const uint64_t FAST_WORK_PER_POSITION = 256;
-    static const uint64_t PROOF_WORK_PER_POSITION = 32;
+    static const uint64_t PROOF_WORK_PER_POSITION = 8;
     static const uint64_t FIRST_WORK = uint64_t(1) << 20;
     // Patterns kept at most.
     static const std::size_t MAX_PATTERNS = std::size_t(1) << 16;
 
 private:
     struct Pattern {
-        uint32_t m_nCells;      // its squares, in m_Cells[m_nCells, + m_nCount)
+        uint32_t m_nCells;  // its squares, in m_Cells[m_nCells, + m_nCount)
         uint32_t m_nCount;
         uint32_t m_nKeeper;     // the keeper's squares: bits in m_KeeperWords from m_nKeeper
         uint32_t m_nFirstWord;  // the first word of the grid's bits that the bits stand for
@@ -127,8 +127,9 @@ private:
     std::vector<Pattern> m_Patterns;
     std::vector<uint16_t> m_Cells;
     std::vector<uint64_t> m_KeeperWords;
-    std::vector<std::vector<uint32_t>> m_BySquare;  // per square, the deadlocks holding it
+    std::vector<std::vector<uint32_t>> m_BySquare;   // per square, the deadlocks holding it
     std::vector<std::vector<uint32_t>> m_PenaltyAt;  // per square, the penalties first on it
+    std::size_t m_nListed = 0;                       // entries of the two
     // Crate sets (with the keeper's area) studied and found live or undecided: not studied again.
     std::unordered_set<uint64_t> m_Tried;
     static const std::size_t MAX_TRIED = std::size_t(1) << 20;
@@ -142,7 +143,7 @@ private:
     int m_nDrop = 0;               // while shrinking: the index in m_Full of the crate left out
     int m_nKeeper = 0;
     int m_nMoved = 0;
-    uint64_t m_nWork = 0;  // of the studies since BeginSearch
+    uint64_t m_nWork = 0;   // of the studies since BeginSearch
     uint64_t m_nShare = 0;  // the work they may do per position stored
     uint64_t m_nEarned = 0;
 
@@ -160,7 +161,7 @@ private:
     uint32_t m_nAreaStamp = 0;
     std::vector<int> m_Flood;
     std::vector<int> m_Around;  // offsets of the squares near a square, nearest first
-    std::vector<int> m_Reach;  // pushes of the position expanded: square * 4 + direction
+    std::vector<int> m_Reach;   // pushes of the position expanded: square * 4 + direction
     int m_nFlooded = 0;
     std::vector<uint16_t> m_Key, m_Child;
     uint32_t m_nSolvedPushes = 0;  // the fewest pushes, when the sub-search succeeded

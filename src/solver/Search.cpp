@@ -1276,12 +1276,12 @@ bool CSearch::Weigh(CSolverBudget* budget, int p, ESearchStatus* status)
     m_Occupied[c] = 0;
     m_Occupied[to] = 1;
     uint32_t known = m_pStore->Find(child, push.m_nHash);
-    // Only the freeze test here: the corral test, dearer, waits until the position is taken,
-    // which many positions above the ceiling of the proof never are.
-    const bool dead = known == NO_STATE && (m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), to) ||
-                                            m_pFrozenGoals->Dead(child, n) ||
-                                            (m_pPatterns && m_pPatterns->DeadAfterPush(
-                                                                m_Occupied.data(), to, child[n])));
+    // Only the freeze tests and the patterns here: the corral test, dearer, waits until the
+    // position is taken, which many positions above the ceiling of the proof never are.
+    const bool dead =
+        known == NO_STATE &&
+        (m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), to) || m_pFrozenGoals->Dead(child, n) ||
+         (m_pPatterns && m_pPatterns->DeadAfterPush(m_Occupied.data(), to, child[n])));
     m_Occupied[to] = 0;
     m_Occupied[c] = 1;
 

@@ -170,7 +170,7 @@ private:
     std::unique_ptr<CPiCorrals> m_pPiCorrals;
     std::unique_ptr<CTunnelMacros> m_pTunnels;
     std::unique_ptr<CGoalMacros>
-        m_pGoalMacros;  // null without goal macros, or rooms to use them in
+        m_pGoalMacros;                         // null without goal macros, or rooms to use them in
     CPatternDeadlocks* m_pPatterns = nullptr;  // not owned; null without patterns
     uint64_t m_nMacroPushes = 0;
     uint64_t m_nGoalMacros = 0;

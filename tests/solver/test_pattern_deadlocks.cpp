@@ -45,7 +45,7 @@ bool LayGoalsAndKeeper(std::mt19937& random, int crates, int spare, std::vector<
 struct PatternCase {
     const char* m_pName;
     std::vector<std::string> m_Rows;
-    bool m_bDead;         // the study finds a pattern
+    bool m_bDead;           // the study finds a pattern
     bool m_bDeadElsewhere;  // the pattern found matches with the keeper on '+'
 };
 
@@ -112,8 +112,8 @@ TEST(PatternDeadlocks, PruneThePositionsWithoutSolutionAndKeepTheOthers)
 // that penalty; without them, or with the pair elsewhere, none.
 TEST(PatternDeadlocks, APairThatGetsInItsOwnWayCostsMorePushesThanItsAssignment)
 {
-    const AsciiPuzzle made = ParseAsciiPuzzle(
-        {"#########", "#       #", "#       #", "#@$X  ..#", "#       #", "#       #", "#########"});
+    const AsciiPuzzle made = ParseAsciiPuzzle({"#########", "#       #", "#       #", "#@$X  ..#",
+                                               "#       #", "#       #", "#########"});
     const SolverGrid grid = MakeGrid(made.m_Puzzle);
     const int moved = grid.FromPuzzle(made.m_Marked.back(), made.m_Puzzle.m_nWidth);
     std::vector<unsigned char> occupied(grid.m_nCells, 0);
@@ -123,9 +123,9 @@ TEST(PatternDeadlocks, APairThatGetsInItsOwnWayCostsMorePushesThanItsAssignment)
     CPatternDeadlocks patterns(grid);
     CSolverBudget budget;
     budget.Start(0, 0, SIZE_MAX);
-    EXPECT_EQ(patterns.Study(1, occupied.data(), grid.m_Crates.data(), n, grid.m_nStart, moved,
-                             &budget),
-              CPatternDeadlocks::STUDY_LIVE);
+    EXPECT_EQ(
+        patterns.Study(1, occupied.data(), grid.m_Crates.data(), n, grid.m_nStart, moved, &budget),
+        CPatternDeadlocks::STUDY_LIVE);
     EXPECT_EQ(patterns.m_nFound, 0u);
     const int penalty = patterns.Penalty(occupied.data(), grid.m_Crates.data(), n, grid.m_nStart);
     EXPECT_GE(penalty, 2);
