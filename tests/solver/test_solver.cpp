@@ -671,7 +671,8 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
         }
     }
     // The rooms mix both answers, and the macros had work to do, not least in rooms without a
-    // solution, where the solver searched again. (None of these rooms loses its solution to the
+    // solution, where the solver searched again (in fewer of them since the deadlock patterns
+    // prune many such rooms before a macro fires). (None of these rooms loses its solution to the
     // macros: lost counts them for the record.)
     const std::string counts = std::to_string(solved) + " solved, " + std::to_string(unsolvable) +
                                " not, " + std::to_string(fired) + " fired, " +
@@ -679,7 +680,7 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
     EXPECT_GT(solved, 50) << counts;
     EXPECT_GT(unsolvable, 50) << counts;
     EXPECT_GT(fired, 40) << counts;
-    EXPECT_GT(again, 2) << counts;
+    EXPECT_GT(again, 1) << counts;
 }
 
 // The fewest moves by breadth first search over every (keeper, crates) position, with no bound
