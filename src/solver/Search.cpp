@@ -23,8 +23,10 @@
 //
 // Both prune positions that cannot be solved: a crate on a dead square, the deadlocks of
 // CDeadlocks (frozen crates, closed corrals), goals cut off by crates frozen on goals
-// (CFrozenGoals), and crate sets that admit no assignment of crates to distinct goals. Positions
-// are kept once, found again by hashing.
+// (CFrozenGoals), the deadlock patterns learned during the solve (CPatternDeadlocks, when given:
+// a position taken whose last push left the crate among others may have them studied), and crate
+// sets that admit no assignment of crates to distinct goals. Positions are kept once, found again
+// by hashing.
 #include "core/Lurd.h"
 #include "solver/Search.h"
 
@@ -776,6 +778,7 @@ std::size_t CSearch::Bytes() const
     return (m_pStore ? m_pStore->Bytes() : 0) + m_pOpen->Bytes() + m_pGreedy->Bytes() +
            (m_pDeadlocks ? m_pDeadlocks->Bytes() : 0) +
            (m_pFrozenGoals ? m_pFrozenGoals->Bytes() : 0) +
+           (m_pPatterns ? m_pPatterns->Bytes() : 0) +
            (m_BoundCache.capacity() + m_States.capacity() * 2 + m_Children.capacity()) *
                sizeof(uint16_t) +
            m_Zobrist.capacity() * sizeof(uint64_t) + m_Occupied.capacity() * 2 +
@@ -1086,6 +1089,17 @@ bool CSearch::Open(CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status
             m_pStore->SetDead(id);
             continue;
         }
+        const CPatternDeadlocks::EStudy study =
+            m_pPatterns ? StudyPatterns(id, key, budget) : CPatternDeadlocks::STUDY_LIVE;
+        if (study != CPatternDeadlocks::STUDY_LIVE) {
+            Place(key, 0);
+            if (study == CPatternDeadlocks::STUDY_DEAD) {
+                m_pStore->SetDead(id);
+                continue;
+            }
+            *status = Interrupt(budget->TimeUp() ? SEARCH_OUT_OF_TIME : SEARCH_RUNNING);
+            return false;
+        }
         const bool piCorral =
             m_Kind.m_bPiCorrals &&
             m_pPiCorrals->Find(m_Occupied.data(), m_Region.data(), m_nRegionStamp, key, n);
@@ -1262,10 +1276,12 @@ bool CSearch::Weigh(CSolverBudget* budget, int p, ESearchStatus* status)
     m_Occupied[c] = 0;
     m_Occupied[to] = 1;
     uint32_t known = m_pStore->Find(child, push.m_nHash);
-    // Only the freeze test here: the corral test, dearer, waits until the position is taken,
-    // which many positions above the ceiling of the proof never are.
-    const bool dead = known == NO_STATE && (m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), to) ||
-                                            m_pFrozenGoals->Dead(child, n));
+    // Only the freeze tests and the patterns here: the corral test, dearer, waits until the
+    // position is taken, which many positions above the ceiling of the proof never are.
+    const bool dead =
+        known == NO_STATE &&
+        (m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), to) || m_pFrozenGoals->Dead(child, n) ||
+         (m_pPatterns && m_pPatterns->DeadAfterPush(m_Occupied.data(), to, child[n])));
     m_Occupied[to] = 0;
     m_Occupied[c] = 1;
 
@@ -1292,6 +1308,14 @@ bool CSearch::Weigh(CSolverBudget* budget, int p, ESearchStatus* status)
     m_bStateMade = false;
     int bound = ChildBound(key, push, child);
     budget->Tick(boundWork);
+    if (m_pPatterns && m_Kind.m_bPenalties && bound < COST_INF) {
+        m_Occupied[c] = 0;
+        m_Occupied[to] = 1;
+        bound += m_pPatterns->Penalty(m_Occupied.data(), child, n, child[n]);
+        m_Occupied[to] = 0;
+        m_Occupied[c] = 1;
+        budget->Tick(uint64_t(n));
+    }
     if (bound >= COST_INF || childCost + uint32_t(bound) >= m_Kind.m_nCeiling)
         return true;
     if (budget->MemoryUp(Bytes() + m_pStore->GrowthBytes())) {
@@ -1407,35 +1431,67 @@ int* CSearch::StateSlot(uint32_t id, bool grow)
 
 bool CSearch::CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget)
 {
-    const uint32_t parent = m_pStore->Parent(id);
-    if (parent == NO_STATE)
-        return false;
-    const int dir = m_pStore->Push(id);
-    if (m_Kind.m_bExactKeeper && dir >= 0) {
-        // The keeper stands where the crate was.
-        return m_pDeadlocks->CorralDeadlock(m_Occupied.data(), key[m_nCrates],
-                                            key[m_nCrates] + m_Grid.m_Dirs[dir], budget,
-                                            m_Region.data(), m_nRegionStamp, m_nRegionLowest);
-    }
-    // The push that led here: the crate square new in key, and the one it left (where the keeper
-    // stood after the push, in his area either way).
-    const uint16_t* before = m_pStore->Key(parent);
-    int from = -1, to = -1;
-    for (int i = 0, j = 0; i < m_nCrates || j < m_nCrates;) {
-        if (j >= m_nCrates || (i < m_nCrates && key[i] < before[j])) {
-            to = key[i++];
-        } else if (i >= m_nCrates || before[j] < key[i]) {
-            from = before[j++];
-        } else {
-            i++;
-            j++;
-        }
-    }
+    int from = -1;
+    const int to = Pushed(id, key, &from);
     budget->Tick(uint64_t(m_nCrates));
     if (from < 0 || to < 0)
         return false;
     return m_pDeadlocks->CorralDeadlock(m_Occupied.data(), from, to, budget, m_Region.data(),
                                         m_nRegionStamp, m_nRegionLowest);
+}
+
+int CSearch::Pushed(uint32_t id, const uint16_t* key, int* from)
+{
+    *from = -1;
+    const uint32_t parent = m_pStore->Parent(id);
+    if (parent == NO_STATE)
+        return -1;
+    const int dir = m_pStore->Push(id);
+    if (m_Kind.m_bExactKeeper && dir >= 0) {
+        // The keeper stands where the crate was.
+        *from = key[m_nCrates];
+        return key[m_nCrates] + m_Grid.m_Dirs[dir];
+    }
+    // The crate square new in key, and the one it left (where the keeper stood after the push,
+    // in his area either way).
+    const uint16_t* before = m_pStore->Key(parent);
+    int to = -1;
+    for (int i = 0, j = 0; i < m_nCrates || j < m_nCrates;) {
+        if (j >= m_nCrates || (i < m_nCrates && key[i] < before[j])) {
+            to = key[i++];
+        } else if (i >= m_nCrates || before[j] < key[i]) {
+            *from = before[j++];
+        } else {
+            i++;
+            j++;
+        }
+    }
+    return to;
+}
+
+void CSearch::UsePatterns(CPatternDeadlocks* patterns)
+{
+    m_pPatterns = patterns;
+    if (patterns) {
+        patterns->BeginSearch(m_Kind.m_bExactKeeper && m_Kind.m_nWeight == 1
+                                  ? CPatternDeadlocks::PROOF_WORK_PER_POSITION
+                                  : CPatternDeadlocks::FAST_WORK_PER_POSITION);
+    }
+}
+
+CPatternDeadlocks::EStudy CSearch::StudyPatterns(uint32_t id, const uint16_t* key,
+                                                 CSolverBudget* budget)
+{
+    const int n = m_nCrates;
+    budget->Tick(uint64_t(n));
+    if (m_pPatterns->Dead(m_Occupied.data(), key, n, key[n]))
+        return CPatternDeadlocks::STUDY_DEAD;
+    int from = -1;
+    const int to = Pushed(id, key, &from);
+    if (to < 0)
+        return CPatternDeadlocks::STUDY_LIVE;
+    m_pPatterns->Earn(m_pStore->Count());
+    return m_pPatterns->Study(id, m_Occupied.data(), key, n, key[n], to, budget);
 }
 
 bool CSearch::Solution(std::string* lurd) const

@@ -10,6 +10,7 @@
 #include "solver/FrozenGoals.h"
 #include "solver/Macros.h"
 #include "solver/Grid.h"
+#include "solver/PatternDeadlocks.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,9 @@ struct SearchKind {
     // with the keeper's area only (the flag is not taken with the exact keeper). A search with them
     // that finds no solution proves nothing when one fired (GoalMacros).
     bool m_bGoalMacros = false;
+    // With deadlock patterns (CSearch::UsePatterns), a position's bound is raised by their
+    // penalties (see CPatternDeadlocks::Penalty): no longer a bound, so not for the fewest moves.
+    bool m_bPenalties = false;
     // The position store on the system's large pages, where it gives them (see SolverLimits).
     bool m_bLargePages = true;
 };
@@ -84,6 +88,9 @@ public:
     uint64_t MacroPushes() const { return m_nMacroPushes; }
     // The pushes that goal macros took on into their rooms.
     uint64_t GoalMacros() const { return m_nGoalMacros; }
+    // Prunes with the deadlock patterns of patterns, and learns new ones into it, from the next
+    // Run on; null: none. Not owned: it outlives the search and serves the next ones of a solve.
+    void UsePatterns(CPatternDeadlocks* patterns);
 
 private:
     // The pieces of the set-up, in order; each makes about the squares of the grid or less.
@@ -134,6 +141,13 @@ private:
     // The corral test on the position id (with key, its crates placed in m_Occupied), beside the
     // crate its last push moved.
     bool CorralDead(uint32_t id, const uint16_t* key, CSolverBudget* budget);
+    // The square the crate of the push that led to position id (with key) arrived on, and the one
+    // it left in *from; -1 for the root.
+    int Pushed(uint32_t id, const uint16_t* key, int* from);
+    // The patterns on the position id being opened (key, its crates placed): a known one, or one
+    // found by a study of the crates round the one pushed last.
+    CPatternDeadlocks::EStudy StudyPatterns(uint32_t id, const uint16_t* key,
+                                            CSolverBudget* budget);
     // The next position to take, and the queue it came from; false when both are empty.
     bool Take(uint32_t* id, uint32_t* cost, CBucketQueue** from);
     // Queues a position by priority, and by bound alone for the greedy turns.
@@ -156,7 +170,8 @@ private:
     std::unique_ptr<CPiCorrals> m_pPiCorrals;
     std::unique_ptr<CTunnelMacros> m_pTunnels;
     std::unique_ptr<CGoalMacros>
-        m_pGoalMacros;  // null without goal macros, or rooms to use them in
+        m_pGoalMacros;                         // null without goal macros, or rooms to use them in
+    CPatternDeadlocks* m_pPatterns = nullptr;  // not owned; null without patterns
     uint64_t m_nMacroPushes = 0;
     uint64_t m_nGoalMacros = 0;
     ESetUp m_eSetUp = SETUP_CODES;

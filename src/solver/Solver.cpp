@@ -8,7 +8,9 @@
 // keeps no position that cannot lead to fewer moves: when that search runs out of positions, the
 // fast solution is proven optimal; when it finds a solution, that one is. When the budgets stop
 // the proof first, a weighted search in moves, under the same ceiling, spends the last part of the
-// budgets looking for a shorter solution than the fast one.
+// budgets looking for a shorter solution than the fast one. The deadlock patterns that a search
+// learns (CPatternDeadlocks) stay for the searches after it, which prune with them and learn
+// more; the fast search, which proves nothing about moves, adds their penalties to its bound.
 #include "core/Lurd.h"
 #include "solver/Deadlock.h"
 #include "solver/Search.h"
@@ -79,6 +81,9 @@ struct SolverRun {
     bool m_bFastExtended = false;  // the fast search has the whole budget
     // Goal macros in the fast search; off once a search with them found no solution.
     bool m_bGoalMacros = true;
+    // The deadlock patterns learned by the searches, for the searches after them; made with the
+    // first search.
+    std::unique_ptr<CPatternDeadlocks> m_pPatterns;
     std::unique_ptr<CSearch> m_pSearch;
     std::size_t m_nGridReleased = 0;  // the bytes of m_Grid.m_GoalDist given back
     bool m_bHaveSolution = false;
@@ -123,12 +128,16 @@ struct SolverRun {
         kind.m_bTunnelMacros = !exactKeeper;
         kind.m_nGreedyTurn = exactKeeper ? 0 : FAST_GREEDY_TURN;
         kind.m_bGoalMacros = !exactKeeper && m_bGoalMacros;
+        kind.m_bPenalties = !exactKeeper;
         kind.m_bLargePages = m_Limits.m_bLargePages;
         if (exactKeeper && m_bHaveSolution)
             kind.m_nCeiling = uint32_t(m_Result.m_nMoves);
         m_Budget.SetShare(share);
         m_Budget.ReadClock();
         m_pSearch.reset(new CSearch(m_Grid, kind));
+        if (!m_pPatterns)
+            m_pPatterns.reset(new CPatternDeadlocks(m_Grid));
+        m_pSearch->UsePatterns(m_pPatterns.get());
     }
 };
 
@@ -286,6 +295,7 @@ bool CSolver::Release(std::size_t piece)
     if (run.m_pSearch && !run.m_pSearch->Release(piece))
         return false;
     run.m_pSearch.reset();
+    run.m_pPatterns.reset();
     return ReleasePages(run.m_Grid.m_GoalDist.data(),
                         run.m_Grid.m_GoalDist.capacity() * sizeof(uint16_t), piece,
                         &run.m_nGridReleased);

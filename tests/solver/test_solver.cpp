@@ -444,6 +444,7 @@ SearchKind FastKind(int greedyTurn)
     kind.m_nWeight = 3;
     kind.m_bPiCorrals = kind.m_bTunnelMacros = true;
     kind.m_nGreedyTurn = greedyTurn;
+    kind.m_bPenalties = true;  // with patterns, when given them
     return kind;
 }
 
@@ -627,6 +628,9 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
         SearchKind with = FastKind(4), without = FastKind(4);
         with.m_bGoalMacros = true;
         CSearch a(grid, with), b(grid, without);
+        // The solver's searches learn deadlock patterns, and the one after takes them on.
+        CPatternDeadlocks patterns(grid);
+        a.UsePatterns(&patterns);
         const ESearchStatus sa = a.Run(&budget, UINT64_MAX / 2);
         const ESearchStatus sb = b.Run(&budget, UINT64_MAX / 2);
         ASSERT_TRUE(sa == SEARCH_SOLVED || sa == SEARCH_EXHAUSTED) << room;
@@ -652,7 +656,11 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
         // A start that is already dead is answered before any search (none stores a position).
         const bool deadStart = result.m_nPositions == 0 && sb == SEARCH_EXHAUSTED;
         if (!deadStart) {
-            EXPECT_EQ(result.m_nPositions, a.Positions() + (rerun ? b.Positions() : 0)) << room;
+            CSearch after(grid, without);
+            after.UsePatterns(&patterns);
+            if (rerun)
+                after.Run(&budget, UINT64_MAX / 2);
+            EXPECT_EQ(result.m_nPositions, a.Positions() + after.Positions()) << room;
         }
         if (sb == SEARCH_SOLVED) {
             ASSERT_EQ(result.m_eOutcome, SOLVE_FOUND) << room;
@@ -664,7 +672,8 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
         }
     }
     // The rooms mix both answers, and the macros had work to do, not least in rooms without a
-    // solution, where the solver searched again. (None of these rooms loses its solution to the
+    // solution, where the solver searched again (in fewer of them since the deadlock patterns
+    // prune many such rooms before a macro fires). (None of these rooms loses its solution to the
     // macros: lost counts them for the record.)
     const std::string counts = std::to_string(solved) + " solved, " + std::to_string(unsolvable) +
                                " not, " + std::to_string(fired) + " fired, " +
@@ -672,7 +681,7 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
     EXPECT_GT(solved, 50) << counts;
     EXPECT_GT(unsolvable, 50) << counts;
     EXPECT_GT(fired, 40) << counts;
-    EXPECT_GT(again, 2) << counts;
+    EXPECT_GT(again, 1) << counts;
 }
 
 // The fewest moves by breadth first search over every (keeper, crates) position, with no bound
