@@ -149,6 +149,8 @@ int RunCollection(int argc, char** argv)
             limits.m_nPositions = strtoull(value, nullptr, 10);
         else if (arg == "--memory")
             limits.m_nMemoryBytes = size_t(atof(value) * 1048576.0);
+        else if (arg == "--feature-share")
+            limits.m_fFeatureShare = atof(value);
         else if (arg == "--levels")
             sscanf(value, "%d-%d", &first, &last);
         else if (arg == "--mode")
@@ -181,7 +183,9 @@ int RunCollection(int argc, char** argv)
         printf("%3d %-28.28s %-36s %5d moves %4d pushes %10llu positions %7.2f s%s\n", n,
                levels[n - 1].m_Title.c_str(), DescribeOutcome(r.m_eOutcome), r.m_nMoves,
                r.m_nPushes, (unsigned long long)r.m_nPositions, r.m_fCpuSeconds,
-               ok && !(valid && done) ? "  REFUSED BY REPLAY" : "");
+               ok && !(valid && done) ? "  REFUSED BY REPLAY"
+               : r.m_bByFeatures      ? "  (feature search)"
+                                      : "");
         fflush(stdout);
     }
     printf("%s: %d levels tried, %d solved, %d of them proven move-optimal, %d unsolvable; "
