@@ -27,6 +27,12 @@ bool HeapLess(const std::pair<uint32_t, uint32_t>& a, const std::pair<uint32_t, 
 CFeatureSearch::CFeatureSearch(const SolverGrid& grid) : m_Grid(grid) {}
 CFeatureSearch::~CFeatureSearch() {}
 
+void CFeatureSearch::Tick(CSolverBudget* budget, uint64_t work)
+{
+    m_nWork += work;
+    budget->Tick(work);
+}
+
 bool CFeatureSearch::Suits(const SolverGrid& grid)
 {
     return grid.m_Crates.size() <= size_t(MAX_CRATES) &&
@@ -204,7 +210,7 @@ void CFeatureSearch::Keep(const uint16_t* key, uint32_t parent, int from, int to
                           CSolverBudget* budget)
 {
     const std::size_t hash = Hash(key);
-    budget->Tick(uint64_t(m_nStride) * 2);
+    Tick(budget, uint64_t(m_nStride) * 2);
     if (Find(key, hash) != NONE)
         return;
     // The crates of the position in m_Occupied and m_Blocked, those of the last one taken off.
@@ -213,7 +219,7 @@ void CFeatureSearch::Keep(const uint16_t* key, uint32_t parent, int from, int to
     m_Placed.assign(key, key + m_nCrates);
     for (uint16_t crate : m_Placed)
         m_Occupied[crate] = m_Blocked[crate] = 1;
-    budget->Tick(uint64_t(m_nCrates) * 4);
+    Tick(budget, uint64_t(m_nCrates) * 4);
     const int keeper = key[m_nCrates];
     if (parent != NONE && m_pDeadlocks->CorralDeadlock(m_Occupied.data(), keeper, to, budget))
         return;
@@ -227,7 +233,7 @@ void CFeatureSearch::Keep(const uint16_t* key, uint32_t parent, int from, int to
     node.m_nFrom = uint16_t(from);
     node.m_nTo = uint16_t(to);
     node.m_Features = Measure(m_Occupied.data(), key, m_nCrates);
-    budget->Tick(m_Floor.size() * 4);
+    Tick(budget, m_Floor.size() * 4);
     const uint64_t cellKey = CellKey(node.m_Features);
     auto cell = m_CellOf.find(cellKey);
     if (cell == m_CellOf.end()) {
@@ -275,7 +281,7 @@ void CFeatureSearch::Consider(const CCrateReach::State& state, CSolverBudget* bu
         at++;
     }
     m_Child[size_t(m_nCrates)] = uint16_t(state.m_nLowest);
-    budget->Tick(uint64_t(m_nStride) * 3);
+    Tick(budget, uint64_t(m_nStride) * 3);
     if (Find(m_Child.data(), Hash(m_Child.data())) != NONE)
         return;
     m_Occupied[from] = 0;
@@ -296,7 +302,7 @@ void CFeatureSearch::Consider(const CCrateReach::State& state, CSolverBudget* bu
     }
     m_Occupied[to] = 0;
     m_Occupied[from] = 1;
-    budget->Tick(m_Floor.size() * 4 + uint64_t(m_nCrates) * (2 + m_Grid.m_Goals.size()));
+    Tick(budget, m_Floor.size() * 4 + uint64_t(m_nCrates) * (2 + m_Grid.m_Goals.size()));
 }
 
 void CFeatureSearch::Advise(const Features& before, std::vector<Move>* moves)
@@ -386,14 +392,14 @@ bool CFeatureSearch::Generate(CSolverBudget* budget)
         const int crate = key[m_Gen.m_nCrate];
         m_Blocked[crate] = 0;
         m_pReach->StartPushes(m_Blocked.data(), crate, key[m_nCrates]);
-        budget->Tick(m_pReach->Work());
+        Tick(budget, m_pReach->Work());
         m_Gen.m_bReaching = true;
         m_Gen.m_nConsidered = 1;  // the start is no move
         return false;
     }
     const uint64_t work = m_pReach->Work();
     const bool more = m_pReach->Step();
-    budget->Tick(m_pReach->Work() - work + 16);
+    Tick(budget, m_pReach->Work() - work + 16);
     const std::vector<CCrateReach::State>& states = m_pReach->States();
     while (m_Gen.m_nConsidered < states.size())
         Consider(states[m_Gen.m_nConsidered++], budget);
@@ -419,7 +425,7 @@ bool CFeatureSearch::Advance(CSolverBudget* budget)
             }
             m_Cycle.resize(kept);
             m_nCursor = 0;
-            budget->Tick(kept + 16);
+            Tick(budget, kept + 16);
             if (m_Cycle.empty())
                 return false;
         }

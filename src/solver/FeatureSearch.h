@@ -61,6 +61,9 @@ public:
     // The solution found, in LURD, played on the grid before it is given; false when none.
     bool Solution(std::string* lurd) const;
     uint64_t Positions() const { return m_Nodes.size(); }
+    // The work counted by the search itself after its set-up, in the budget's units: the same
+    // wherever Runs stop.
+    uint64_t Work() const { return m_nWork; }
     // No position's moves are half found: a caller that runs another search in turns switches
     // here.
     bool Between() const { return !m_Gen.m_bActive; }
@@ -101,6 +104,7 @@ private:
     };
 
     bool SetUp(CSolverBudget* budget, ESearchStatus* status);
+    void Tick(CSolverBudget* budget, uint64_t work);
     // Whether the Run stops here, with *status: a budget spent, or the slice used up
     // (SEARCH_RUNNING). The positions of a slice are counted between nodes' generations only.
     bool Stop(const CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status) const;
@@ -151,6 +155,7 @@ private:
     std::size_t m_nCursor = 0;
     uint32_t m_nSolved = UINT32_MAX;
     uint64_t m_nRunStart = 0;
+    uint64_t m_nWork = 0;
     // The node whose moves are being found, crate by crate and state by state.
     struct Generation {
         bool m_bActive = false;

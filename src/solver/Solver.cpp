@@ -31,12 +31,13 @@ const int IMPROVE_WEIGHT = 2;
 // Of the positions the fast search takes, one in this many is the one nearest to solved by the
 // bound (see SearchKind::m_nGreedyTurn).
 const int FAST_GREEDY_TURN = 4;
-// The fast solve's turns, in positions stored: the fast search's, and the feature search's at an
-// even share of the time (a position of the feature search weighs all the moves of one crate after
-// another, some FEATURE_COST positions of the fast search). Turns end between positions, so that
-// where Steps stop never changes the solve.
+// The fast solve's turns: the fast search's in positions stored, the feature search's in its own
+// work (a position of it weighs all the moves of one crate after another, and its cost varies from
+// level to level), at the share of the feature search, taking a position of the fast search as
+// FAST_POSITION_WORK (some 300,000 positions a second). Turns end between positions, and the
+// feature search's work is its own count, so that where Steps stop never changes the solve.
 const uint64_t FAST_TURN = 4096;
-const double FEATURE_COST = 32.0;
+const double FAST_POSITION_WORK = 1024.0;
 
 enum EStage { STAGE_GRID, STAGE_FAST, STAGE_PROOF, STAGE_IMPROVE, STAGE_DONE };
 
@@ -94,7 +95,8 @@ struct SolverRun {
     // or no longer: it ran out of moves or memory, or the fast stage is over.
     std::unique_ptr<CFeatureSearch> m_pFeature;
     bool m_bFeatureTurn = false;
-    uint64_t m_nTurnEnd = 0;  // the positions of the search whose turn it is, at the turn's end
+    // At the turn's end: the fast search's positions, or the feature search's work.
+    uint64_t m_nTurnEnd = 0;
     std::size_t m_nGridReleased = 0;  // the bytes of m_Grid.m_GoalDist given back
     bool m_bHaveSolution = false;
     SolverResult m_Result;
@@ -102,14 +104,14 @@ struct SolverRun {
     bool Step(uint64_t positions);
     bool StepFast(uint64_t positions);
     // A turn of the feature search; false when the solve goes on.
-    bool StepFeature(uint64_t positions);
+    bool StepFeature();
     uint64_t FeatureTurn() const
     {
         const double share = m_Limits.m_fFeatureShare;
         if (share >= 1.0)
             return UINT64_MAX / 2;
-        return std::max<uint64_t>(1, uint64_t(double(FAST_TURN) * share / (1.0 - share) /
-                                              FEATURE_COST));
+        return std::max<uint64_t>(
+            1, uint64_t(double(FAST_TURN) * FAST_POSITION_WORK * share / (1.0 - share)));
     }
     // The fast search has found a solution (lurd).
     bool FastSolved(const std::string& lurd);
@@ -188,14 +190,14 @@ bool SolverRun::Step(uint64_t positions)
             m_bFastExtended = m_Limits.m_eMode == SOLVE_FAST_ONLY;
             if (m_Limits.m_fFeatureShare > 0 && CFeatureSearch::Suits(m_Grid)) {
                 m_pFeature.reset(new CFeatureSearch(m_Grid));
-                m_bFeatureTurn = true;
-                m_nTurnEnd = FeatureTurn();
+                m_bFeatureTurn = false;
+                m_nTurnEnd = std::max<uint64_t>(1, m_Limits.m_nFeatureAfter);
             }
         }
         return false;
     }
     case STAGE_FAST:
-        return m_pFeature && m_bFeatureTurn ? StepFeature(positions) : StepFast(positions);
+        return m_pFeature && m_bFeatureTurn ? StepFeature() : StepFast(positions);
     case STAGE_PROOF: {
         ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
         if (status == SEARCH_RUNNING)
@@ -249,12 +251,12 @@ bool SolverRun::FastSolved(const std::string& lurd)
     return false;
 }
 
-bool SolverRun::StepFeature(uint64_t positions)
+bool SolverRun::StepFeature()
 {
     m_Budget.SetHeldBytes(m_Grid.Bytes() + m_pSearch->Bytes());
-    const uint64_t done = m_pFeature->Positions();
-    const uint64_t left = m_nTurnEnd > done ? m_nTurnEnd - done : 1;
-    const ESearchStatus status = m_pFeature->Run(&m_Budget, std::min(positions, left));
+    // A position at a time, so that the turn's end is looked at after each, however the Steps
+    // are sliced.
+    const ESearchStatus status = m_pFeature->Run(&m_Budget, 1);
     m_Budget.SetHeldBytes(m_Grid.Bytes());
     if (status == SEARCH_SOLVED) {
         std::string lurd;
@@ -268,7 +270,7 @@ bool SolverRun::StepFeature(uint64_t positions)
     if (status == SEARCH_EXHAUSTED || status == SEARCH_OUT_OF_MEMORY) {
         m_pFeature.reset();
     } else if (status == SEARCH_RUNNING &&
-               !(m_pFeature->Between() && m_pFeature->Positions() >= m_nTurnEnd)) {
+               !(m_pFeature->Between() && m_pFeature->Work() >= m_nTurnEnd)) {
         return false;
     }
     m_bFeatureTurn = false;
@@ -289,7 +291,7 @@ bool SolverRun::StepFast(uint64_t positions)
     if (m_pFeature && (status != SEARCH_RUNNING ||
                        (m_pSearch->Between() && m_pSearch->Positions() >= m_nTurnEnd))) {
         m_bFeatureTurn = true;
-        m_nTurnEnd = m_pFeature->Positions() + FeatureTurn();
+        m_nTurnEnd = m_pFeature->Work() + FeatureTurn();
     }
     if (status == SEARCH_RUNNING)
         return false;

@@ -46,7 +46,10 @@ struct SolverLimits {
     // Of the fast solve (SOLVE_FAST_ONLY, and the anytime solve's first stage), the share of the
     // processor time that goes to the feature search, in turns with the fast search: 0 for the
     // fast search alone. The fast search alone decides that a level has no solution.
-    double m_fFeatureShare = 0.0;
+    double m_fFeatureShare = 0.5;
+    // The positions the fast search stores alone before the turns begin: most levels that it
+    // solves at all it solves within a million (a few seconds), and they are not slowed down.
+    uint64_t m_nFeatureAfter = 1000000;
 };
 
 enum ESolveOutcome {

@@ -183,6 +183,7 @@ TEST(FeatureSearch, TurnsWithTheFastSearchGiveOneAnswerInAnySlices)
         {"######", "#.$  #", "#$   #", "#  @.#", "######"},
         {"#######", "#. $$.#", "#     #", "#  @  #", "#######"},
     };
+    int byFeatures = 0;
     for (double share : {0.5, 0.9}) {
         for (const std::vector<std::string>& rows : levels) {
             const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
@@ -190,6 +191,7 @@ TEST(FeatureSearch, TurnsWithTheFastSearchGiveOneAnswerInAnySlices)
             limits.m_fCpuSeconds = 0;
             limits.m_eMode = SOLVE_FAST_ONLY;
             limits.m_fFeatureShare = share;
+            limits.m_nFeatureAfter = 0;
             const SolverResult whole = SolvePuzzle(puzzle, limits);
             CSolver solver;
             solver.Start(puzzle, limits);
@@ -198,6 +200,7 @@ TEST(FeatureSearch, TurnsWithTheFastSearchGiveOneAnswerInAnySlices)
             EXPECT_EQ(solver.Result().m_eOutcome, whole.m_eOutcome) << rows[1];
             EXPECT_EQ(solver.Result().m_Solution, whole.m_Solution) << rows[1];
             EXPECT_EQ(solver.Result().m_nPositions, whole.m_nPositions) << rows[1];
+            byFeatures += whole.m_bByFeatures;
             if (whole.m_eOutcome == SOLVE_FOUND) {
                 int moves = 0, pushes = 0;
                 bool done = false;
@@ -208,6 +211,7 @@ TEST(FeatureSearch, TurnsWithTheFastSearchGiveOneAnswerInAnySlices)
             }
         }
     }
+    EXPECT_GT(byFeatures, 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // levels and reports positions per processor second. With --collection FILE it solves every level
 // of a collection in the common community format (keeper on a goal allowed) within a budget each
 // and prints a line per level and the solve and proof rates: the collections in ../shared/levels
-// are for local runs only and never enter the repository.
+// are for local runs only and never enter the repository. --feature-share S and --feature-after N
+// set the fast solve's turns with the feature search (0: the fast search alone); a solution that
+// the feature search found is marked so.
 #include "GameLevels.h"
 #include "core/Level.h"
 #include "solver/Solver.h"
@@ -151,6 +153,8 @@ int RunCollection(int argc, char** argv)
             limits.m_nMemoryBytes = size_t(atof(value) * 1048576.0);
         else if (arg == "--feature-share")
             limits.m_fFeatureShare = atof(value);
+        else if (arg == "--feature-after")
+            limits.m_nFeatureAfter = strtoull(value, nullptr, 10);
         else if (arg == "--levels")
             sscanf(value, "%d-%d", &first, &last);
         else if (arg == "--mode")
