@@ -18,8 +18,7 @@ uint32_t NextStamp(std::vector<uint32_t>* marks, uint32_t* stamp)
 
 CCrateReach::CCrateReach(const SolverGrid& grid)
     : m_Grid(grid), m_Seen(size_t(grid.m_nCells) * 4, 0), m_Area(size_t(grid.m_nCells), 0)
-{
-}
+{}
 
 bool CCrateReach::Flood(int from, State* state)
 {

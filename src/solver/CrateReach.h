@@ -16,10 +16,10 @@ public:
 
     struct State {
         int m_nCrate = 0;
-        int m_nKeeper = 0;   // a square of the keeper's area (where he stood after the last move)
-        int m_nLowest = 0;   // the area's smallest square: with the crates, it names the position
-        int m_nSides = 0;    // bit d: the square beside the crate in direction d is in the area
-        int m_nMoves = 0;    // pushes (pulls) from the start
+        int m_nKeeper = 0;     // a square of the keeper's area (where he stood after the last move)
+        int m_nLowest = 0;     // the area's smallest square: with the crates, it names the position
+        int m_nSides = 0;      // bit d: the square beside the crate in direction d is in the area
+        int m_nMoves = 0;      // pushes (pulls) from the start
         int m_nPrevious = -1;  // the state it was found from; -1 for a start
         int m_nDir = 0;        // of the push (pull) from there, of the grid's m_Dirs
     };

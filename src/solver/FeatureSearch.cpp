@@ -15,7 +15,6 @@ uint64_t CellKey(const CFeatureSearch::Features& f)
     return cap(f.m_nPacked) << 32 | cap(f.m_nRegions) << 16 | cap(f.m_nOutOfPlan);
 }
 
-
 bool HeapLess(const std::pair<uint32_t, uint32_t>& a, const std::pair<uint32_t, uint32_t>& b)
 {
     // std::push_heap keeps the greatest on top: the least weight first, then the oldest node.
@@ -318,8 +317,8 @@ void CFeatureSearch::Advise(const Features& before, std::vector<Move>* moves)
                               before.m_nRegions - after.m_nRegions,
                               before.m_nOutOfPlan - after.m_nOutOfPlan};
         for (int a = 0; a < 3; a++) {
-            if (gains[a] > gain[a] || (gains[a] > 0 && gains[a] == gain[a] &&
-                                       m_Advice[m].second < pushes[a])) {
+            if (gains[a] > gain[a] ||
+                (gains[a] > 0 && gains[a] == gain[a] && m_Advice[m].second < pushes[a])) {
                 gain[a] = gains[a];
                 pushes[a] = m_Advice[m].second;
                 best[a] = int(m);
@@ -456,8 +455,7 @@ bool CFeatureSearch::Advance(CSolverBudget* budget)
     }
 }
 
-bool CFeatureSearch::Stop(const CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status)
-    const
+bool CFeatureSearch::Stop(const CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status) const
 {
     if (budget->TimeUp())
         *status = SEARCH_OUT_OF_TIME;
@@ -584,8 +582,8 @@ bool CFeatureSearch::Solution(std::string* lurd) const
     lurd->clear();
     for (size_t k = 1; k < chain.size(); k++) {
         const Node& node = m_Nodes[chain[k]];
-        if (!PushPath(m_Grid, &blocked, node.m_nFrom, node.m_nTo, Key(chain[k])[m_nCrates],
-                      &keeper, lurd))
+        if (!PushPath(m_Grid, &blocked, node.m_nFrom, node.m_nTo, Key(chain[k])[m_nCrates], &keeper,
+                      lurd))
             return false;
     }
     // Played again on the grid: every step legal, every crate home.

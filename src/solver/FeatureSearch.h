@@ -148,7 +148,7 @@ private:
     std::vector<std::vector<Move>> m_Moves;  // per node: its moves, the least weight first
     std::vector<uint32_t> m_NextMove;        // per node: the next move to try
     std::size_t m_nMoveBytes = 0;
-    std::vector<uint32_t> m_Table;           // node ids by hash; UINT32_MAX: empty
+    std::vector<uint32_t> m_Table;  // node ids by hash; UINT32_MAX: empty
     std::vector<Cell> m_Cells;
     std::unordered_map<uint64_t, uint32_t> m_CellOf;
     std::vector<uint32_t> m_Cycle;  // the cells in the order they were reached
@@ -161,7 +161,7 @@ private:
         bool m_bActive = false;
         uint32_t m_nNode = 0;
         int m_nCrate = 0;
-        bool m_bReaching = false;  // the reach of crate m_nCrate is under way
+        bool m_bReaching = false;       // the reach of crate m_nCrate is under way
         std::size_t m_nConsidered = 0;  // its states weighed as moves
     };
     Generation m_Gen;

@@ -7,7 +7,8 @@
 // Of the crates that can be taken out, the one with the fewest pulls goes first (it is filled last:
 // the goals nearest the way in are filled last). The reverse of the removals is the packing order.
 // When no crate left can be taken out, the goals left go first in the order, nearest to the
-// start's crates first: no order fills them from outside. So are all goals of a level with very many.
+// start's crates first: no order fills them from outside. So are all goals of a level with very
+// many.
 //
 // The order is advice for the searches that rank positions by it (the feature search): it never
 // prunes a position, so its quality changes how fast a solution is found, never whether.
@@ -54,7 +55,7 @@ private:
     std::vector<int> m_Removed;  // in order of removal
     size_t m_nCandidate = 0;
     bool m_bTrying = false;
-    int m_nBest = -1;      // index in m_Filled
+    int m_nBest = -1;  // index in m_Filled
     int m_nBestPulls = 0;
     CCrateReach m_Reach;
 };

@@ -196,8 +196,7 @@ bool SolverRun::Step(uint64_t positions)
         }
         return false;
     }
-    case STAGE_FAST:
-        return m_pFeature && m_bFeatureTurn ? StepFeature() : StepFast(positions);
+    case STAGE_FAST: return m_pFeature && m_bFeatureTurn ? StepFeature() : StepFast(positions);
     case STAGE_PROOF: {
         ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
         if (status == SEARCH_RUNNING)
