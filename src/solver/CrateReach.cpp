@@ -59,10 +59,61 @@ void CCrateReach::Mark(const State& state)
     }
 }
 
+void CCrateReach::FindComponent()
+{
+    const uint32_t stamp = NextStamp(&m_Area, &m_nAreaStamp);
+    m_Queue.assign(1, m_nStart);
+    m_Area[m_nStart] = stamp;
+    m_nComponentLowest = m_nStart;
+    m_nComponentSecond = -1;
+    for (size_t head = 0; head < m_Queue.size(); head++) {
+        const int p = m_Queue[head];
+        if (p < m_nComponentLowest) {
+            m_nComponentSecond = m_nComponentLowest;
+            m_nComponentLowest = p;
+        } else if (p != m_nComponentLowest && (m_nComponentSecond < 0 || p < m_nComponentSecond)) {
+            m_nComponentSecond = p;
+        }
+        for (int d : m_Grid.m_Dirs) {
+            const int q = p + d;
+            if (!m_pBlocked[q] && m_Area[q] != stamp) {
+                m_Area[q] = stamp;
+                m_Queue.push_back(q);
+            }
+        }
+    }
+    m_nWork += m_Queue.size() * 4 + 8;
+    m_bComponent = true;
+}
+
+void CCrateReach::Place(State* state)
+{
+    // Where the crate's square may split the area (a corridor, or a loop closed far away) the
+    // keeper's area is flooded: waiting for the floods of the parts to meet or end costs more.
+    const int crate = state->m_nCrate;
+    int reps[4];
+    if (m_bPull || m_Grid.NeighbourGroups(m_pBlocked, crate, reps) != 1) {
+        Flood(state->m_nKeeper, state);
+        return;
+    }
+    // The keeper has all of the area but the crate's square.
+    if (!m_bComponent)
+        FindComponent();
+    state->m_nLowest = crate == m_nComponentLowest ? m_nComponentSecond : m_nComponentLowest;
+    state->m_nSides = 0;
+    for (int k = 0; k < 4; k++) {
+        if (!m_pBlocked[crate + m_Grid.m_Dirs[k]])
+            state->m_nSides |= 1 << k;
+    }
+    m_nWork += 8;
+}
+
 void CCrateReach::StartPushes(const unsigned char* blocked, int crate, int keeper)
 {
     m_pBlocked = blocked;
     m_bPull = false;
+    m_bComponent = false;
+    m_nStart = crate;
     m_States.clear();
     m_nNext = 0;
     m_nWork = 0;
@@ -132,7 +183,7 @@ bool CCrateReach::Step()
         }
         if (Seen(next.m_nCrate, side))
             continue;
-        Flood(next.m_nKeeper, &next);
+        Place(&next);
         Mark(next);
         m_States.push_back(next);
     }

@@ -43,6 +43,10 @@ private:
     bool Flood(int from, State* state);
     bool Seen(int crate, int side) const { return m_Seen[size_t(crate) * 4 + side] == m_nStamp; }
     void Mark(const State& state);
+    // Fills state's m_nLowest and m_nSides of a push: from the area around the crate's start
+    // where the squares beside the crate are joined around it, else by a flood.
+    void Place(State* state);
+    void FindComponent();
 
     const SolverGrid& m_Grid;
     const unsigned char* m_pBlocked = nullptr;
@@ -54,5 +58,12 @@ private:
     std::vector<uint32_t> m_Area;  // stamps of the last flood
     uint32_t m_nAreaStamp = 0;
     std::vector<int> m_Queue;
+    int m_nStart = 0;  // the crate's square at the start
     uint64_t m_nWork = 0;
+    // Pushes move the crate within the area of free floor around its start (the crate taken off):
+    // where the crate's square does not split that area, the keeper's area is all of it but the
+    // crate's square. Found at the first state that needs it.
+    bool m_bComponent = false;
+    int m_nComponentLowest = 0;
+    int m_nComponentSecond = 0;  // its second smallest square, or -1
 };

@@ -80,6 +80,7 @@ bool CFeatureSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
             m_Occupied.assign(size_t(cells), 0);
             m_Blocked = m_Grid.m_Wall;
             m_Label.assign(size_t(cells), 0);
+            m_RegionOf.assign(size_t(cells), 0);
             m_Floor.clear();
             for (int p = 0; p < cells; p++) {
                 if (!m_Grid.m_Wall[p])
@@ -90,6 +91,7 @@ bool CFeatureSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
             m_pFrozenGoals.reset(new CFrozenGoals(m_Grid));
             m_pOrder.reset(new CPackingOrder(m_Grid));
             m_pReach.reset(new CCrateReach(m_Grid));
+            m_pSplit.reset(new CAreaSplit(m_Grid));
             budget->Tick(uint64_t(cells) * 16);
             m_eSetUp = SETUP_WINDOWS;
             break;
@@ -173,13 +175,7 @@ CFeatureSearch::Features CFeatureSearch::Measure(const unsigned char* occupied,
                                                  const uint16_t* crates, int count)
 {
     Features f;
-    const std::vector<int>& order = m_pOrder->Order();
-    while (f.m_nPacked < int(order.size()) && occupied[order[size_t(f.m_nPacked)]])
-        f.m_nPacked++;
-    for (int i = 0; i < count; i++) {
-        if (m_Grid.m_Goal[crates[i]] && m_pOrder->Rank(crates[i]) > f.m_nPacked)
-            f.m_nOutOfPlan++;
-    }
+    Plan(occupied, crates, count, &f);
     // The areas of free floor: each square is labelled once.
     const uint32_t stamp = ++m_nLabelStamp;
     if (stamp == 0) {
@@ -189,10 +185,10 @@ CFeatureSearch::Features CFeatureSearch::Measure(const unsigned char* occupied,
     for (int p : m_Floor) {
         if (occupied[p] || m_Label[p] == stamp)
             continue;
-        f.m_nRegions++;
         m_Queue.assign(1, p);
         m_Label[p] = stamp;
         for (size_t head = 0; head < m_Queue.size(); head++) {
+            m_RegionOf[size_t(m_Queue[head])] = f.m_nRegions;
             for (int d : m_Grid.m_Dirs) {
                 const int q = m_Queue[head] + d;
                 if (!m_Grid.m_Wall[q] && !occupied[q] && m_Label[q] != stamp) {
@@ -201,8 +197,73 @@ CFeatureSearch::Features CFeatureSearch::Measure(const unsigned char* occupied,
                 }
             }
         }
+        f.m_nRegions++;
     }
     return f;
+}
+
+void CFeatureSearch::Plan(const unsigned char* occupied, const uint16_t* crates, int count,
+                          Features* f) const
+{
+    const std::vector<int>& order = m_pOrder->Order();
+    f->m_nPacked = 0;
+    while (f->m_nPacked < int(order.size()) && occupied[order[size_t(f->m_nPacked)]])
+        f->m_nPacked++;
+    f->m_nOutOfPlan = 0;
+    for (int i = 0; i < count; i++) {
+        if (m_Grid.m_Goal[crates[i]] && m_pOrder->Rank(crates[i]) > f->m_nPacked)
+            f->m_nOutOfPlan++;
+    }
+}
+
+int CFeatureSearch::RegionsAfter(int from, int to, int regions, uint64_t* work)
+{
+    if (from == to)
+        return regions;
+    // The crate taken off from joins the regions beside it.
+    int beside[4];
+    int distinct = 0;
+    for (int d : m_Grid.m_Dirs) {
+        const int q = from + d;
+        if (m_Blocked[q])
+            continue;
+        const int region = m_RegionOf[size_t(q)];
+        if (std::find(beside, beside + distinct, region) == beside + distinct)
+            beside[distinct++] = region;
+    }
+    regions += 1 - distinct;
+    // The crate put on to splits its region only where the squares beside it are not joined
+    // around it.
+    int reps[4];
+    const int groups = m_Grid.NeighbourGroups(m_Blocked.data(), to, reps);
+    *work += 16;
+    if (groups <= 1)
+        return regions - (groups == 0 ? 1 : 0);
+    const uint64_t before = m_pSplit->Work();
+    const int parts = m_pSplit->Split(m_Blocked.data(), to);
+    *work += m_pSplit->Work() - before;
+    return regions + parts - 1;
+}
+
+bool CFeatureSearch::UnmatchedAfter(int c, int to)
+{
+    if (!m_bBaseMatched) {
+        const uint16_t* key = Key(m_Gen.m_nNode);
+        m_Moved.assign(key, key + m_nCrates);
+        m_Moved[size_t(c)] = uint16_t(to);
+        return Unmatched(m_Moved.data());
+    }
+    // The others keep their goals; the moved crate keeps its own or finds a path to another.
+    const int goal = m_BaseGoal[size_t(c)];
+    if (m_Grid.GoalDist(goal, to) != DIST_INF)
+        return false;
+    const uint16_t* key = Key(m_Gen.m_nNode);
+    m_Moved.assign(key, key + m_nCrates);
+    m_Moved[size_t(c)] = uint16_t(to);
+    m_Owner = m_BaseOwner;
+    m_Owner[size_t(goal)] = -1;
+    m_Visited.assign(m_Grid.m_Goals.size(), 0);
+    return !Augment(m_Moved.data(), c);
 }
 
 void CFeatureSearch::Keep(const uint16_t* key, uint32_t parent, int from, int to, int weight,
@@ -257,6 +318,16 @@ void CFeatureSearch::Keep(const uint16_t* key, uint32_t parent, int from, int to
         m_nSolved = id;
         return;
     }
+    m_bBaseMatched = !Unmatched(key);
+    if (m_bBaseMatched) {
+        m_BaseOwner = m_Owner;
+        m_BaseGoal.assign(size_t(m_nCrates), -1);
+        for (size_t g = 0; g < m_Owner.size(); g++) {
+            if (m_Owner[g] >= 0)
+                m_BaseGoal[size_t(m_Owner[g])] = int(g);
+        }
+    }
+    Tick(budget, uint64_t(m_nCrates) * m_Grid.m_Goals.size());
     m_Gen = Generation();
     m_Gen.m_bActive = true;
     m_Gen.m_nNode = id;
@@ -287,9 +358,14 @@ void CFeatureSearch::Consider(const CCrateReach::State& state, CSolverBudget* bu
     m_Occupied[to] = 1;
     const bool dead = m_pDeadlocks->FreezeDeadlock(m_Occupied.data(), to) ||
                       m_pDeadlocks->WindowDeadlock(m_Occupied.data(), to) ||
-                      m_pFrozenGoals->Dead(m_Child.data(), m_nCrates) || Unmatched(m_Child.data());
+                      m_pFrozenGoals->Dead(m_Child.data(), m_nCrates) ||
+                      UnmatchedAfter(m_Gen.m_nCrate, to);
+    uint64_t work = uint64_t(m_nCrates) * 4 + 16;
     if (!dead) {
-        const Features after = Measure(m_Occupied.data(), m_Child.data(), m_nCrates);
+        Features after;
+        Plan(m_Occupied.data(), m_Child.data(), m_nCrates, &after);
+        after.m_nRegions =
+            RegionsAfter(from, to, m_Nodes[m_Gen.m_nNode].m_Features.m_nRegions, &work);
         Move move;
         move.m_nFrom = uint16_t(from);
         move.m_nTo = uint16_t(to);
@@ -301,7 +377,7 @@ void CFeatureSearch::Consider(const CCrateReach::State& state, CSolverBudget* bu
     }
     m_Occupied[to] = 0;
     m_Occupied[from] = 1;
-    Tick(budget, m_Floor.size() * 4 + uint64_t(m_nCrates) * (2 + m_Grid.m_Goals.size()));
+    Tick(budget, work);
 }
 
 void CFeatureSearch::Advise(const Features& before, std::vector<Move>* moves)

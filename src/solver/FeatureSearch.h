@@ -129,6 +129,15 @@ private:
     // Whether the crates cannot all be given distinct goals that each reaches on the empty grid.
     bool Unmatched(const uint16_t* crates);
     bool Augment(const uint16_t* crates, int c);
+    // Unmatched for the position of the node being generated with its crate c moved to square
+    // to: from the node's own matching, one augmenting path for c at most.
+    bool UnmatchedAfter(int c, int to);
+    // The packing features of a position (all but the regions).
+    void Plan(const unsigned char* occupied, const uint16_t* crates, int count, Features* f) const;
+    // The regions of the position of the node being generated (m_RegionOf, regions many) with
+    // the crate on from moved to to; m_Blocked holds its crates but the one on from. Looks only
+    // around from and to, and floods only where to may split an area; *work: squares visited.
+    int RegionsAfter(int from, int to, int regions, uint64_t* work);
     // Gives the advisors' moves among the node's moves weight 0, the features of their positions
     // in m_Advice.
     void Advise(const Features& before, std::vector<Move>* moves);
@@ -141,6 +150,7 @@ private:
     std::unique_ptr<CFrozenGoals> m_pFrozenGoals;
     std::unique_ptr<CPackingOrder> m_pOrder;
     std::unique_ptr<CCrateReach> m_pReach;
+    std::unique_ptr<CAreaSplit> m_pSplit;
     DeadlockTest m_DeadlockTest;
     std::vector<uint64_t> m_Zobrist;  // per square: a crate there, then the keeper's area there
     std::vector<Node> m_Nodes;
@@ -174,6 +184,13 @@ private:
     std::vector<int> m_Floor;  // the squares that are not walls
     std::vector<uint32_t> m_Label;
     uint32_t m_nLabelStamp = 0;
+    std::vector<int> m_RegionOf;  // per free square of the position last measured: its region
+    // The matching of the node being generated: per goal its crate (an index of the node's
+    // key) or -1, per crate its goal; m_bBaseMatched false when it has none.
+    std::vector<int> m_BaseOwner;
+    std::vector<int> m_BaseGoal;
+    bool m_bBaseMatched = false;
+    std::vector<uint16_t> m_Moved;
     std::vector<int> m_Queue;
     std::vector<int> m_Owner;  // the crate each goal is given to in the matching, or -1
     std::vector<unsigned char> m_Visited;

@@ -69,6 +69,118 @@ std::size_t SolverGrid::Bytes() const
                sizeof(uint16_t);
 }
 
+int SolverGrid::NeighbourGroups(const unsigned char* blocked, int p, int reps[4]) const
+{
+    // Between direction k and k + 1 (left, up, right, down): the corner squares.
+    const int corner[4] = {-m_nWidth - 1, -m_nWidth + 1, m_nWidth + 1, m_nWidth - 1};
+    bool free[4];
+    for (int k = 0; k < 4; k++)
+        free[k] = !blocked[p + m_Dirs[k]];
+    bool joined[4];
+    int joins = 0;
+    for (int k = 0; k < 4; k++) {
+        joined[k] = free[k] && free[(k + 1) & 3] && !blocked[p + corner[k]];
+        joins += joined[k];
+    }
+    int groups = 0;
+    for (int k = 0; k < 4; k++) {
+        // A group starts where a free square is not joined to the one before it; all four joined
+        // make one group with no start.
+        if (free[k] && (joins == 4 ? groups == 0 : !joined[(k + 3) & 3]))
+            reps[groups++] = p + m_Dirs[k];
+    }
+    return groups;
+}
+
+CAreaSplit::CAreaSplit(const SolverGrid& grid)
+    : m_Grid(grid), m_Stamp(size_t(grid.m_nCells), 0), m_Front(size_t(grid.m_nCells), 0)
+{}
+
+bool CAreaSplit::Complete(int part) const
+{
+    for (int f = 0; f < m_nFronts; f++) {
+        if (Root(f) == part && m_nHead[f] < m_Queue[f].size())
+            return false;
+    }
+    return true;
+}
+
+int CAreaSplit::Lowest(int part) const
+{
+    int lowest = -1;
+    for (int f = 0; f < m_nFronts; f++) {
+        if (Root(f) == part && (lowest < 0 || m_nLowest[f] < lowest))
+            lowest = m_nLowest[f];
+    }
+    return lowest;
+}
+
+int CAreaSplit::Split(const unsigned char* blocked, int p)
+{
+    if (++m_nStamp == 0) {
+        std::fill(m_Stamp.begin(), m_Stamp.end(), 0);
+        m_nStamp = 1;
+    }
+    m_Stamp[size_t(p)] = m_nStamp;  // never entered: its front is no part
+    m_nFronts = 0;
+    for (int k = 0; k < 4; k++) {
+        const int q = p + m_Grid.m_Dirs[k];
+        m_nPartOf[k] = -1;
+        if (blocked[q])
+            continue;
+        const int f = m_nFronts++;
+        m_nPartOf[k] = f;
+        m_nJoin[f] = f;
+        m_nLowest[f] = q;
+        m_Queue[f].assign(1, q);
+        m_nHead[f] = 0;
+        m_Stamp[size_t(q)] = m_nStamp;
+        m_Front[size_t(q)] = uint8_t(f);
+    }
+    bool changed = true;
+    for (;;) {
+        if (changed) {
+            changed = false;
+            int parts = 0;
+            int open = 0;
+            for (int f = 0; f < m_nFronts; f++) {
+                if (Root(f) == f) {
+                    parts++;
+                    open += !Complete(f);
+                }
+            }
+            // One part, or every part but one complete: the last is the rest of the area.
+            if (parts <= 1 || open <= 1)
+                return parts;
+        }
+        for (int f = 0; f < m_nFronts; f++) {
+            if (m_nHead[f] >= m_Queue[f].size())
+                continue;
+            const int x = m_Queue[f][m_nHead[f]++];
+            m_nWork += 4;
+            for (int d : m_Grid.m_Dirs) {
+                const int y = x + d;
+                if (blocked[y] || y == p)
+                    continue;
+                if (m_Stamp[size_t(y)] == m_nStamp) {
+                    const int a = Root(f);
+                    const int b = Root(m_Front[size_t(y)]);
+                    if (a != b) {
+                        m_nJoin[std::max(a, b)] = std::min(a, b);
+                        changed = true;
+                    }
+                    continue;
+                }
+                m_Stamp[size_t(y)] = m_nStamp;
+                m_Front[size_t(y)] = uint8_t(f);
+                m_Queue[f].push_back(y);
+                m_nLowest[f] = std::min(m_nLowest[f], y);
+            }
+            changed = changed || m_nHead[f] >= m_Queue[f].size();
+        }
+    }
+}
+
 bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid)
 {
     const int w = puzzle.m_nWidth;
