@@ -27,6 +27,7 @@ void CSolverBudget::Start(double cpuSeconds, uint64_t positions, std::size_t byt
     m_nHeldBytes = 0;
     m_nPeakBytes = 0;
     m_nWork = 0;
+    m_nTotalWork = 0;
     m_bTimeUp = false;
 }
 

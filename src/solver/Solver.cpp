@@ -97,6 +97,8 @@ struct SolverRun {
     bool m_bFeatureTurn = false;
     // At the turn's end: the fast search's positions, or the feature search's work.
     uint64_t m_nTurnEnd = 0;
+    bool m_bTurns = false;            // the fast search has had a turn after its first positions
+    uint64_t m_nFastTurnStart = 0;    // the budget's work when the fast search's turn began
     std::size_t m_nGridReleased = 0;  // the bytes of m_Grid.m_GoalDist given back
     bool m_bHaveSolution = false;
     SolverResult m_Result;
@@ -105,13 +107,17 @@ struct SolverRun {
     bool StepFast(uint64_t positions);
     // A turn of the feature search; false when the solve goes on.
     bool StepFeature();
+    // The feature search's turn after the fast search's, at its share: as long as the fast
+    // search's last turn by the work both count (the budget's); after the fast search's first
+    // positions alone, as long as a turn of FAST_TURN positions at FAST_POSITION_WORK each.
     uint64_t FeatureTurn() const
     {
         const double share = m_Limits.m_fFeatureShare;
         if (share >= 1.0)
             return UINT64_MAX / 2;
-        return std::max<uint64_t>(
-            1, uint64_t(double(FAST_TURN) * FAST_POSITION_WORK * share / (1.0 - share)));
+        const double fast = m_bTurns ? double(m_Budget.TotalWork() - m_nFastTurnStart)
+                                     : double(FAST_TURN) * FAST_POSITION_WORK;
+        return std::max<uint64_t>(1, uint64_t(fast * share / (1.0 - share)));
     }
     // The fast search has found a solution (lurd).
     bool FastSolved(const std::string& lurd);
@@ -273,6 +279,8 @@ bool SolverRun::StepFeature()
         return false;
     }
     m_bFeatureTurn = false;
+    m_bTurns = true;
+    m_nFastTurnStart = m_Budget.TotalWork();
     m_nTurnEnd = m_pSearch->Positions() + FAST_TURN;
     return false;
 }
