@@ -91,7 +91,6 @@ bool CFeatureSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
             m_pFrozenGoals.reset(new CFrozenGoals(m_Grid));
             m_pOrder.reset(new CPackingOrder(m_Grid));
             m_pReach.reset(new CCrateReach(m_Grid));
-            m_pSplit.reset(new CAreaSplit(m_Grid));
             budget->Tick(uint64_t(cells) * 16);
             m_eSetUp = SETUP_WINDOWS;
             break;
@@ -233,15 +232,43 @@ int CFeatureSearch::RegionsAfter(int from, int to, int regions, uint64_t* work)
     }
     regions += 1 - distinct;
     // The crate put on to splits its region only where the squares beside it are not joined
-    // around it.
+    // around it; then a flood from each group's square not yet reached tells how many regions
+    // they make, each flood ending once it has reached every group.
     int reps[4];
     const int groups = m_Grid.NeighbourGroups(m_Blocked.data(), to, reps);
     *work += 16;
     if (groups <= 1)
         return regions - (groups == 0 ? 1 : 0);
-    const uint64_t before = m_pSplit->Work();
-    const int parts = m_pSplit->Split(m_Blocked.data(), to);
-    *work += m_pSplit->Work() - before;
+    m_Blocked[to] = 1;
+    uint32_t stamp = ++m_nLabelStamp;
+    if (stamp == 0) {
+        std::fill(m_Label.begin(), m_Label.end(), 0);
+        stamp = m_nLabelStamp = 1;
+    }
+    int parts = 0;
+    for (int g = 0; g < groups; g++) {
+        if (m_Label[size_t(reps[g])] == stamp)
+            continue;
+        parts++;
+        m_Queue.assign(1, reps[g]);
+        m_Label[size_t(reps[g])] = stamp;
+        int unreached = 0;
+        for (int h = g + 1; h < groups; h++)
+            unreached += m_Label[size_t(reps[h])] != stamp;
+        for (size_t head = 0; head < m_Queue.size() && unreached > 0; head++) {
+            for (int d : m_Grid.m_Dirs) {
+                const int q = m_Queue[head] + d;
+                if (m_Blocked[q] || m_Label[q] == stamp)
+                    continue;
+                m_Label[q] = stamp;
+                m_Queue.push_back(q);
+                for (int h = g + 1; h < groups; h++)
+                    unreached -= reps[h] == q;
+            }
+        }
+        *work += m_Queue.size() * 4;
+    }
+    m_Blocked[to] = 0;
     return regions + parts - 1;
 }
 

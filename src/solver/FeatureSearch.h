@@ -150,7 +150,6 @@ private:
     std::unique_ptr<CFrozenGoals> m_pFrozenGoals;
     std::unique_ptr<CPackingOrder> m_pOrder;
     std::unique_ptr<CCrateReach> m_pReach;
-    std::unique_ptr<CAreaSplit> m_pSplit;
     DeadlockTest m_DeadlockTest;
     std::vector<uint64_t> m_Zobrist;  // per square: a crate there, then the keeper's area there
     std::vector<Node> m_Nodes;

@@ -117,49 +117,6 @@ struct SolverGrid {
     int NeighbourGroups(const unsigned char* blocked, int p, int reps[4]) const;
 };
 
-// Whether taking square p out of the free floor splits the area around it, and into which parts.
-// The squares beside p are flooded in turns, a square each, a flood that meets another joining it;
-// the test ends when all have joined, or when all parts but one are complete: it costs about the
-// smaller parts, not the whole area (a crate pushed into a corridor with a dead end behind it).
-class CAreaSplit {
-public:
-    explicit CAreaSplit(const SolverGrid& grid);
-    // blocked: nonzero where not free; p counts as blocked. Returns the number of parts.
-    int Split(const unsigned char* blocked, int p);
-    // Per direction k of the grid: the part of the square beside p, or -1 where it is not free.
-    int PartOf(int k) const { return m_nPartOf[k] < 0 ? -1 : Root(m_nPartOf[k]); }
-    // Whether the part was flooded whole, and then its smallest square.
-    bool Complete(int part) const;
-    int Lowest(int part) const;
-    // Whether square q lies in a part flooded whole.
-    bool InComplete(int q) const
-    {
-        return m_Stamp[size_t(q)] == m_nStamp && Complete(Root(m_Front[size_t(q)]));
-    }
-    // Squares visited since construction, four units each.
-    uint64_t Work() const { return m_nWork; }
-
-private:
-    int Root(int f) const
-    {
-        while (m_nJoin[f] != f)
-            f = m_nJoin[f];
-        return f;
-    }
-
-    const SolverGrid& m_Grid;
-    std::vector<uint32_t> m_Stamp;
-    std::vector<unsigned char> m_Front;  // the flood that reached the square first
-    uint32_t m_nStamp = 0;
-    int m_nFronts = 0;
-    int m_nPartOf[4] = {-1, -1, -1, -1};
-    int m_nJoin[4] = {0, 1, 2, 3};
-    int m_nLowest[4] = {0, 0, 0, 0};
-    std::vector<int> m_Queue[4];
-    std::size_t m_nHead[4] = {0, 0, 0, 0};
-    uint64_t m_nWork = 0;
-};
-
 enum EGridBuild {
     GRID_MADE,
     GRID_BAD,

@@ -103,19 +103,20 @@ struct SplitCase {
     std::vector<std::string> m_Rows;
     int m_nX, m_nY;  // the square taken out of the floor
     int m_nGroups;
-    int m_nParts;
 };
 
-// The feature search counts regions, and the crate reach names the keeper's area, by these two
-// instead of flooding the floor: a wrong count would misrank moves and a wrong area name would
+// The feature search counts regions, and the crate reach names the keeper's area, without a flood
+// where the squares beside a crate are joined around it: a wrong answer would misrank moves or
 // merge positions that differ.
-TEST(AreaSplit, ASquareSplitsTheFloorOnlyWhereTheSquaresBesideItAreNotJoined)
+TEST(NeighbourGroups, TheSquaresBesideASquareAreJoinedThroughFreeCornersOnly)
 {
     const std::vector<SplitCase> cases = {
-        {"open room", {"#####", "#   #", "# @ #", "#  *#", "#####"}, 2, 2, 1, 1},
-        {"corridor with a dead end", {"#######", "# @ *##", "#######"}, 2, 1, 2, 2},
-        {"loop", {"######", "#@   #", "# ## #", "#    #", "#   *#", "######"}, 2, 1, 2, 1},
-        {"junction of three", {"#######", "#@    #", "### ###", "###*###", "#######"}, 3, 1, 3, 3},
+        {"open room", {"#####", "#   #", "# @ #", "#  *#", "#####"}, 2, 2, 1},
+        {"corridor", {"#######", "# @ *##", "#######"}, 2, 1, 2},
+        {"loop closed far away", {"######", "#@   #", "# ## #", "#    #", "#   *#", "######"}, 2, 1, 2},
+        {"junction of three", {"#######", "#@    #", "### ###", "###*###", "#######"}, 3, 1, 3},
+        {"dead end", {"#####", "#@  #", "### #", "#  *#", "#####"}, 1, 1, 1},
+        {"walled in", {"#####", "#@#*#", "#####"}, 1, 1, 0},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
@@ -123,24 +124,16 @@ TEST(AreaSplit, ASquareSplitsTheFloorOnlyWhereTheSquaresBesideItAreNotJoined)
         std::vector<unsigned char> blocked = grid.m_Wall;
         for (uint16_t crate : grid.m_Crates)
             blocked[crate] = 1;
-        const int p = Square(grid, c.m_nX, c.m_nY);
         int reps[4];
-        EXPECT_EQ(grid.NeighbourGroups(blocked.data(), p, reps), c.m_nGroups);
-        CAreaSplit split(grid);
-        EXPECT_EQ(split.Split(blocked.data(), p), c.m_nParts);
+        const int p = Square(grid, c.m_nX, c.m_nY);
+        ASSERT_EQ(grid.NeighbourGroups(blocked.data(), p, reps), c.m_nGroups);
+        for (int g = 0; g < c.m_nGroups; g++) {
+            const int d = reps[g] - p;
+            EXPECT_TRUE(d == grid.m_Dirs[0] || d == grid.m_Dirs[1] || d == grid.m_Dirs[2] ||
+                        d == grid.m_Dirs[3]);
+            EXPECT_FALSE(blocked[reps[g]]);
+        }
     }
-    // The dead end is flooded whole: its part, and its smallest square, are known.
-    const SolverGrid grid = MakeGrid(ParseAsciiPuzzle({"#######", "# @ *##", "#######"}).m_Puzzle);
-    std::vector<unsigned char> blocked = grid.m_Wall;
-    blocked[grid.m_Crates[0]] = 1;
-    CAreaSplit split(grid);
-    ASSERT_EQ(split.Split(blocked.data(), Square(grid, 2, 1)), 2);
-    const int left = split.PartOf(0);
-    EXPECT_NE(left, split.PartOf(2));
-    EXPECT_EQ(split.PartOf(1), -1);
-    EXPECT_TRUE(split.Complete(left));
-    EXPECT_EQ(split.Lowest(left), Square(grid, 1, 1));
-    EXPECT_TRUE(split.InComplete(Square(grid, 1, 1)));
 }
 
 TEST(FeatureSearch, SolvesEveryRoomWithASolutionAndItsSolutionsPlay)
