@@ -113,7 +113,11 @@ TEST(NeighbourGroups, TheSquaresBesideASquareAreJoinedThroughFreeCornersOnly)
     const std::vector<SplitCase> cases = {
         {"open room", {"#####", "#   #", "# @ #", "#  *#", "#####"}, 2, 2, 1},
         {"corridor", {"#######", "# @ *##", "#######"}, 2, 1, 2},
-        {"loop closed far away", {"######", "#@   #", "# ## #", "#    #", "#   *#", "######"}, 2, 1, 2},
+        {"loop closed far away",
+         {"######", "#@   #", "# ## #", "#    #", "#   *#", "######"},
+         2,
+         1,
+         2},
         {"junction of three", {"#######", "#@    #", "### ###", "###*###", "#######"}, 3, 1, 3},
         {"dead end", {"#####", "#@  #", "### #", "#  *#", "#####"}, 1, 1, 1},
         {"walled in", {"#####", "#@#*#", "#####"}, 1, 1, 0},
