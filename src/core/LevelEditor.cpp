@@ -61,7 +61,8 @@ const char* EditToolName(EEditTool tool)
 {
     static const char* const NAMES[EDIT_TOOL_COUNT] = {
         "wall", "floor", "goal", "crate", "crate on goal", "keeper", "keeper on goal", "erase"};
-    return tool >= 0 && tool < EDIT_TOOL_COUNT ? NAMES[tool] : "";
+    const int index = int(tool);
+    return index >= 0 && index < EDIT_TOOL_COUNT ? NAMES[index] : "";
 }
 
 CLevelEditor::CLevelEditor() { Clear(); }

@@ -35,6 +35,7 @@ void CSolverBudget::Start(double cpuSeconds, uint64_t positions, std::size_t byt
     m_nHeldBytes = 0;
     m_nPeakBytes = 0;
     m_nWork = 0;
+    m_nTotalWork = 0;
     m_bTimeUp = false;
 }
 
@@ -75,6 +76,29 @@ std::size_t SolverGrid::Bytes() const
            m_Goals.capacity() * sizeof(int) +
            (m_GoalDist.capacity() + m_NearestGoal.capacity() + m_Crates.capacity()) *
                sizeof(uint16_t);
+}
+
+int SolverGrid::NeighbourGroups(const unsigned char* blocked, int p, int reps[4]) const
+{
+    // Between direction k and k + 1 (left, up, right, down): the corner squares.
+    const int corner[4] = {-m_nWidth - 1, -m_nWidth + 1, m_nWidth + 1, m_nWidth - 1};
+    bool free[4];
+    for (int k = 0; k < 4; k++)
+        free[k] = !blocked[p + m_Dirs[k]];
+    bool joined[4];
+    int joins = 0;
+    for (int k = 0; k < 4; k++) {
+        joined[k] = free[k] && free[(k + 1) & 3] && !blocked[p + corner[k]];
+        joins += joined[k];
+    }
+    int groups = 0;
+    for (int k = 0; k < 4; k++) {
+        // A group starts where a free square is not joined to the one before it; all four joined
+        // make one group with no start.
+        if (free[k] && (joins == 4 ? groups == 0 : !joined[(k + 3) & 3]))
+            reps[groups++] = p + m_Dirs[k];
+    }
+    return groups;
 }
 
 bool LayGrid(const SolverPuzzle& puzzle, SolverGrid* grid)

@@ -21,6 +21,7 @@ public:
     bool Tick(uint64_t work)
     {
         m_nWork += work;
+        m_nTotalWork += work;
         m_nSliceWork += work;
         if (m_nWork < WORK_PER_CLOCK_READ)
             return m_bTimeUp;
@@ -36,6 +37,8 @@ public:
     }
     bool SliceUp() const { return m_nSliceWork >= m_nSliceAllowance; }
     uint64_t SliceWork() const { return m_nSliceWork; }
+    // All the work ticked since the start: where Steps stop does not change it.
+    uint64_t TotalWork() const { return m_nTotalWork; }
     bool ReadClock();
     bool TimeUp() const { return m_bTimeUp; }
     // A stage that may use only the given share of the time and positions from the start on.
@@ -74,6 +77,7 @@ private:
     uint64_t m_nWork = 0;
     bool m_bTimeUp = false;
     uint64_t m_nSliceWork = 0;
+    uint64_t m_nTotalWork = 0;
     uint64_t m_nSliceAllowance = UINT64_MAX;
 };
 
@@ -106,6 +110,11 @@ struct SolverGrid {
         return (cell / puzzleWidth + 1) * m_nWidth + cell % puzzleWidth + 1;
     }
     std::size_t Bytes() const;
+    // The free squares beside square p (blocked: nonzero where not free; p itself is not looked
+    // at), in groups joined around p through the free squares at its corners; one square of each
+    // group in reps. Taking p out of the free floor can split its area only with two groups or
+    // more: with one the area stays whole.
+    int NeighbourGroups(const unsigned char* blocked, int p, int reps[4]) const;
 };
 
 enum EGridBuild {

@@ -77,6 +77,8 @@ public:
     bool Solution(std::string* lurd) const;
     uint64_t Positions() const;
     std::size_t Bytes() const;
+    // No position is half expanded: a caller that runs another search in turns switches here.
+    bool Between() const { return !m_Expansion.m_bOpen; }
     // The tests, once the first Run made them.
     const CDeadlocks& Deadlocks() const { return *m_pDeadlocks; }
     const CFrozenGoals& FrozenGoals() const { return *m_pFrozenGoals; }

@@ -4,7 +4,9 @@
 // there is one, one position in four taken by bound alone, tunnel and goal macros) looks for any
 // solution within half of the budgets, or all of them if it needs them. When it ends without one
 // after a goal macro fired, it runs again without goal macros, which may lose solutions, before
-// the level is called unsolvable. Its moves are a ceiling for the move-optimal search (A*), which
+// the level is called unsolvable. The feature search (FeatureSearch.h) runs in turns with it, on
+// a share of the time, and whichever finds a solution first ends the stage; the fast search alone
+// calls a level unsolvable. Its moves are a ceiling for the move-optimal search (A*), which
 // keeps no position that cannot lead to fewer moves: when that search runs out of positions, the
 // fast solution is proven optimal; when it finds a solution, that one is. When the budgets stop
 // the proof first, a weighted search in moves, under the same ceiling, spends the last part of the
@@ -13,9 +15,11 @@
 // more; the fast search, which proves nothing about moves, adds their penalties to its bound.
 #include "core/Lurd.h"
 #include "solver/Deadlock.h"
+#include "solver/FeatureSearch.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -29,6 +33,13 @@ const int IMPROVE_WEIGHT = 2;
 // Of the positions the fast search takes, one in this many is the one nearest to solved by the
 // bound (see SearchKind::m_nGreedyTurn).
 const int FAST_GREEDY_TURN = 4;
+// The fast solve's turns: the fast search's in positions stored, the feature search's in its own
+// work (a position of it weighs all the moves of one crate after another, and its cost varies from
+// level to level), at the share of the feature search, taking a position of the fast search as
+// FAST_POSITION_WORK (some 300,000 positions a second). Turns end between positions, and the
+// feature search's work is its own count, so that where Steps stop never changes the solve.
+const uint64_t FAST_TURN = 4096;
+const double FAST_POSITION_WORK = 1024.0;
 
 enum EStage { STAGE_GRID, STAGE_FAST, STAGE_PROOF, STAGE_IMPROVE, STAGE_DONE };
 
@@ -85,11 +96,36 @@ struct SolverRun {
     // first search.
     std::unique_ptr<CPatternDeadlocks> m_pPatterns;
     std::unique_ptr<CSearch> m_pSearch;
+    // The feature search, in turns with the fast search in its stage; null when it is not used,
+    // or no longer: it ran out of moves or memory, or the fast stage is over.
+    std::unique_ptr<CFeatureSearch> m_pFeature;
+    bool m_bFeatureTurn = false;
+    // At the turn's end: the fast search's positions, or the feature search's work.
+    uint64_t m_nTurnEnd = 0;
+    bool m_bTurns = false;            // the fast search has had a turn after its first positions
+    uint64_t m_nFastTurnStart = 0;    // the budget's work when the fast search's turn began
     std::size_t m_nGridReleased = 0;  // the bytes of m_Grid.m_GoalDist given back
     bool m_bHaveSolution = false;
     SolverResult m_Result;
 
     bool Step(uint64_t positions);
+    bool StepFast(uint64_t positions);
+    // A turn of the feature search; false when the solve goes on.
+    bool StepFeature();
+    // The feature search's turn after the fast search's, at its share: as long as the fast
+    // search's last turn by the work both count (the budget's); after the fast search's first
+    // positions alone, as long as a turn of FAST_TURN positions at FAST_POSITION_WORK each.
+    uint64_t FeatureTurn() const
+    {
+        const double share = m_Limits.m_fFeatureShare;
+        if (share >= 1.0)
+            return UINT64_MAX / 2;
+        const double fast = m_bTurns ? double(m_Budget.TotalWork() - m_nFastTurnStart)
+                                     : double(FAST_TURN) * FAST_POSITION_WORK;
+        return std::max<uint64_t>(1, uint64_t(fast * share / (1.0 - share)));
+    }
+    // The fast search has found a solution (lurd).
+    bool FastSolved(const std::string& lurd);
     // The search is kept: its memory is freed by Release, or with the run.
     bool Finish(ESolveOutcome outcome)
     {
@@ -104,8 +140,10 @@ struct SolverRun {
     bool TakeSolution()
     {
         std::string lurd;
-        if (!m_pSearch->Solution(&lurd))
-            return false;
+        return m_pSearch->Solution(&lurd) && TakeSolution(lurd);
+    }
+    bool TakeSolution(const std::string& lurd)
+    {
         int moves = 0, pushes = 0;
         CountSteps(lurd, &moves, &pushes);
         if (!m_bHaveSolution || moves < m_Result.m_nMoves) {
@@ -165,38 +203,16 @@ bool SolverRun::Step(uint64_t positions)
             m_eStage = STAGE_FAST;
             StartSearch(false, FAST_WEIGHT, m_Limits.m_eMode == SOLVE_FAST_ONLY ? 1.0 : FAST_SHARE);
             m_bFastExtended = m_Limits.m_eMode == SOLVE_FAST_ONLY;
+            if (m_Limits.m_fFeatureShare > 0 && CFeatureSearch::Suits(m_Grid)) {
+                m_pFeature.reset(new CFeatureSearch(m_Grid));
+                m_pFeature->UsePatterns(m_pPatterns.get());
+                m_bFeatureTurn = false;
+                m_nTurnEnd = std::max<uint64_t>(1, m_Limits.m_nFeatureAfter);
+            }
         }
         return false;
     }
-    case STAGE_FAST: {
-        ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
-        if (status == SEARCH_RUNNING)
-            return false;
-        if (status == SEARCH_EXHAUSTED && m_pSearch->GoalMacros() > 0) {
-            // A goal macro may have cut the solution off: the same search again without them,
-            // on the budgets that are left.
-            m_bGoalMacros = false;
-            StartSearch(false, FAST_WEIGHT, m_bFastExtended ? 1.0 : FAST_SHARE);
-            return false;
-        }
-        if (status == SEARCH_EXHAUSTED)
-            return Finish(SOLVE_UNSOLVABLE);  // its pruning is sound: nothing was missed
-        if (status == SEARCH_SOLVED) {
-            if (!TakeSolution())
-                return Finish(SOLVE_BAD_PUZZLE);
-            if (m_Limits.m_eMode == SOLVE_FAST_ONLY)
-                return Finish(SOLVE_FOUND);
-            m_eStage = STAGE_PROOF;
-            StartSearch(true, 1, PROOF_SHARE);
-            return false;
-        }
-        if (m_bFastExtended || status == SEARCH_OUT_OF_MEMORY)
-            return Finish(OutcomeOf(status));
-        m_bFastExtended = true;
-        m_Budget.SetShare(1.0);
-        m_Budget.ReadClock();
-        return false;
-    }
+    case STAGE_FAST: return m_pFeature && m_bFeatureTurn ? StepFeature() : StepFast(positions);
     case STAGE_PROOF: {
         ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
         if (status == SEARCH_RUNNING)
@@ -238,6 +254,89 @@ bool SolverRun::Step(uint64_t positions)
     return true;
 }
 
+bool SolverRun::FastSolved(const std::string& lurd)
+{
+    m_pFeature.reset();
+    if (!TakeSolution(lurd))
+        return Finish(SOLVE_BAD_PUZZLE);
+    if (m_Limits.m_eMode == SOLVE_FAST_ONLY)
+        return Finish(SOLVE_FOUND);
+    m_eStage = STAGE_PROOF;
+    StartSearch(true, 1, PROOF_SHARE);
+    return false;
+}
+
+bool SolverRun::StepFeature()
+{
+    m_Budget.SetHeldBytes(m_Grid.Bytes() + m_pSearch->Bytes());
+    // A position at a time, so that the turn's end is looked at after each, however the Steps
+    // are sliced.
+    const ESearchStatus status = m_pFeature->Run(&m_Budget, 1);
+    m_Budget.SetHeldBytes(m_Grid.Bytes());
+    if (status == SEARCH_SOLVED) {
+        std::string lurd;
+        if (!m_pFeature->Solution(&lurd))
+            return Finish(SOLVE_BAD_PUZZLE);
+        m_Result.m_bByFeatures = true;
+        return FastSolved(lurd);
+    }
+    // Out of moves or memory, it leaves the rest to the fast search; at the other budgets the
+    // fast search stops as well, or goes on with a larger share, and so does this one.
+    if (status == SEARCH_EXHAUSTED || status == SEARCH_OUT_OF_MEMORY) {
+        m_pFeature.reset();
+    } else if (status == SEARCH_RUNNING &&
+               !(m_pFeature->Between() && m_pFeature->Work() >= m_nTurnEnd)) {
+        return false;
+    }
+    m_bFeatureTurn = false;
+    m_bTurns = true;
+    m_nFastTurnStart = m_Budget.TotalWork();
+    m_nTurnEnd = m_pSearch->Positions() + FAST_TURN;
+    return false;
+}
+
+bool SolverRun::StepFast(uint64_t positions)
+{
+    uint64_t slice = positions;
+    if (m_pFeature) {
+        const uint64_t done = m_pSearch->Positions();
+        slice = std::min(slice, m_nTurnEnd > done ? m_nTurnEnd - done : 1);
+        m_Budget.SetHeldBytes(m_Grid.Bytes() + m_pFeature->Bytes());
+    }
+    ESearchStatus status = m_pSearch->Run(&m_Budget, slice);
+    m_Budget.SetHeldBytes(m_Grid.Bytes());
+    if (m_pFeature && (status != SEARCH_RUNNING ||
+                       (m_pSearch->Between() && m_pSearch->Positions() >= m_nTurnEnd))) {
+        m_bFeatureTurn = true;
+        m_nTurnEnd = m_pFeature->Work() + FeatureTurn();
+    }
+    if (status == SEARCH_RUNNING)
+        return false;
+    if (status == SEARCH_EXHAUSTED && m_pSearch->GoalMacros() > 0) {
+        // A goal macro may have cut the solution off: the same search again without them,
+        // on the budgets that are left.
+        m_bGoalMacros = false;
+        StartSearch(false, FAST_WEIGHT, m_bFastExtended ? 1.0 : FAST_SHARE);
+        if (!m_bFeatureTurn)
+            m_nTurnEnd = FAST_TURN;
+        return false;
+    }
+    if (status == SEARCH_EXHAUSTED)
+        return Finish(SOLVE_UNSOLVABLE);  // its pruning is sound: nothing was missed
+    if (status == SEARCH_SOLVED) {
+        std::string lurd;
+        if (!m_pSearch->Solution(&lurd))
+            return Finish(SOLVE_BAD_PUZZLE);
+        return FastSolved(lurd);
+    }
+    if (m_bFastExtended || status == SEARCH_OUT_OF_MEMORY)
+        return Finish(OutcomeOf(status));
+    m_bFastExtended = true;
+    m_Budget.SetShare(1.0);
+    m_Budget.ReadClock();
+    return false;
+}
+
 CSolver::CSolver() {}
 CSolver::~CSolver() {}
 
@@ -276,6 +375,7 @@ bool CSolver::Step(uint64_t positions, uint64_t work)
     } catch (const std::bad_alloc&) {
         m_pRun->m_Puzzle = SolverPuzzle();
         m_pRun->m_pSearch.reset();
+        m_pRun->m_pFeature.reset();
         m_pRun->m_Result.m_bMemoryRefused = true;
         // A solution known stays the answer: only its proof or improvement ran out.
         if (m_pRun->m_bHaveSolution) {
@@ -292,6 +392,7 @@ bool CSolver::Release(std::size_t piece)
         return true;
     SolverRun& run = *m_pRun;
     run.m_Puzzle = SolverPuzzle();
+    run.m_pFeature.reset();
     if (run.m_pSearch && !run.m_pSearch->Release(piece))
         return false;
     run.m_pSearch.reset();

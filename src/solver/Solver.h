@@ -45,6 +45,13 @@ struct SolverLimits {
     // translation misses; but the system may take milliseconds to find a large page the first
     // time one is written, which a caller with a frame to draw every few milliseconds cannot wait.
     bool m_bLargePages = true;
+    // Of the fast solve (SOLVE_FAST_ONLY, and the anytime solve's first stage), the share of the
+    // processor time that goes to the feature search, in turns with the fast search: 0 for the
+    // fast search alone. The fast search alone decides that a level has no solution.
+    double m_fFeatureShare = 0.5;
+    // The positions the fast search stores alone before the turns begin: most levels that it
+    // solves at all it solves within a million (a few seconds), and they are not slowed down.
+    uint64_t m_nFeatureAfter = 1000000;
 };
 
 enum ESolveOutcome {
@@ -67,6 +74,8 @@ struct SolverResult {
     uint64_t m_nPositions = 0;     // positions stored, over all searches
     std::size_t m_nPeakBytes = 0;  // the most memory the searches held at one time
     double m_fCpuSeconds = 0.0;    // processor time of the solve
+    // The fast solve's solution came from the feature search, not the fast search.
+    bool m_bByFeatures = false;
     // With SOLVE_OUT_OF_MEMORY, or SOLVE_FOUND whose proof stopped at SOLVE_OUT_OF_MEMORY: the
     // system refused memory before the budget was reached.
     bool m_bMemoryRefused = false;

@@ -14,15 +14,6 @@
 
 namespace {
 
-SolverGrid MakeGrid(const SolverPuzzle& puzzle)
-{
-    CSolverBudget budget;
-    budget.Start(0, 0, SIZE_MAX);
-    SolverGrid grid;
-    EXPECT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
-    return grid;
-}
-
 struct FrozenCase {
     const char* m_pName;
     std::vector<std::string> m_Rows;

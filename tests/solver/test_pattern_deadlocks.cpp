@@ -15,12 +15,11 @@
 
 namespace {
 
-SolverGrid MakeGrid(const SolverPuzzle& puzzle)
+// The grid of a puzzle that must be searchable.
+SolverGrid GridOf(const SolverPuzzle& puzzle)
 {
-    CSolverBudget budget;
-    budget.Start(0, 0, SIZE_MAX);
-    SolverGrid grid;
-    EXPECT_EQ(BuildGrid(puzzle, &budget, &grid), GRID_MADE);
+    SolverGrid grid = MakeGrid(puzzle);
+    EXPECT_FALSE(grid.m_Dead.empty());
     return grid;
 }
 
@@ -79,7 +78,7 @@ TEST(PatternDeadlocks, PruneThePositionsWithoutSolutionAndKeepTheOthers)
         const AsciiPuzzle made = ParseAsciiPuzzle(rows);
         ASSERT_FALSE(made.m_Marked.empty());
         ASSERT_GE(elsewhere, 0);
-        const SolverGrid grid = MakeGrid(made.m_Puzzle);
+        const SolverGrid grid = GridOf(made.m_Puzzle);
         const int width = made.m_Puzzle.m_nWidth;
         const int moved = grid.FromPuzzle(made.m_Marked.back(), width);
         const int other = grid.FromPuzzle(elsewhere, width);
@@ -114,7 +113,7 @@ TEST(PatternDeadlocks, APairThatGetsInItsOwnWayCostsMorePushesThanItsAssignment)
 {
     const AsciiPuzzle made = ParseAsciiPuzzle({"#########", "#       #", "#       #", "#@$X  ..#",
                                                "#       #", "#       #", "#########"});
-    const SolverGrid grid = MakeGrid(made.m_Puzzle);
+    const SolverGrid grid = GridOf(made.m_Puzzle);
     const int moved = grid.FromPuzzle(made.m_Marked.back(), made.m_Puzzle.m_nWidth);
     std::vector<unsigned char> occupied(grid.m_nCells, 0);
     for (uint16_t crate : grid.m_Crates)
@@ -151,7 +150,7 @@ TEST(PatternDeadlocks, NeverCallASolvablePositionDead)
         std::vector<std::string> rows = RandomRoom(random, w, h, &free);
         if (!LayGoalsAndKeeper(random, crates, crates + 1, &free, &rows))
             continue;
-        const SolverGrid grid = MakeGrid(ParseAsciiPuzzle(rows).m_Puzzle);
+        const SolverGrid grid = GridOf(ParseAsciiPuzzle(rows).m_Puzzle);
         std::vector<int> squares;
         for (int cell : free)
             squares.push_back(grid.FromPuzzle(cell, w));
@@ -229,7 +228,7 @@ TEST(PatternDeadlocks, NeverChangeTheFewestMovesNorTheAnswer)
         if (!LayGoalsAndKeeper(random, crates, crates, &free, &rows))
             continue;
         // Crates on squares from which a goal can be reached: the dead ones are no test.
-        const SolverGrid empty = MakeGrid(ParseAsciiPuzzle(rows).m_Puzzle);
+        const SolverGrid empty = GridOf(ParseAsciiPuzzle(rows).m_Puzzle);
         int laid = 0;
         for (size_t i = crates + 1; i < free.size() && laid < crates; i++) {
             if (!empty.m_Dead[empty.FromPuzzle(free[i], w)]) {
@@ -240,7 +239,7 @@ TEST(PatternDeadlocks, NeverChangeTheFewestMovesNorTheAnswer)
         if (laid < crates)
             continue;
         const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
-        const SolverGrid grid = MakeGrid(puzzle);
+        const SolverGrid grid = GridOf(puzzle);
         std::string shown;
         for (const std::string& row : rows)
             shown += row + "\n";

@@ -5,9 +5,22 @@
 #include "solver/Grid.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
+
+// The grid of a puzzle with all its tables, made with no budget; its m_Dead is empty when the
+// puzzle cannot be searched.
+inline SolverGrid MakeGrid(const SolverPuzzle& puzzle)
+{
+    CSolverBudget budget;
+    budget.Start(0, 0, SIZE_MAX);
+    SolverGrid grid;
+    if (BuildGrid(puzzle, &budget, &grid) != GRID_MADE)
+        grid.m_Dead.clear();
+    return grid;
+}
 
 // Whether the crates can all be brought onto goals from the keeper's square, by breadth first
 // search over every (crates, keeper's area) position of the grid.

@@ -5,7 +5,9 @@
 // of a collection in the common community format (keeper on a goal allowed) within a budget each
 // and prints a line per level and the solve and proof rates: the collections in ../shared/levels
 // are for local runs only and never enter the repository. With --jobs N it solves N levels side
-// by side, each within its own budgets, and reports them in the same order.
+// by side, each within its own budgets, and reports them in the same order. --feature-share S
+// and --feature-after N set the fast solve's turns with the feature search (0: the fast search
+// alone); a solution that the feature search found is marked so.
 #include "GameLevels.h"
 #include "SolveQueue.h"
 #include "core/Level.h"
@@ -159,7 +161,11 @@ int RunCollection(int argc, char** argv)
                     "to %d)\n",
                     value, MAX_JOBS);
             return 2;
-        } else if (arg == "--levels")
+        } else if (arg == "--feature-share")
+            limits.m_fFeatureShare = atof(value);
+        else if (arg == "--feature-after")
+            limits.m_nFeatureAfter = strtoull(value, nullptr, 10);
+        else if (arg == "--levels")
             sscanf(value, "%d-%d", &first, &last);
         else if (arg == "--mode")
             limits.m_eMode = strcmp(value, "fast") == 0      ? SOLVE_FAST_ONLY
@@ -198,7 +204,9 @@ int RunCollection(int argc, char** argv)
         printf("%3d %-28.28s %-36s %5d moves %4d pushes %10llu positions %7.2f s%s\n", n,
                levels[n - 1].m_Title.c_str(), DescribeOutcome(r.m_eOutcome), r.m_nMoves,
                r.m_nPushes, (unsigned long long)r.m_nPositions, r.m_fCpuSeconds,
-               ok && !(valid && done) ? "  REFUSED BY REPLAY" : "");
+               ok && !(valid && done) ? "  REFUSED BY REPLAY"
+               : r.m_bByFeatures      ? "  (feature search)"
+                                      : "");
         fflush(stdout);
     }
     const double wall =

@@ -1,0 +1,69 @@
+// The squares one crate reaches by pushes (or, backwards, by pulls) while the other crates stay,
+// found a state at a time so that a caller with a slice of work can stop between any two.
+//
+// A state is the crate on a square with the keeper in one of the areas beside it: the keeper's
+// exact square does not matter, only which of the crate's sides he can walk to. Each state is
+// found once, with a flood of the keeper's area, which also names the area by its smallest square.
+#pragma once
+#include "solver/Grid.h"
+
+#include <cstdint>
+#include <vector>
+
+class CCrateReach {
+public:
+    explicit CCrateReach(const SolverGrid& grid);
+
+    struct State {
+        int m_nCrate = 0;
+        int m_nKeeper = 0;     // a square of the keeper's area (where he stood after the last move)
+        int m_nLowest = 0;     // the area's smallest square: with the crates, it names the position
+        int m_nSides = 0;      // bit d: the square beside the crate in direction d is in the area
+        int m_nMoves = 0;      // pushes (pulls) from the start
+        int m_nPrevious = -1;  // the state it was found from; -1 for a start
+        int m_nDir = 0;        // of the push (pull) from there, of the grid's m_Dirs
+    };
+
+    // Pushes: the crate on square crate (free in blocked, the walls and other crates), the keeper
+    // on square keeper. The first state is the start itself.
+    void StartPushes(const unsigned char* blocked, int crate, int keeper);
+    // Pulls: the keeper starts in any area beside the crate that holds a square that is not a goal
+    // (he comes from outside the goals). Squares dead for pushes are not avoided.
+    void StartPulls(const unsigned char* blocked, int crate);
+    // Expands the next state found and not yet expanded; false when there is none (the reach is
+    // complete). States found are appended to States().
+    bool Step();
+    const std::vector<State>& States() const { return m_States; }
+    // The squares visited by the floods since the last Start.
+    uint64_t Work() const { return m_nWork; }
+
+private:
+    // Floods from square from over the squares free in m_pBlocked other than the crate's; fills
+    // state's m_nLowest and m_nSides. Returns whether the area holds a square that is not a goal.
+    bool Flood(int from, State* state);
+    bool Seen(int crate, int side) const { return m_Seen[size_t(crate) * 4 + side] == m_nStamp; }
+    void Mark(const State& state);
+    // Fills state's m_nLowest and m_nSides of a push: from the area around the crate's start
+    // where the squares beside the crate are joined around it, else by a flood.
+    void Place(State* state);
+    void FindComponent();
+
+    const SolverGrid& m_Grid;
+    const unsigned char* m_pBlocked = nullptr;
+    bool m_bPull = false;
+    std::vector<State> m_States;
+    size_t m_nNext = 0;
+    std::vector<uint32_t> m_Seen;  // by crate square * 4 + side: stamped when found
+    uint32_t m_nStamp = 0;
+    std::vector<uint32_t> m_Area;  // stamps of the last flood
+    uint32_t m_nAreaStamp = 0;
+    std::vector<int> m_Queue;
+    int m_nStart = 0;  // the crate's square at the start
+    uint64_t m_nWork = 0;
+    // Pushes move the crate within the area of free floor around its start (the crate taken off):
+    // where the crate's square does not split that area, the keeper's area is all of it but the
+    // crate's square. Found at the first state that needs it.
+    bool m_bComponent = false;
+    int m_nComponentLowest = 0;
+    int m_nComponentSecond = 0;  // its second smallest square, or -1
+};
