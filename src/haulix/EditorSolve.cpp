@@ -20,13 +20,8 @@ void CEditorSolve::Start(const CLevelEditor& level)
             m_eState = EDITOR_SOLVE_UNAVAILABLE;
             return;
         }
-        SolverLimits limits;
-        limits.m_fCpuSeconds = EDITOR_SOLVE_CPU_SECONDS;
-        limits.m_nMemoryBytes = EDITOR_SOLVE_MEMORY_BYTES;
-        limits.m_eMode = SOLVE_ANYTIME;
-        limits.m_bLargePages = false;  // their first writes may stall a frame
-        m_pSolver.reset(new CSolver);
-        m_pSolver->Start(puzzle, limits);
+        m_pSolver = StartSlicedSolver(puzzle, EDITOR_SOLVE_CPU_SECONDS, EDITOR_SOLVE_MEMORY_BYTES,
+                                      SOLVE_ANYTIME);
     } catch (const std::bad_alloc&) {
         m_pSolver.reset();
         m_bNoMemory = true;

@@ -178,13 +178,7 @@ bool CGameHelp::Ask(const CGameSession& session)
             m_eHint = HINT_UNAVAILABLE;
             return false;
         }
-        SolverLimits limits;
-        limits.m_fCpuSeconds = HINT_CPU_SECONDS;
-        limits.m_nMemoryBytes = HINT_MEMORY_BYTES;
-        limits.m_eMode = SOLVE_FAST_ONLY;
-        limits.m_bLargePages = false;  // their first writes may stall a frame
-        m_pSolver.reset(new CSolver);
-        m_pSolver->Start(puzzle, limits);
+        m_pSolver = StartSlicedSolver(puzzle, HINT_CPU_SECONDS, HINT_MEMORY_BYTES, SOLVE_FAST_ONLY);
     } catch (const std::bad_alloc&) {
         m_pSolver.reset();
         m_eHint = HINT_NO_MEMORY;

@@ -42,6 +42,19 @@ bool RunSolverSlice(CSolver* solver, double start, double sliceMilliseconds,
     }
 }
 
+std::unique_ptr<CSolver> StartSlicedSolver(const SolverPuzzle& puzzle, double cpuSeconds,
+                                           std::size_t memoryBytes, ESolveMode mode)
+{
+    SolverLimits limits;
+    limits.m_fCpuSeconds = cpuSeconds;
+    limits.m_nMemoryBytes = memoryBytes;
+    limits.m_eMode = mode;
+    limits.m_bLargePages = false;
+    std::unique_ptr<CSolver> solver(new CSolver);
+    solver->Start(puzzle, limits);
+    return solver;
+}
+
 void CRetiredSolvers::Take(std::unique_ptr<CSolver>* solver)
 {
     if (!*solver)

@@ -22,6 +22,11 @@ const double SLICE_MAX_WORK_PER_MILLISECOND = 262144;
 bool RunSolverSlice(CSolver* solver, double start, double sliceMilliseconds,
                     double* workPerMillisecond);
 
+// A solver started on puzzle with the given budgets, for a caller that steps it a slice a frame:
+// no large pages, whose first writes may stall a frame. Throws std::bad_alloc as CSolver does.
+std::unique_ptr<CSolver> StartSlicedSolver(const SolverPuzzle& puzzle, double cpuSeconds,
+                                           std::size_t memoryBytes, ESolveMode mode);
+
 // Solvers whose search is over or given up, handing their memory back a piece a frame: freeing
 // hundreds of megabytes at once would stall the frame it happens in.
 class CRetiredSolvers {
