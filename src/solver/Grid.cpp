@@ -27,6 +27,8 @@ double ThreadCpuSeconds()
 void CSolverBudget::Start(double cpuSeconds, uint64_t positions, std::size_t bytes)
 {
     m_fStarted = ThreadCpuSeconds();
+    m_fUsedBefore = 0.0;
+    m_bPaused = false;
     m_fCpuSeconds = cpuSeconds;
     m_nPositions = positions;
     m_nBytes = bytes;
@@ -46,7 +48,26 @@ bool CSolverBudget::ReadClock()
     return m_bTimeUp;
 }
 
-double CSolverBudget::CpuSecondsUsed() const { return ThreadCpuSeconds() - m_fStarted; }
+double CSolverBudget::CpuSecondsUsed() const
+{
+    return m_fUsedBefore + (m_bPaused ? 0.0 : ThreadCpuSeconds() - m_fStarted);
+}
+
+void CSolverBudget::Pause()
+{
+    if (m_bPaused)
+        return;
+    m_fUsedBefore += ThreadCpuSeconds() - m_fStarted;
+    m_bPaused = true;
+}
+
+void CSolverBudget::Resume()
+{
+    if (!m_bPaused)
+        return;
+    m_fStarted = ThreadCpuSeconds();
+    m_bPaused = false;
+}
 
 bool ReleasePages(void* data, std::size_t bytes, std::size_t piece, std::size_t* done)
 {

@@ -59,14 +59,21 @@ public:
         m_nPeakBytes = std::max(m_nPeakBytes, m_nHeldBytes + bytes);
     }
     std::size_t PeakBytes() const { return m_nPeakBytes; }
+    // The calling thread's processor time while the budget runs: from Start, less the time
+    // between a Pause and the next Resume, so that a caller who solves in slices between frames
+    // spends none of the budget on its frames.
     double CpuSecondsUsed() const;
+    void Pause();
+    void Resume();
 
     // About the work of a millisecond, in the units the searches count (a square visited, a
     // position hashed, a cell of the assignment).
     static const uint64_t WORK_PER_CLOCK_READ = 1 << 18;
 
 private:
-    double m_fStarted = 0.0;
+    double m_fStarted = 0.0;  // the thread's processor time at the last Start or Resume
+    double m_fUsedBefore = 0.0;  // processor time used before that
+    bool m_bPaused = false;
     double m_fCpuSeconds = 0.0;
     uint64_t m_nPositions = 0;
     std::size_t m_nBytes = 0;

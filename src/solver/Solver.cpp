@@ -348,6 +348,7 @@ void CSolver::Start(const SolverPuzzle& puzzle, const SolverLimits& limits)
         m_pRun.reset(new SolverRun);
         m_pRun->m_Limits = limits;
         m_pRun->m_Budget.Start(limits.m_fCpuSeconds, limits.m_nPositions, limits.m_nMemoryBytes);
+        m_pRun->m_Budget.Pause();
         m_pRun->m_Puzzle = puzzle;
     } catch (const std::bad_alloc&) {
         m_pRun.reset();
@@ -368,6 +369,12 @@ bool CSolver::Step(uint64_t positions, uint64_t work)
     if (!m_pRun)
         return true;
     m_pRun->m_Budget.StartSlice(work == 0 ? 1 : work);
+    // The time budget runs only within Steps: a caller's frames between them spend none of it.
+    struct Running {
+        CSolverBudget& m_Budget;
+        explicit Running(CSolverBudget& budget) : m_Budget(budget) { m_Budget.Resume(); }
+        ~Running() { m_Budget.Pause(); }
+    } running(m_pRun->m_Budget);
     // The memory budget is checked before the large tables are taken; the system may still refuse
     // less, and the solve ends as it does at the budget.
     try {

@@ -901,6 +901,53 @@ TEST(Solver, TheTimeBudgetIsTheSolvingThreadsOwn)
     EXPECT_FALSE(budget.ReadClock()) << budget.CpuSecondsUsed();
 }
 
+// Spends seconds of the calling thread's processor time.
+void Burn(double seconds)
+{
+    const double from = ThreadCpuSeconds();
+    volatile uint64_t spins = 0;
+    while (ThreadCpuSeconds() - from < seconds)
+        spins = spins + 1;
+}
+
+// A caller that solves in slices between frames (the hint, the editor's solve) gets the whole
+// time budget for the solve: its own work between Steps spends none of it.
+TEST(Solver, TheTimeBudgetRunsOnlyWithinSteps)
+{
+    CSolverBudget budget;
+    budget.Start(0.1, 0, 1 << 20);
+    budget.Pause();
+    Burn(0.15);
+    EXPECT_FALSE(budget.ReadClock()) << budget.CpuSecondsUsed();
+    budget.Resume();
+    Burn(0.12);
+    EXPECT_TRUE(budget.ReadClock()) << budget.CpuSecondsUsed();
+
+    // A room too large to prove anything in, given 0.1 s and stepped with 0.02 s of other work
+    // after each Step: the solve ends by its budget, after more than twice its budget of frames.
+    std::vector<std::string> room(12, "#" + std::string(20, ' ') + "#");
+    room.front() = room.back() = std::string(22, '#');
+    for (int x = 3; x < 19; x += 4) {
+        room[3][x] = '$';
+        room[6][x] = '$';
+    }
+    room[10] = "#........ @          #";
+    SolverLimits limits;
+    limits.m_fCpuSeconds = 0.1;
+    limits.m_eMode = SOLVE_OPTIMAL_ONLY;
+    CSolver solver;
+    solver.Start(ParseAsciiPuzzle(room).m_Puzzle, limits);
+    double frames = 0;
+    while (!solver.Step(200)) {
+        Burn(0.02);
+        frames += 0.02;
+    }
+    EXPECT_EQ(solver.Result().m_eOutcome, SOLVE_OUT_OF_TIME);
+    EXPECT_GT(frames, 0.2);
+    EXPECT_GE(solver.Result().m_fCpuSeconds, 0.1);
+    EXPECT_LT(solver.Result().m_fCpuSeconds, 0.1 + 0.05);
+}
+
 TEST(Solver, RefusesPuzzlesItCannotSearch)
 {
     SolverPuzzle puzzle = ParseAsciiPuzzle({"#####", "#@$.#", "#####"}).m_Puzzle;
