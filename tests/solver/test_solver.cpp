@@ -832,8 +832,8 @@ TEST(Solver, EveryStepOfAHugeLevelDoesABoundedPieceOfWork)
     EXPECT_EQ(solver.Result().m_nPeakBytes, whole.m_nPeakBytes);
 }
 
-// A room too large to prove anything in, and a level of 128 by 128 cells with 2,000 crates.
-TEST(Solver, BudgetsStopTheSearchWithinAMargin)
+// A room too large to prove anything in.
+SolverPuzzle WideRoom()
 {
     std::vector<std::string> room(12, "#" + std::string(20, ' ') + "#");
     room.front() = room.back() = std::string(22, '#');
@@ -842,7 +842,13 @@ TEST(Solver, BudgetsStopTheSearchWithinAMargin)
         room[6][x] = '$';
     }
     room[10] = "#........ @          #";
-    const SolverPuzzle wide = ParseAsciiPuzzle(room).m_Puzzle;
+    return ParseAsciiPuzzle(room).m_Puzzle;
+}
+
+// A room too large to prove anything in, and a level of 128 by 128 cells with 2,000 crates.
+TEST(Solver, BudgetsStopTheSearchWithinAMargin)
+{
+    const SolverPuzzle wide = WideRoom();
 
     SolverLimits limits;
     limits.m_fCpuSeconds = 0;
@@ -925,18 +931,11 @@ TEST(Solver, TheTimeBudgetRunsOnlyWithinSteps)
 
     // A room too large to prove anything in, given 0.1 s and stepped with 0.02 s of other work
     // after each Step: the solve ends by its budget, after more than twice its budget of frames.
-    std::vector<std::string> room(12, "#" + std::string(20, ' ') + "#");
-    room.front() = room.back() = std::string(22, '#');
-    for (int x = 3; x < 19; x += 4) {
-        room[3][x] = '$';
-        room[6][x] = '$';
-    }
-    room[10] = "#........ @          #";
     SolverLimits limits;
     limits.m_fCpuSeconds = 0.1;
     limits.m_eMode = SOLVE_OPTIMAL_ONLY;
     CSolver solver;
-    solver.Start(ParseAsciiPuzzle(room).m_Puzzle, limits);
+    solver.Start(WideRoom(), limits);
     double frames = 0;
     while (!solver.Step(200)) {
         Burn(0.02);
