@@ -8,6 +8,7 @@
 #include "solver/Grid.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CCrateReach {
@@ -27,6 +28,9 @@ public:
     // Pushes: the crate on square crate (free in blocked, the walls and other crates), the keeper
     // on square keeper. The first state is the start itself.
     void StartPushes(const unsigned char* blocked, int crate, int keeper);
+    // Pushes from a start the caller knows already (its m_nCrate, m_nKeeper, m_nLowest and
+    // m_nSides), its area of areaSquares squares: the same states and Work as the flood's.
+    void StartPushes(const unsigned char* blocked, const State& start, int areaSquares);
     // Pulls: the keeper starts in any area beside the crate that holds a square that is not a goal
     // (he comes from outside the goals). Squares dead for pushes are not avoided.
     void StartPulls(const unsigned char* blocked, int crate);
@@ -37,6 +41,17 @@ public:
     // The squares visited by the floods since the last Start.
     uint64_t Work() const { return m_nWork; }
 
+    // Of pushes, the crate on square at (a square of the floor around the crate's start): the
+    // area of the floor with at taken off that square q (of that floor, not at) is in. Equal
+    // m_nId for two squares when they share an area. Costs no flood but the first, which is not
+    // counted in Work.
+    struct Area {
+        int m_nId = 0;
+        int m_nSquares = 0;
+        int m_nLowest = 0;
+    };
+    Area AreaOf(int at, int q);
+
 private:
     // Floods from square from over the squares free in m_pBlocked other than the crate's; fills
     // state's m_nLowest and m_nSides. Returns whether the area holds a square that is not a goal.
@@ -46,7 +61,11 @@ private:
     // Fills state's m_nLowest and m_nSides of a push: from the area around the crate's start
     // where the squares beside the crate are joined around it, else by a flood.
     void Place(State* state);
-    void FindComponent();
+    void Begin(const unsigned char* blocked, bool pull, int crate);
+    void Add(const State& start);
+    // The floor around the crate's start as a depth-first tree: a square whose removal splits it
+    // cuts off the subtrees of those children whose back edges reach no higher than itself.
+    void BuildTree();
 
     const SolverGrid& m_Grid;
     const unsigned char* m_pBlocked = nullptr;
@@ -60,10 +79,25 @@ private:
     std::vector<int> m_Queue;
     int m_nStart = 0;  // the crate's square at the start
     uint64_t m_nWork = 0;
-    // Pushes move the crate within the area of free floor around its start (the crate taken off):
-    // where the crate's square does not split that area, the keeper's area is all of it but the
-    // crate's square. Found at the first state that needs it.
-    bool m_bComponent = false;
-    int m_nComponentLowest = 0;
-    int m_nComponentSecond = 0;  // its second smallest square, or -1
+    // Pushes move the crate within the floor around its start (the crate taken off): the
+    // keeper's area after each is the part of it, the crate's square taken off, that holds the
+    // square he pushed from, found from the tree. Work counts what the floods that found the
+    // areas before the tree cost: a flood of the keeper's area where the crate's square may split
+    // the floor, else one flood of the floor, once, when the first such state is placed.
+    struct TreeNode {
+        uint32_t m_nStamp = 0;  // m_nTreeStamp: in the tree
+        int m_nPre = 0;         // preorder index
+        int m_nLow = 0;         // the least preorder index one back edge from its subtree reaches
+        int m_nSize = 0;        // squares in its subtree
+        int m_nLowest = 0;      // the smallest square of its subtree
+        int m_nParent = -1;
+    };
+    std::vector<TreeNode> m_Tree;  // by square
+    uint32_t m_nTreeStamp = 0;
+    bool m_bTree = false;
+    std::vector<int> m_Preorder;      // the tree's squares by preorder index
+    std::vector<int> m_LowestBefore;  // by preorder index i: the smallest of those before i
+    std::vector<int> m_LowestFrom;    // by preorder index i: the smallest of i and those after
+    std::vector<std::pair<int, int>> m_Stack;  // (square, next direction) of the tree's walk
+    bool m_bFloorCounted = false;
 };

@@ -142,6 +142,9 @@ private:
     // the crate on from moved to to; m_Blocked holds its crates but the one on from. Looks only
     // around from and to, and floods only where to may split an area; *work: squares visited.
     int RegionsAfter(int from, int to, int regions, uint64_t* work);
+    // The squares a flood from reps[0], to taken off, visits until it has reached reps[1] to
+    // reps[count - 1], which are in its area.
+    uint64_t JoiningFlood(int to, const int* reps, int count);
     // Gives the advisors' moves among the node's moves weight 0, the features of their positions
     // in m_Advice.
     void Advise(const Features& before, std::vector<Move>* moves);
@@ -188,7 +191,8 @@ private:
     std::vector<int> m_Floor;  // the squares that are not walls
     std::vector<uint32_t> m_Label;
     uint32_t m_nLabelStamp = 0;
-    std::vector<int> m_RegionOf;  // per free square of the position last measured: its region
+    std::vector<int> m_RegionOf;       // per free square of the position last measured: its region
+    std::vector<int> m_RegionSquares;  // per region of the position last measured: its squares
     // The matching of the node being generated: per goal its crate (an index of the node's
     // key) or -1, per crate its goal; m_bBaseMatched false when it has none.
     std::vector<int> m_BaseOwner;
