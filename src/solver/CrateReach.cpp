@@ -66,53 +66,67 @@ void CCrateReach::BuildTree()
             node.m_nStamp = 0;
         m_nTreeStamp = 1;
     }
-    if (m_Tree.empty())
-        m_Tree.resize(size_t(m_Grid.m_nCells));
+    const size_t cells = size_t(m_Grid.m_nCells);
+    if (m_Tree.empty()) {
+        m_Tree.resize(cells);
+        m_Preorder.resize(cells);
+        m_Stack.resize(cells);
+        m_LowestBefore.resize(cells + 1);
+        m_LowestFrom.resize(cells + 1);
+    }
+    const uint32_t stamp = m_nTreeStamp;
     const int* dirs = m_Grid.m_Dirs;
-    m_Preorder.clear();
+    TreeNode* tree = m_Tree.data();
+    int* order = m_Preorder.data();
+    int* stack = m_Stack.data();
+    int n = 0, top = 0;
     auto visit = [&](int p, int parent) {
-        TreeNode& node = m_Tree[size_t(p)];
-        node.m_nStamp = m_nTreeStamp;
-        node.m_nPre = node.m_nLow = int(m_Preorder.size());
-        node.m_nSize = 1;
+        TreeNode& node = tree[p];
+        node.m_nStamp = stamp;
+        node.m_nPre = node.m_nLow = n;
         node.m_nLowest = p;
         node.m_nParent = parent;
-        m_Preorder.push_back(p);
-        m_Stack.push_back({p, 0});
+        node.m_nNext = 0;
+        order[n++] = p;
+        stack[top++] = p;
     };
-    m_Stack.clear();
     visit(m_nStart, -1);
-    while (!m_Stack.empty()) {
-        const int p = m_Stack.back().first;
-        const int k = m_Stack.back().second;
-        TreeNode& node = m_Tree[size_t(p)];
-        if (k < 4) {
-            m_Stack.back().second++;
+    while (top > 0) {
+        const int p = stack[top - 1];
+        TreeNode& node = tree[p];
+        int k = node.m_nNext;
+        int child = -1;
+        for (; k < 4; k++) {
             const int q = p + dirs[k];
             if (m_pBlocked[q] || q == node.m_nParent)
                 continue;
-            if (m_Tree[size_t(q)].m_nStamp == m_nTreeStamp)
-                node.m_nLow = std::min(node.m_nLow, m_Tree[size_t(q)].m_nPre);
-            else
-                visit(q, p);
+            if (tree[q].m_nStamp != stamp) {
+                child = q;
+                break;
+            }
+            node.m_nLow = std::min(node.m_nLow, tree[q].m_nPre);
+        }
+        if (child >= 0) {
+            node.m_nNext = k + 1;
+            visit(child, p);
             continue;
         }
-        m_Stack.pop_back();
+        top--;
+        node.m_nSize = n - node.m_nPre;
         if (node.m_nParent >= 0) {
-            TreeNode& parent = m_Tree[size_t(node.m_nParent)];
+            TreeNode& parent = tree[node.m_nParent];
             parent.m_nLow = std::min(parent.m_nLow, node.m_nLow);
-            parent.m_nSize += node.m_nSize;
             parent.m_nLowest = std::min(parent.m_nLowest, node.m_nLowest);
         }
     }
-    const size_t n = m_Preorder.size();
-    m_LowestBefore.resize(n + 1);
-    m_LowestFrom.resize(n + 1);
-    m_LowestBefore[0] = m_LowestFrom[n] = m_Grid.m_nCells;
-    for (size_t i = 0; i < n; i++)
-        m_LowestBefore[i + 1] = std::min(m_LowestBefore[i], m_Preorder[i]);
-    for (size_t i = n; i-- > 0;)
-        m_LowestFrom[i] = std::min(m_LowestFrom[i + 1], m_Preorder[i]);
+    m_nTreeSquares = n;
+    int* before = m_LowestBefore.data();
+    int* from = m_LowestFrom.data();
+    before[0] = from[n] = m_Grid.m_nCells;
+    for (int i = 0; i < n; i++)
+        before[i + 1] = std::min(before[i], order[i]);
+    for (int i = n; i-- > 0;)
+        from[i] = std::min(from[i + 1], order[i]);
     m_bTree = true;
 }
 
@@ -126,7 +140,7 @@ CCrateReach::Area CCrateReach::AreaOf(int at, int q)
     // tree, at taken off, is one area, of id -1.
     Area rest;
     rest.m_nId = -1;
-    rest.m_nSquares = int(m_Preorder.size()) - 1;
+    rest.m_nSquares = m_nTreeSquares - 1;
     rest.m_nLowest = std::min(m_LowestBefore[size_t(cut.m_nPre)],
                               m_LowestFrom[size_t(cut.m_nPre + cut.m_nSize)]);
     for (int d : m_Grid.m_Dirs) {
@@ -169,7 +183,7 @@ void CCrateReach::Place(State* state)
         return;
     }
     if (!m_bFloorCounted)
-        m_nWork += m_Preorder.size() * 4 + 8;
+        m_nWork += uint64_t(m_nTreeSquares) * 4 + 8;
     m_bFloorCounted = true;
     m_nWork += 8;
 }

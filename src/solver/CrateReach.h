@@ -8,7 +8,6 @@
 #include "solver/Grid.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class CCrateReach {
@@ -91,13 +90,17 @@ private:
         int m_nSize = 0;        // squares in its subtree
         int m_nLowest = 0;      // the smallest square of its subtree
         int m_nParent = -1;
+        int m_nNext = 0;  // the next direction of the walk
     };
     std::vector<TreeNode> m_Tree;  // by square
     uint32_t m_nTreeStamp = 0;
     bool m_bTree = false;
-    std::vector<int> m_Preorder;      // the tree's squares by preorder index
-    std::vector<int> m_LowestBefore;  // by preorder index i: the smallest of those before i
-    std::vector<int> m_LowestFrom;    // by preorder index i: the smallest of i and those after
-    std::vector<std::pair<int, int>> m_Stack;  // (square, next direction) of the tree's walk
+    int m_nTreeSquares = 0;
+    // By preorder index i, the first m_nTreeSquares: the tree's squares, the smallest of those
+    // before i, the smallest of i and those after.
+    std::vector<int> m_Preorder;
+    std::vector<int> m_LowestBefore;
+    std::vector<int> m_LowestFrom;
+    std::vector<int> m_Stack;  // the squares on the walk's path from the root
     bool m_bFloorCounted = false;
 };

@@ -471,10 +471,21 @@ void CFeatureSearch::Advise(const Features& before, std::vector<Move>* moves)
 
 bool CFeatureSearch::Unmatched(const uint16_t* crates)
 {
-    // Kuhn's augmenting paths over the goals each crate reaches by pushes on the empty grid.
+    // Kuhn's augmenting paths over the goals each crate reaches by pushes on the empty grid,
+    // from a greedy matching: most crates take a free goal at once.
     const int goals = int(m_Grid.m_Goals.size());
     m_Owner.assign(size_t(goals), -1);
+    m_Unowned.clear();
     for (int c = 0; c < m_nCrates; c++) {
+        int g = 0;
+        while (g < goals && (m_Owner[size_t(g)] >= 0 || m_Grid.GoalDist(g, crates[c]) == DIST_INF))
+            g++;
+        if (g < goals)
+            m_Owner[size_t(g)] = c;
+        else
+            m_Unowned.push_back(c);
+    }
+    for (int c : m_Unowned) {
         m_Visited.assign(size_t(goals), 0);
         if (!Augment(crates, c))
             return true;

@@ -200,6 +200,7 @@ private:
     bool m_bBaseMatched = false;
     std::vector<uint16_t> m_Moved;
     std::vector<int> m_Queue;
-    std::vector<int> m_Owner;  // the crate each goal is given to in the matching, or -1
+    std::vector<int> m_Owner;    // the crate each goal is given to in the matching, or -1
+    std::vector<int> m_Unowned;  // the crates the greedy matching gave no goal
     std::vector<unsigned char> m_Visited;
 };
