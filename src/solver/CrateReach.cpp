@@ -120,6 +120,7 @@ void CCrateReach::BuildTree()
         }
     }
     m_nTreeSquares = n;
+    m_Cut.m_nAt = -1;
     int* before = m_LowestBefore.data();
     int* from = m_LowestFrom.data();
     before[0] = from[n] = m_Grid.m_nCells;
@@ -130,34 +131,54 @@ void CCrateReach::BuildTree()
     m_bTree = true;
 }
 
-CCrateReach::Area CCrateReach::AreaOf(int at, int q)
+void CCrateReach::Cut(int at)
 {
-    if (!m_bTree)
-        BuildTree();
-    const TreeNode& cut = m_Tree[size_t(at)];
-    const int pre = m_Tree[size_t(q)].m_nPre;
     // The children whose subtrees the square at cuts off are areas of their own; the rest of the
     // tree, at taken off, is one area, of id -1.
-    Area rest;
+    const TreeNode& cut = m_Tree[size_t(at)];
+    Area& rest = m_Cut.m_Rest;
     rest.m_nId = -1;
     rest.m_nSquares = m_nTreeSquares - 1;
     rest.m_nLowest = std::min(m_LowestBefore[size_t(cut.m_nPre)],
                               m_LowestFrom[size_t(cut.m_nPre + cut.m_nSize)]);
+    int children = 0;
+    bool own[4];
     for (int d : m_Grid.m_Dirs) {
         const int child = at + d;
         const TreeNode& node = m_Tree[size_t(child)];
         if (node.m_nStamp != m_nTreeStamp || node.m_nParent != at)
             continue;
-        const bool holds = pre >= node.m_nPre && pre < node.m_nPre + node.m_nSize;
-        if (node.m_nLow >= cut.m_nPre) {
-            if (holds)
-                return Area{child, node.m_nSize, node.m_nLowest};
+        m_Cut.m_First[children] = node.m_nPre;
+        m_Cut.m_End[children] = node.m_nPre + node.m_nSize;
+        own[children] = node.m_nLow >= cut.m_nPre;
+        if (own[children]) {
+            m_Cut.m_Areas[children] = Area{child, node.m_nSize, node.m_nLowest};
             rest.m_nSquares -= node.m_nSize;
         } else {
             rest.m_nLowest = std::min(rest.m_nLowest, node.m_nLowest);
         }
+        children++;
     }
-    return rest;
+    for (int c = 0; c < children; c++) {
+        if (!own[c])
+            m_Cut.m_Areas[c] = rest;
+    }
+    m_Cut.m_nChildren = children;
+    m_Cut.m_nAt = at;
+}
+
+CCrateReach::Area CCrateReach::AreaOf(int at, int q)
+{
+    if (!m_bTree)
+        BuildTree();
+    if (m_Cut.m_nAt != at)
+        Cut(at);
+    const int pre = m_Tree[size_t(q)].m_nPre;
+    for (int c = 0; c < m_Cut.m_nChildren; c++) {
+        if (pre >= m_Cut.m_First[c] && pre < m_Cut.m_End[c])
+            return m_Cut.m_Areas[c];
+    }
+    return m_Cut.m_Rest;
 }
 
 void CCrateReach::Place(State* state)

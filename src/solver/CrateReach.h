@@ -65,6 +65,8 @@ private:
     // The floor around the crate's start as a depth-first tree: a square whose removal splits it
     // cuts off the subtrees of those children whose back edges reach no higher than itself.
     void BuildTree();
+    // Fills m_Cut for the square at.
+    void Cut(int at);
 
     const SolverGrid& m_Grid;
     const unsigned char* m_pBlocked = nullptr;
@@ -102,5 +104,15 @@ private:
     std::vector<int> m_LowestBefore;
     std::vector<int> m_LowestFrom;
     std::vector<int> m_Stack;  // the squares on the walk's path from the root
+    // The areas of the square last asked about: its children's preorder ranges and their areas.
+    struct Cuts {
+        int m_nAt = -1;
+        int m_nChildren = 0;
+        int m_First[4] = {};
+        int m_End[4] = {};
+        Area m_Areas[4];
+        Area m_Rest;
+    };
+    Cuts m_Cut;
     bool m_bFloorCounted = false;
 };

@@ -151,7 +151,12 @@ uint32_t CFeatureSearch::Find(const uint16_t* key, std::size_t hash) const
         const uint32_t node = m_Table[slot];
         if (node == NONE)
             return NONE;
-        if (std::equal(key, key + m_nStride, Key(node)))
+        // Keys are a few dozen bytes: a loop that stops at the first difference beats a call.
+        const uint16_t* other = Key(node);
+        int i = 0;
+        while (i < m_nStride && key[i] == other[i])
+            i++;
+        if (i == m_nStride)
             return node;
     }
 }
