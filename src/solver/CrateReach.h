@@ -3,7 +3,9 @@
 //
 // A state is the crate on a square with the keeper in one of the areas beside it: the keeper's
 // exact square does not matter, only which of the crate's sides he can walk to. Each state is
-// found once, with a flood of the keeper's area, which also names the area by its smallest square.
+// found once, its area named by its smallest square: for pulls by a flood of the keeper's area,
+// for pushes from one depth-first tree of the floor the crate moves in, whose cut squares tell
+// the areas the crate leaves on each side of it.
 #pragma once
 #include "solver/Grid.h"
 

@@ -139,8 +139,9 @@ private:
     // The packing features of a position (all but the regions).
     void Plan(const unsigned char* occupied, const uint16_t* crates, int count, Features* f) const;
     // The regions of the position of the node being generated (m_RegionOf, regions many) with
-    // the crate on from moved to to; m_Blocked holds its crates but the one on from. Looks only
-    // around from and to, and floods only where to may split an area; *work: squares visited.
+    // the crate on from moved to to; m_Blocked holds its crates but the one on from, and the
+    // crate reach of that crate is under way. Looks only around from and to, and takes the areas
+    // to cuts from the reach; *work: the squares that floods from the sides of to would visit.
     int RegionsAfter(int from, int to, int regions, uint64_t* work);
     // The squares a flood from reps[0], to taken off, visits until it has reached reps[1] to
     // reps[count - 1], which are in its area.
