@@ -59,81 +59,195 @@ void CCrateReach::Mark(const State& state)
     }
 }
 
-void CCrateReach::FindComponent()
+void CCrateReach::BuildTree()
 {
-    const uint32_t stamp = NextStamp(&m_Area, &m_nAreaStamp);
-    m_Queue.assign(1, m_nStart);
-    m_Area[m_nStart] = stamp;
-    m_nComponentLowest = m_nStart;
-    m_nComponentSecond = -1;
-    for (size_t head = 0; head < m_Queue.size(); head++) {
-        const int p = m_Queue[head];
-        if (p < m_nComponentLowest) {
-            m_nComponentSecond = m_nComponentLowest;
-            m_nComponentLowest = p;
-        } else if (p != m_nComponentLowest && (m_nComponentSecond < 0 || p < m_nComponentSecond)) {
-            m_nComponentSecond = p;
-        }
-        for (int d : m_Grid.m_Dirs) {
-            const int q = p + d;
-            if (!m_pBlocked[q] && m_Area[q] != stamp) {
-                m_Area[q] = stamp;
-                m_Queue.push_back(q);
+    if (++m_nTreeStamp == 0) {
+        for (TreeNode& node : m_Tree)
+            node.m_nStamp = 0;
+        m_nTreeStamp = 1;
+    }
+    const size_t cells = size_t(m_Grid.m_nCells);
+    if (m_Tree.empty()) {
+        m_Tree.resize(cells);
+        m_Preorder.resize(cells);
+        m_Stack.resize(cells);
+        m_LowestBefore.resize(cells + 1);
+        m_LowestFrom.resize(cells + 1);
+    }
+    const uint32_t stamp = m_nTreeStamp;
+    const int* dirs = m_Grid.m_Dirs;
+    TreeNode* tree = m_Tree.data();
+    int* order = m_Preorder.data();
+    int* stack = m_Stack.data();
+    int n = 0, top = 0;
+    auto visit = [&](int p, int parent) {
+        TreeNode& node = tree[p];
+        node.m_nStamp = stamp;
+        node.m_nPre = node.m_nLow = n;
+        node.m_nLowest = p;
+        node.m_nParent = parent;
+        node.m_nNext = 0;
+        order[n++] = p;
+        stack[top++] = p;
+    };
+    visit(m_nStart, -1);
+    while (top > 0) {
+        const int p = stack[top - 1];
+        TreeNode& node = tree[p];
+        int k = node.m_nNext;
+        int child = -1;
+        for (; k < 4; k++) {
+            const int q = p + dirs[k];
+            if (m_pBlocked[q] || q == node.m_nParent)
+                continue;
+            if (tree[q].m_nStamp != stamp) {
+                child = q;
+                break;
             }
+            node.m_nLow = std::min(node.m_nLow, tree[q].m_nPre);
+        }
+        if (child >= 0) {
+            node.m_nNext = k + 1;
+            visit(child, p);
+            continue;
+        }
+        top--;
+        node.m_nSize = n - node.m_nPre;
+        if (node.m_nParent >= 0) {
+            TreeNode& parent = tree[node.m_nParent];
+            parent.m_nLow = std::min(parent.m_nLow, node.m_nLow);
+            parent.m_nLowest = std::min(parent.m_nLowest, node.m_nLowest);
         }
     }
-    m_nWork += m_Queue.size() * 4 + 8;
-    m_bComponent = true;
+    m_nTreeSquares = n;
+    m_Cut.m_nAt = -1;
+    int* before = m_LowestBefore.data();
+    int* from = m_LowestFrom.data();
+    before[0] = from[n] = m_Grid.m_nCells;
+    for (int i = 0; i < n; i++)
+        before[i + 1] = std::min(before[i], order[i]);
+    for (int i = n; i-- > 0;)
+        from[i] = std::min(from[i + 1], order[i]);
+    m_bTree = true;
+}
+
+void CCrateReach::Cut(int at)
+{
+    // The children whose subtrees the square at cuts off are areas of their own; the rest of the
+    // tree, at taken off, is one area, of id -1.
+    const TreeNode& cut = m_Tree[size_t(at)];
+    Area& rest = m_Cut.m_Rest;
+    rest.m_nId = -1;
+    rest.m_nSquares = m_nTreeSquares - 1;
+    rest.m_nLowest = std::min(m_LowestBefore[size_t(cut.m_nPre)],
+                              m_LowestFrom[size_t(cut.m_nPre + cut.m_nSize)]);
+    int children = 0;
+    bool own[4];
+    for (int d : m_Grid.m_Dirs) {
+        const int child = at + d;
+        const TreeNode& node = m_Tree[size_t(child)];
+        if (node.m_nStamp != m_nTreeStamp || node.m_nParent != at)
+            continue;
+        m_Cut.m_First[children] = node.m_nPre;
+        m_Cut.m_End[children] = node.m_nPre + node.m_nSize;
+        own[children] = node.m_nLow >= cut.m_nPre;
+        if (own[children]) {
+            m_Cut.m_Areas[children] = Area{child, node.m_nSize, node.m_nLowest};
+            rest.m_nSquares -= node.m_nSize;
+        } else {
+            rest.m_nLowest = std::min(rest.m_nLowest, node.m_nLowest);
+        }
+        children++;
+    }
+    for (int c = 0; c < children; c++) {
+        if (!own[c])
+            m_Cut.m_Areas[c] = rest;
+    }
+    m_Cut.m_nChildren = children;
+    m_Cut.m_nAt = at;
+}
+
+CCrateReach::Area CCrateReach::AreaOf(int at, int q)
+{
+    if (!m_bTree)
+        BuildTree();
+    if (m_Cut.m_nAt != at)
+        Cut(at);
+    const int pre = m_Tree[size_t(q)].m_nPre;
+    for (int c = 0; c < m_Cut.m_nChildren; c++) {
+        if (pre >= m_Cut.m_First[c] && pre < m_Cut.m_End[c])
+            return m_Cut.m_Areas[c];
+    }
+    return m_Cut.m_Rest;
 }
 
 void CCrateReach::Place(State* state)
 {
-    // Where the crate's square may split the area (a corridor, or a loop closed far away) the
-    // keeper's area is flooded: waiting for the floods of the parts to meet or end costs more.
-    const int crate = state->m_nCrate;
-    int reps[4];
-    if (m_bPull || m_Grid.NeighbourGroups(m_pBlocked, crate, reps) != 1) {
+    if (m_bPull) {
         Flood(state->m_nKeeper, state);
         return;
     }
-    // The keeper has all of the area but the crate's square.
-    if (!m_bComponent)
-        FindComponent();
-    state->m_nLowest = crate == m_nComponentLowest ? m_nComponentSecond : m_nComponentLowest;
+    const int crate = state->m_nCrate;
+    const Area area = AreaOf(crate, state->m_nKeeper);
+    state->m_nLowest = area.m_nLowest;
     state->m_nSides = 0;
     for (int k = 0; k < 4; k++) {
-        if (!m_pBlocked[crate + m_Grid.m_Dirs[k]])
+        const int q = crate + m_Grid.m_Dirs[k];
+        if (q == state->m_nKeeper || (!m_pBlocked[q] && AreaOf(crate, q).m_nId == area.m_nId))
             state->m_nSides |= 1 << k;
     }
+    // Where the squares beside the crate are joined around it, the keeper has all of the floor
+    // but the crate's square, once flooded; elsewhere his area was flooded.
+    int reps[4];
+    if (m_Grid.NeighbourGroups(m_pBlocked, crate, reps) != 1) {
+        m_nWork += uint64_t(area.m_nSquares) * 4 + 8;
+        return;
+    }
+    if (!m_bFloorCounted)
+        m_nWork += uint64_t(m_nTreeSquares) * 4 + 8;
+    m_bFloorCounted = true;
     m_nWork += 8;
 }
 
-void CCrateReach::StartPushes(const unsigned char* blocked, int crate, int keeper)
+void CCrateReach::Begin(const unsigned char* blocked, bool pull, int crate)
 {
     m_pBlocked = blocked;
-    m_bPull = false;
-    m_bComponent = false;
+    m_bPull = pull;
+    m_bTree = false;
+    m_bFloorCounted = false;
     m_nStart = crate;
     m_States.clear();
     m_nNext = 0;
     m_nWork = 0;
     NextStamp(&m_Seen, &m_nStamp);
-    State start;
-    start.m_nCrate = crate;
-    start.m_nKeeper = keeper;
-    Flood(keeper, &start);
+}
+
+void CCrateReach::Add(const State& start)
+{
     Mark(start);
     m_States.push_back(start);
 }
 
+void CCrateReach::StartPushes(const unsigned char* blocked, int crate, int keeper)
+{
+    Begin(blocked, false, crate);
+    State start;
+    start.m_nCrate = crate;
+    start.m_nKeeper = keeper;
+    Flood(keeper, &start);
+    Add(start);
+}
+
+void CCrateReach::StartPushes(const unsigned char* blocked, const State& start, int areaSquares)
+{
+    Begin(blocked, false, start.m_nCrate);
+    m_nWork += uint64_t(areaSquares) * 4 + 8;
+    Add(start);
+}
+
 void CCrateReach::StartPulls(const unsigned char* blocked, int crate)
 {
-    m_pBlocked = blocked;
-    m_bPull = true;
-    m_States.clear();
-    m_nNext = 0;
-    m_nWork = 0;
-    NextStamp(&m_Seen, &m_nStamp);
+    Begin(blocked, true, crate);
     for (int k = 0; k < 4; k++) {
         const int beside = crate + m_Grid.m_Dirs[k];
         if (blocked[beside] || Seen(crate, k))
@@ -146,8 +260,7 @@ void CCrateReach::StartPulls(const unsigned char* blocked, int crate)
         // nothing else can reach it.
         if (!outside)
             continue;
-        Mark(start);
-        m_States.push_back(start);
+        Add(start);
     }
 }
 

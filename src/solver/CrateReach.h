@@ -3,7 +3,9 @@
 //
 // A state is the crate on a square with the keeper in one of the areas beside it: the keeper's
 // exact square does not matter, only which of the crate's sides he can walk to. Each state is
-// found once, with a flood of the keeper's area, which also names the area by its smallest square.
+// found once, its area named by its smallest square: for pulls by a flood of the keeper's area,
+// for pushes from one depth-first tree of the floor the crate moves in, whose cut squares tell
+// the areas the crate leaves on each side of it.
 #pragma once
 #include "solver/Grid.h"
 
@@ -27,6 +29,9 @@ public:
     // Pushes: the crate on square crate (free in blocked, the walls and other crates), the keeper
     // on square keeper. The first state is the start itself.
     void StartPushes(const unsigned char* blocked, int crate, int keeper);
+    // Pushes from a start the caller knows already (its m_nCrate, m_nKeeper, m_nLowest and
+    // m_nSides), its area of areaSquares squares: the same states and Work as the flood's.
+    void StartPushes(const unsigned char* blocked, const State& start, int areaSquares);
     // Pulls: the keeper starts in any area beside the crate that holds a square that is not a goal
     // (he comes from outside the goals). Squares dead for pushes are not avoided.
     void StartPulls(const unsigned char* blocked, int crate);
@@ -37,6 +42,17 @@ public:
     // The squares visited by the floods since the last Start.
     uint64_t Work() const { return m_nWork; }
 
+    // Of pushes, the crate on square at (a square of the floor around the crate's start): the
+    // area of the floor with at taken off that square q (of that floor, not at) is in. Equal
+    // m_nId for two squares when they share an area. Costs no flood but the first, which is not
+    // counted in Work.
+    struct Area {
+        int m_nId = 0;
+        int m_nSquares = 0;
+        int m_nLowest = 0;
+    };
+    Area AreaOf(int at, int q);
+
 private:
     // Floods from square from over the squares free in m_pBlocked other than the crate's; fills
     // state's m_nLowest and m_nSides. Returns whether the area holds a square that is not a goal.
@@ -46,7 +62,13 @@ private:
     // Fills state's m_nLowest and m_nSides of a push: from the area around the crate's start
     // where the squares beside the crate are joined around it, else by a flood.
     void Place(State* state);
-    void FindComponent();
+    void Begin(const unsigned char* blocked, bool pull, int crate);
+    void Add(const State& start);
+    // The floor around the crate's start as a depth-first tree: a square whose removal splits it
+    // cuts off the subtrees of those children whose back edges reach no higher than itself.
+    void BuildTree();
+    // Fills m_Cut for the square at.
+    void Cut(int at);
 
     const SolverGrid& m_Grid;
     const unsigned char* m_pBlocked = nullptr;
@@ -60,10 +82,39 @@ private:
     std::vector<int> m_Queue;
     int m_nStart = 0;  // the crate's square at the start
     uint64_t m_nWork = 0;
-    // Pushes move the crate within the area of free floor around its start (the crate taken off):
-    // where the crate's square does not split that area, the keeper's area is all of it but the
-    // crate's square. Found at the first state that needs it.
-    bool m_bComponent = false;
-    int m_nComponentLowest = 0;
-    int m_nComponentSecond = 0;  // its second smallest square, or -1
+    // Pushes move the crate within the floor around its start (the crate taken off): the
+    // keeper's area after each is the part of it, the crate's square taken off, that holds the
+    // square he pushed from, found from the tree. Work counts what the floods that found the
+    // areas before the tree cost: a flood of the keeper's area where the crate's square may split
+    // the floor, else one flood of the floor, once, when the first such state is placed.
+    struct TreeNode {
+        uint32_t m_nStamp = 0;  // m_nTreeStamp: in the tree
+        int m_nPre = 0;         // preorder index
+        int m_nLow = 0;         // the least preorder index one back edge from its subtree reaches
+        int m_nSize = 0;        // squares in its subtree
+        int m_nLowest = 0;      // the smallest square of its subtree
+        int m_nParent = -1;
+        int m_nNext = 0;  // the next direction of the walk
+    };
+    std::vector<TreeNode> m_Tree;  // by square
+    uint32_t m_nTreeStamp = 0;
+    bool m_bTree = false;
+    int m_nTreeSquares = 0;
+    // By preorder index i, the first m_nTreeSquares: the tree's squares, the smallest of those
+    // before i, the smallest of i and those after.
+    std::vector<int> m_Preorder;
+    std::vector<int> m_LowestBefore;
+    std::vector<int> m_LowestFrom;
+    std::vector<int> m_Stack;  // the squares on the walk's path from the root
+    // The areas of the square last asked about: its children's preorder ranges and their areas.
+    struct Cuts {
+        int m_nAt = -1;
+        int m_nChildren = 0;
+        int m_First[4] = {};
+        int m_End[4] = {};
+        Area m_Areas[4];
+        Area m_Rest;
+    };
+    Cuts m_Cut;
+    bool m_bFloorCounted = false;
 };

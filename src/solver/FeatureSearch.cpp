@@ -151,7 +151,12 @@ uint32_t CFeatureSearch::Find(const uint16_t* key, std::size_t hash) const
         const uint32_t node = m_Table[slot];
         if (node == NONE)
             return NONE;
-        if (std::equal(key, key + m_nStride, Key(node)))
+        // Keys are a few dozen bytes: a loop that stops at the first difference beats a call.
+        const uint16_t* other = Key(node);
+        int i = 0;
+        while (i < m_nStride && key[i] == other[i])
+            i++;
+        if (i == m_nStride)
             return node;
     }
 }
@@ -181,6 +186,7 @@ CFeatureSearch::Features CFeatureSearch::Measure(const unsigned char* occupied,
         std::fill(m_Label.begin(), m_Label.end(), 0);
         return Measure(occupied, crates, count);
     }
+    m_RegionSquares.clear();
     for (int p : m_Floor) {
         if (occupied[p] || m_Label[p] == stamp)
             continue;
@@ -196,6 +202,7 @@ CFeatureSearch::Features CFeatureSearch::Measure(const unsigned char* occupied,
                 }
             }
         }
+        m_RegionSquares.push_back(int(m_Queue.size()));
         f.m_nRegions++;
     }
     return f;
@@ -232,44 +239,74 @@ int CFeatureSearch::RegionsAfter(int from, int to, int regions, uint64_t* work)
     }
     regions += 1 - distinct;
     // The crate put on to splits its region only where the squares beside it are not joined
-    // around it; then a flood from each group's square not yet reached tells how many regions
-    // they make, each flood ending once it has reached every group.
+    // around it; then the crate reach's tree tells the areas of the squares beside it.
     int reps[4];
     const int groups = m_Grid.NeighbourGroups(m_Blocked.data(), to, reps);
     *work += 16;
     if (groups <= 1)
         return regions - (groups == 0 ? 1 : 0);
+    CCrateReach::Area areas[4];
+    for (int g = 0; g < groups; g++)
+        areas[g] = m_pReach->AreaOf(to, reps[g]);
+    // *work counts what floods from the groups would visit: a flood from each group's square not
+    // yet reached, ending once it has reached every group (else its whole area).
+    int parts = 0;
+    for (int g = 0; g < groups; g++) {
+        bool reached = false;
+        for (int h = 0; h < g; h++)
+            reached = reached || areas[h].m_nId == areas[g].m_nId;
+        if (reached)
+            continue;
+        parts++;
+        // The flood from reps[g] looks for the later groups' squares of the areas not flooded.
+        int sought[4] = {reps[g]};
+        int count = 1;
+        bool apart = false;
+        for (int h = g + 1; h < groups; h++) {
+            bool before = false;
+            for (int e = 0; e < g; e++)
+                before = before || areas[e].m_nId == areas[h].m_nId;
+            if (before)
+                continue;
+            if (areas[h].m_nId != areas[g].m_nId)
+                apart = true;
+            else
+                sought[count++] = reps[h];
+        }
+        if (apart)
+            *work += uint64_t(areas[g].m_nSquares) * 4;
+        else if (count > 1)
+            *work += JoiningFlood(to, sought, count) * 4;
+        else
+            *work += 4;
+    }
+    return regions + parts - 1;
+}
+
+uint64_t CFeatureSearch::JoiningFlood(int to, const int* reps, int count)
+{
     m_Blocked[to] = 1;
     uint32_t stamp = ++m_nLabelStamp;
     if (stamp == 0) {
         std::fill(m_Label.begin(), m_Label.end(), 0);
         stamp = m_nLabelStamp = 1;
     }
-    int parts = 0;
-    for (int g = 0; g < groups; g++) {
-        if (m_Label[size_t(reps[g])] == stamp)
-            continue;
-        parts++;
-        m_Queue.assign(1, reps[g]);
-        m_Label[size_t(reps[g])] = stamp;
-        int unreached = 0;
-        for (int h = g + 1; h < groups; h++)
-            unreached += m_Label[size_t(reps[h])] != stamp;
-        for (size_t head = 0; head < m_Queue.size() && unreached > 0; head++) {
-            for (int d : m_Grid.m_Dirs) {
-                const int q = m_Queue[head] + d;
-                if (m_Blocked[q] || m_Label[q] == stamp)
-                    continue;
-                m_Label[q] = stamp;
-                m_Queue.push_back(q);
-                for (int h = g + 1; h < groups; h++)
-                    unreached -= reps[h] == q;
-            }
+    m_Queue.assign(1, reps[0]);
+    m_Label[size_t(reps[0])] = stamp;
+    int unreached = count - 1;
+    for (size_t head = 0; head < m_Queue.size() && unreached > 0; head++) {
+        for (int d : m_Grid.m_Dirs) {
+            const int q = m_Queue[head] + d;
+            if (m_Blocked[q] || m_Label[q] == stamp)
+                continue;
+            m_Label[q] = stamp;
+            m_Queue.push_back(q);
+            for (int h = 1; h < count; h++)
+                unreached -= reps[h] == q;
         }
-        *work += m_Queue.size() * 4;
     }
     m_Blocked[to] = 0;
-    return regions + parts - 1;
+    return m_Queue.size();
 }
 
 bool CFeatureSearch::UnmatchedAfter(int c, int to)
@@ -439,10 +476,21 @@ void CFeatureSearch::Advise(const Features& before, std::vector<Move>* moves)
 
 bool CFeatureSearch::Unmatched(const uint16_t* crates)
 {
-    // Kuhn's augmenting paths over the goals each crate reaches by pushes on the empty grid.
+    // Kuhn's augmenting paths over the goals each crate reaches by pushes on the empty grid,
+    // from a greedy matching: most crates take a free goal at once.
     const int goals = int(m_Grid.m_Goals.size());
     m_Owner.assign(size_t(goals), -1);
+    m_Unowned.clear();
     for (int c = 0; c < m_nCrates; c++) {
+        int g = 0;
+        while (g < goals && (m_Owner[size_t(g)] >= 0 || m_Grid.GoalDist(g, crates[c]) == DIST_INF))
+            g++;
+        if (g < goals)
+            m_Owner[size_t(g)] = c;
+        else
+            m_Unowned.push_back(c);
+    }
+    for (int c : m_Unowned) {
         m_Visited.assign(size_t(goals), 0);
         if (!Augment(crates, c))
             return true;
@@ -493,9 +541,19 @@ bool CFeatureSearch::Generate(CSolverBudget* budget)
             m_Gen.m_bActive = false;
             return true;
         }
+        // The reach starts in the node's own area, from its labelling (Measure).
         const int crate = key[m_Gen.m_nCrate];
         m_Blocked[crate] = 0;
-        m_pReach->StartPushes(m_Blocked.data(), crate, key[m_nCrates]);
+        CCrateReach::State start;
+        start.m_nCrate = crate;
+        start.m_nKeeper = start.m_nLowest = key[m_nCrates];
+        const int region = m_RegionOf[size_t(start.m_nKeeper)];
+        for (int k = 0; k < 4; k++) {
+            const int beside = crate + m_Grid.m_Dirs[k];
+            if (!m_Blocked[beside] && m_RegionOf[size_t(beside)] == region)
+                start.m_nSides |= 1 << k;
+        }
+        m_pReach->StartPushes(m_Blocked.data(), start, m_RegionSquares[size_t(region)]);
         Tick(budget, m_pReach->Work());
         m_Gen.m_bReaching = true;
         m_Gen.m_nConsidered = 1;  // the start is no move

@@ -139,9 +139,13 @@ private:
     // The packing features of a position (all but the regions).
     void Plan(const unsigned char* occupied, const uint16_t* crates, int count, Features* f) const;
     // The regions of the position of the node being generated (m_RegionOf, regions many) with
-    // the crate on from moved to to; m_Blocked holds its crates but the one on from. Looks only
-    // around from and to, and floods only where to may split an area; *work: squares visited.
+    // the crate on from moved to to; m_Blocked holds its crates but the one on from, and the
+    // crate reach of that crate is under way. Looks only around from and to, and takes the areas
+    // to cuts from the reach; *work: the squares that floods from the sides of to would visit.
     int RegionsAfter(int from, int to, int regions, uint64_t* work);
+    // The squares a flood from reps[0], to taken off, visits until it has reached reps[1] to
+    // reps[count - 1], which are in its area.
+    uint64_t JoiningFlood(int to, const int* reps, int count);
     // Gives the advisors' moves among the node's moves weight 0, the features of their positions
     // in m_Advice.
     void Advise(const Features& before, std::vector<Move>* moves);
@@ -188,7 +192,8 @@ private:
     std::vector<int> m_Floor;  // the squares that are not walls
     std::vector<uint32_t> m_Label;
     uint32_t m_nLabelStamp = 0;
-    std::vector<int> m_RegionOf;  // per free square of the position last measured: its region
+    std::vector<int> m_RegionOf;       // per free square of the position last measured: its region
+    std::vector<int> m_RegionSquares;  // per region of the position last measured: its squares
     // The matching of the node being generated: per goal its crate (an index of the node's
     // key) or -1, per crate its goal; m_bBaseMatched false when it has none.
     std::vector<int> m_BaseOwner;
@@ -196,6 +201,7 @@ private:
     bool m_bBaseMatched = false;
     std::vector<uint16_t> m_Moved;
     std::vector<int> m_Queue;
-    std::vector<int> m_Owner;  // the crate each goal is given to in the matching, or -1
+    std::vector<int> m_Owner;    // the crate each goal is given to in the matching, or -1
+    std::vector<int> m_Unowned;  // the crates the greedy matching gave no goal
     std::vector<unsigned char> m_Visited;
 };
