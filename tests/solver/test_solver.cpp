@@ -929,22 +929,24 @@ TEST(Solver, TheTimeBudgetRunsOnlyWithinSteps)
     Burn(0.12);
     EXPECT_TRUE(budget.ReadClock()) << budget.CpuSecondsUsed();
 
-    // A room too large to prove anything in, given 0.1 s and stepped with 0.02 s of other work
-    // after each Step: the solve ends by its budget, after more than twice its budget of frames.
+    // A room too large to prove anything in, given 0.3 s, with 0.2 s of other work after each of
+    // its first two Steps: the solve goes on past those 0.4 s and ends by its own budget.
     SolverLimits limits;
-    limits.m_fCpuSeconds = 0.1;
+    limits.m_fCpuSeconds = 0.3;
     limits.m_eMode = SOLVE_OPTIMAL_ONLY;
     CSolver solver;
     solver.Start(WideRoom(), limits);
-    double frames = 0;
+    int frames = 0;
     while (!solver.Step(200)) {
-        Burn(0.02);
-        frames += 0.02;
+        if (frames < 2) {
+            Burn(0.2);
+            frames++;
+        }
     }
+    EXPECT_EQ(frames, 2);
     EXPECT_EQ(solver.Result().m_eOutcome, SOLVE_OUT_OF_TIME);
-    EXPECT_GT(frames, 0.2);
-    EXPECT_GE(solver.Result().m_fCpuSeconds, 0.1);
-    EXPECT_LT(solver.Result().m_fCpuSeconds, 0.1 + 0.05);
+    EXPECT_GE(solver.Result().m_fCpuSeconds, 0.3);
+    EXPECT_LT(solver.Result().m_fCpuSeconds, 0.4);
 }
 
 TEST(Solver, RefusesPuzzlesItCannotSearch)
