@@ -16,6 +16,7 @@
 #include "core/Lurd.h"
 #include "solver/Deadlock.h"
 #include "solver/FeatureSearch.h"
+#include "solver/PullSearch.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
 
@@ -41,7 +42,7 @@ const int FAST_GREEDY_TURN = 4;
 const uint64_t FAST_TURN = 4096;
 const double FAST_POSITION_WORK = 1024.0;
 
-enum EStage { STAGE_GRID, STAGE_FAST, STAGE_PROOF, STAGE_IMPROVE, STAGE_DONE };
+enum EStage { STAGE_GRID, STAGE_FAST, STAGE_PULL, STAGE_PROOF, STAGE_IMPROVE, STAGE_DONE };
 
 ESolveOutcome OutcomeOf(ESearchStatus status)
 {
@@ -100,6 +101,8 @@ struct SolverRun {
     // or no longer: it ran out of moves or memory, or the fast stage is over.
     std::unique_ptr<CFeatureSearch> m_pFeature;
     bool m_bFeatureTurn = false;
+    // The pull search: alone in SOLVE_PULL_ONLY.
+    std::unique_ptr<CPullSearch> m_pPull;
     // At the turn's end: the fast search's positions, or the feature search's work.
     uint64_t m_nTurnEnd = 0;
     bool m_bTurns = false;            // the fast search has had a turn after its first positions
@@ -196,7 +199,12 @@ bool SolverRun::Step(uint64_t positions)
         if (m_Grid.m_Crates.size() > m_Grid.m_Goals.size() || StartIsDead(m_Grid))
             return Finish(SOLVE_UNSOLVABLE);
         m_Budget.SetHeldBytes(m_Grid.Bytes());
-        if (m_Limits.m_eMode == SOLVE_OPTIMAL_ONLY) {
+        if (m_Limits.m_eMode == SOLVE_PULL_ONLY) {
+            if (!CPullSearch::Suits(m_Grid))
+                return Finish(SOLVE_BAD_PUZZLE);
+            m_eStage = STAGE_PULL;
+            m_pPull.reset(new CPullSearch(m_Grid));
+        } else if (m_Limits.m_eMode == SOLVE_OPTIMAL_ONLY) {
             m_eStage = STAGE_PROOF;
             StartSearch(true, 1, 1.0);
         } else {
@@ -213,6 +221,19 @@ bool SolverRun::Step(uint64_t positions)
         return false;
     }
     case STAGE_FAST: return m_pFeature && m_bFeatureTurn ? StepFeature() : StepFast(positions);
+    case STAGE_PULL: {
+        const ESearchStatus status = m_pPull->Run(&m_Budget, positions);
+        if (status == SEARCH_RUNNING)
+            return false;
+        if (status == SEARCH_EXHAUSTED)
+            return Finish(SOLVE_UNSOLVABLE);  // its pruning is sound for pulls
+        if (status != SEARCH_SOLVED)
+            return Finish(OutcomeOf(status));
+        std::string lurd;
+        if (!m_pPull->Solution(&lurd) || !TakeSolution(lurd))
+            return Finish(SOLVE_BAD_PUZZLE);
+        return Finish(SOLVE_FOUND);
+    }
     case STAGE_PROOF: {
         ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
         if (status == SEARCH_RUNNING)
@@ -383,6 +404,7 @@ bool CSolver::Step(uint64_t positions, uint64_t work)
         m_pRun->m_Puzzle = SolverPuzzle();
         m_pRun->m_pSearch.reset();
         m_pRun->m_pFeature.reset();
+        m_pRun->m_pPull.reset();
         m_pRun->m_Result.m_bMemoryRefused = true;
         // A solution known stays the answer: only its proof or improvement ran out.
         if (m_pRun->m_bHaveSolution) {
@@ -400,6 +422,7 @@ bool CSolver::Release(std::size_t piece)
     SolverRun& run = *m_pRun;
     run.m_Puzzle = SolverPuzzle();
     run.m_pFeature.reset();
+    run.m_pPull.reset();
     if (run.m_pSearch && !run.m_pSearch->Release(piece))
         return false;
     run.m_pSearch.reset();

@@ -29,6 +29,9 @@ enum ESolveMode {
     SOLVE_ANYTIME,
     SOLVE_OPTIMAL_ONLY,  // the move-optimal search alone, with no bound to start from
     SOLVE_FAST_ONLY,     // the fast search alone
+    // For measuring: the pull search (PullSearch.h) alone, from the solved positions back to the
+    // start. A level it does not suit (more goals than crates) cannot be searched by it.
+    SOLVE_PULL_ONLY,
 };
 
 // Budgets of one solve. The processor time is that of the thread that runs the solve (it does not

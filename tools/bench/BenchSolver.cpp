@@ -7,7 +7,8 @@
 // are for local runs only and never enter the repository. With --jobs N it solves N levels side
 // by side, each within its own budgets, and reports them in the same order. --feature-share S
 // and --feature-after N set the fast solve's turns with the feature search (0: the fast search
-// alone); a solution that the feature search found is marked so.
+// alone); a solution that the feature search found is marked so. --mode fast, optimal or pull
+// runs the fast search (with its turns), the move-optimal search or the pull search alone.
 #include "GameLevels.h"
 #include "SolveQueue.h"
 #include "core/Level.h"
@@ -170,6 +171,7 @@ int RunCollection(int argc, char** argv)
         else if (arg == "--mode")
             limits.m_eMode = strcmp(value, "fast") == 0      ? SOLVE_FAST_ONLY
                              : strcmp(value, "optimal") == 0 ? SOLVE_OPTIMAL_ONLY
+                             : strcmp(value, "pull") == 0    ? SOLVE_PULL_ONLY
                                                              : SOLVE_ANYTIME;
         else
             continue;

@@ -1,0 +1,484 @@
+// The pull search: best first backwards from the solved positions to the start.
+#include "solver/PullSearch.h"
+
+#include "core/Lurd.h"
+
+#include <algorithm>
+
+namespace {
+
+const uint32_t NONE = UINT32_MAX;
+
+// The direction opposite to direction k of the grid's m_Dirs (left, up, right, down).
+int Opposite(int k) { return (k + 2) % 4; }
+
+}  // namespace
+
+CPullSearch::CPullSearch(const SolverGrid& grid) : m_Grid(grid) {}
+CPullSearch::~CPullSearch() {}
+
+bool CPullSearch::Suits(const SolverGrid& grid)
+{
+    return !grid.m_Crates.empty() && grid.m_Crates.size() == grid.m_Goals.size() &&
+           grid.m_nCells <= 0xffff;
+}
+
+std::size_t CPullSearch::Bytes() const
+{
+    return m_Dist.capacity() * 2 + m_Dead.capacity() + m_Zobrist.capacity() * 8 +
+           m_Nodes.capacity() * sizeof(Node) + m_Keys.capacity() * 2 + m_Table.capacity() * 4 +
+           m_Buckets.capacity() * sizeof(std::vector<uint32_t>) + m_nQueueBytes +
+           (m_OpenArea.capacity() + m_Area.capacity()) * 4 + m_Occupied.capacity();
+}
+
+void CPullSearch::Tick(CSolverBudget* budget, uint64_t work)
+{
+    m_nWork += work;
+    budget->Tick(work);
+}
+
+bool CPullSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
+{
+    while (m_eSetUp != SETUP_DONE) {
+        if (budget->TimeUp()) {
+            *status = SEARCH_OUT_OF_TIME;
+            return false;
+        }
+        if (budget->SliceUp() && budget->SliceWork() > m_nRunStart) {
+            *status = SEARCH_RUNNING;
+            return false;
+        }
+        const std::size_t cells = std::size_t(m_Grid.m_nCells);
+        switch (m_eSetUp) {
+        case SETUP_TABLES: {
+            m_nCrates = int(m_Grid.m_Crates.size());
+            m_nStride = m_nCrates + 1;
+            if (budget->MemoryUp(std::size_t(m_nCrates) * cells * 2 + cells * 24)) {
+                *status = SEARCH_OUT_OF_MEMORY;
+                return false;
+            }
+            m_Dist.assign(std::size_t(m_nCrates) * cells, DIST_INF);
+            m_Zobrist.resize(2 * cells);
+            uint64_t seed = 0x9e3779b97f4a7c15ull;
+            for (uint64_t& code : m_Zobrist) {
+                uint64_t z = (seed += 0x9e3779b97f4a7c15ull);
+                z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+                z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+                code = z ^ (z >> 31);
+            }
+            m_Occupied.assign(cells, 0);
+            m_Area.assign(cells, 0);
+            m_OpenArea.assign(cells, 0);
+            m_Table.assign(std::size_t(1) << 12, NONE);
+            m_Owner.assign(std::size_t(m_nCrates), -1);
+            m_StartOf.assign(std::size_t(m_nCrates), -1);
+            m_Visited.assign(std::size_t(m_nCrates), 0);
+            Tick(budget, cells * 4);
+            m_eSetUp = SETUP_DISTANCES;
+            break;
+        }
+        case SETUP_DISTANCES: {
+            // The squares a crate pushed from start square s reaches on the grid without other
+            // crates are those from which it can be pulled back to s, by as many pulls.
+            const std::size_t s = m_nSetUpStart++;
+            uint16_t* dist = &m_Dist[s * cells];
+            const int from = m_Grid.m_Crates[s];
+            dist[from] = 0;
+            m_Queue.assign(1, from);
+            for (std::size_t head = 0; head < m_Queue.size(); head++) {
+                const int c = m_Queue[head];
+                for (int d : m_Grid.m_Dirs) {
+                    if (m_Grid.m_Wall[size_t(c - d)] || m_Grid.m_Wall[size_t(c + d)] ||
+                        dist[c + d] != DIST_INF)
+                        continue;
+                    dist[c + d] = uint16_t(dist[c] + 1);
+                    m_Queue.push_back(c + d);
+                }
+            }
+            Tick(budget, m_Queue.size() * 4);
+            if (m_nSetUpStart == std::size_t(m_nCrates))
+                m_eSetUp = SETUP_ROOTS;
+            break;
+        }
+        case SETUP_ROOTS:
+            SetUpRoots(budget);
+            m_eSetUp = SETUP_DONE;
+            break;
+        case SETUP_DONE: break;
+        }
+    }
+    return true;
+}
+
+void CPullSearch::SetUpRoots(CSolverBudget* budget)
+{
+    const std::size_t cells = std::size_t(m_Grid.m_nCells);
+    m_Dead.assign(cells, 1);
+    for (std::size_t p = 0; p < cells; p++) {
+        for (int s = 0; s < m_nCrates && m_Dead[p]; s++)
+            m_Dead[p] = Dist(s, int(p)) == DIST_INF;
+    }
+    Tick(budget, cells * std::size_t(m_nCrates));
+
+    m_StartKey.assign(m_Grid.m_Crates.begin(), m_Grid.m_Crates.end());
+    for (uint16_t crate : m_StartKey)
+        m_Occupied[crate] = 1;
+    m_StartKey.push_back(
+        uint16_t(Flood(m_Grid.m_nStart, &m_Area, NewStamp(&m_Area, &m_nAreaStamp), budget)));
+    for (uint16_t crate : m_Grid.m_Crates)
+        m_Occupied[crate] = 0;
+
+    // The solved positions: the crates on the goals, the keeper in any area where he can pull.
+    std::vector<uint16_t> key(m_Grid.m_Goals.begin(), m_Grid.m_Goals.end());
+    std::sort(key.begin(), key.end());
+    if (std::equal(key.begin(), key.end(), m_StartKey.begin())) {
+        Keep(m_StartKey.data(), NONE, 0, 0, 0, budget);
+        return;
+    }
+    key.push_back(0);
+    m_Placed.assign(key.begin(), key.end() - 1);
+    for (uint16_t goal : m_Placed)
+        m_Occupied[goal] = 1;
+    const uint32_t stamp = NewStamp(&m_Area, &m_nAreaStamp);
+    std::vector<uint16_t> roots;
+    for (int p = 0; p < m_Grid.m_nCells; p++) {
+        if (m_Grid.m_Wall[size_t(p)] || m_Occupied[size_t(p)] || m_Area[size_t(p)] == stamp)
+            continue;
+        const int lowest = Flood(p, &m_Area, stamp, budget);
+        bool pulls = false;
+        for (size_t head = 0; head < m_Queue.size() && !pulls; head++) {
+            const int q = m_Queue[head];
+            for (int d : m_Grid.m_Dirs) {
+                if (m_Occupied[size_t(q - d)] && !m_Grid.m_Wall[size_t(q + d)] &&
+                    !m_Occupied[size_t(q + d)])
+                    pulls = true;
+            }
+        }
+        if (pulls)
+            roots.push_back(uint16_t(lowest));
+    }
+    for (uint16_t root : roots) {
+        key[size_t(m_nCrates)] = root;
+        Keep(key.data(), NONE, 0, 0, 0, budget);
+    }
+}
+
+uint32_t CPullSearch::NewStamp(std::vector<uint32_t>* area, uint32_t* stamp)
+{
+    if (++*stamp == 0) {
+        std::fill(area->begin(), area->end(), 0);
+        *stamp = 1;
+    }
+    return *stamp;
+}
+
+int CPullSearch::Flood(int from, std::vector<uint32_t>* area, uint32_t stamp,
+                       CSolverBudget* budget)
+{
+    int lowest = from;
+    m_Queue.assign(1, from);
+    (*area)[size_t(from)] = stamp;
+    for (size_t head = 0; head < m_Queue.size(); head++) {
+        const int p = m_Queue[head];
+        lowest = std::min(lowest, p);
+        for (int d : m_Grid.m_Dirs) {
+            const int q = p + d;
+            if (!m_Grid.m_Wall[size_t(q)] && !m_Occupied[size_t(q)] && (*area)[size_t(q)] != stamp) {
+                (*area)[size_t(q)] = stamp;
+                m_Queue.push_back(q);
+            }
+        }
+    }
+    Tick(budget, m_Queue.size());
+    return lowest;
+}
+
+std::size_t CPullSearch::Hash(const uint16_t* key) const
+{
+    uint64_t h = m_Zobrist[size_t(m_Grid.m_nCells) + key[m_nCrates]];
+    for (int i = 0; i < m_nCrates; i++)
+        h ^= m_Zobrist[key[i]];
+    return std::size_t(h);
+}
+
+uint32_t CPullSearch::Find(const uint16_t* key, std::size_t hash) const
+{
+    const std::size_t mask = m_Table.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint32_t node = m_Table[slot];
+        if (node == NONE)
+            return NONE;
+        const uint16_t* other = Key(node);
+        int i = 0;
+        while (i < m_nStride && key[i] == other[i])
+            i++;
+        if (i == m_nStride)
+            return node;
+    }
+}
+
+void CPullSearch::Insert(uint32_t node, std::size_t hash)
+{
+    if ((m_Nodes.size() + 1) * 4 > m_Table.size() * 3) {
+        m_Table.assign(m_Table.size() * 2, NONE);
+        for (uint32_t n = 0; n < node; n++)
+            Insert(n, Hash(Key(n)));
+    }
+    const std::size_t mask = m_Table.size() - 1;
+    std::size_t slot = hash & mask;
+    while (m_Table[slot] != NONE)
+        slot = (slot + 1) & mask;
+    m_Table[slot] = node;
+}
+
+bool CPullSearch::Augment(const uint16_t* key, int crate, uint32_t stamp)
+{
+    for (int s = 0; s < m_nCrates; s++) {
+        if (m_Visited[size_t(s)] == stamp || Dist(s, key[crate]) == DIST_INF)
+            continue;
+        m_Visited[size_t(s)] = stamp;
+        const int owner = m_Owner[size_t(s)];
+        if (owner < 0 || Augment(key, owner, stamp)) {
+            m_Owner[size_t(s)] = crate;
+            m_StartOf[size_t(crate)] = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+int CPullSearch::Bound(const uint16_t* key, CSolverBudget* budget)
+{
+    std::fill(m_Owner.begin(), m_Owner.end(), -1);
+    uint64_t work = 0;
+    for (int c = 0; c < m_nCrates; c++) {
+        int best = -1;
+        for (int s = 0; s < m_nCrates; s++) {
+            if (m_Owner[size_t(s)] < 0 && Dist(s, key[c]) != DIST_INF &&
+                (best < 0 || Dist(s, key[c]) < Dist(best, key[c])))
+                best = s;
+        }
+        work += uint64_t(m_nCrates);
+        if (best >= 0) {
+            m_Owner[size_t(best)] = c;
+            m_StartOf[size_t(c)] = best;
+            continue;
+        }
+        if (++m_nVisitStamp == 0) {
+            std::fill(m_Visited.begin(), m_Visited.end(), 0);
+            m_nVisitStamp = 1;
+        }
+        work += uint64_t(m_nCrates) * uint64_t(m_nCrates);
+        if (!Augment(key, c, m_nVisitStamp)) {
+            Tick(budget, work);
+            return -1;
+        }
+    }
+    int bound = 0;
+    for (int c = 0; c < m_nCrates; c++)
+        bound += Dist(m_StartOf[size_t(c)], key[c]);
+    Tick(budget, work);
+    return bound;
+}
+
+void CPullSearch::Push(uint32_t node, uint32_t priority)
+{
+    if (priority >= m_Buckets.size()) {
+        m_nQueueBytes -= m_Buckets.capacity() * sizeof(std::vector<uint32_t>);
+        m_Buckets.resize(std::size_t(priority) + 1);
+    }
+    std::vector<uint32_t>& bucket = m_Buckets[priority];
+    m_nQueueBytes -= bucket.capacity() * 4;
+    bucket.push_back(node);
+    m_nQueueBytes += bucket.capacity() * 4;
+    m_nBucket = std::min(m_nBucket, std::size_t(priority));
+    m_nQueued++;
+}
+
+void CPullSearch::Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int from, int dir,
+                       CSolverBudget* budget)
+{
+    const std::size_t hash = Hash(key);
+    Tick(budget, uint64_t(m_nStride));
+    if (Find(key, hash) != NONE)
+        return;
+    const int bound = Bound(key, budget);
+    if (bound < 0)
+        return;
+    const uint32_t node = uint32_t(m_Nodes.size());
+    Node n;
+    n.m_nParent = parent;
+    n.m_nCost = cost;
+    n.m_nFrom = uint16_t(from);
+    n.m_nDir = uint8_t(dir);
+    m_Nodes.push_back(n);
+    m_Keys.insert(m_Keys.end(), key, key + m_nStride);
+    Insert(node, hash);
+    budget->CountPosition();
+    if (std::equal(key, key + m_nStride, m_StartKey.begin())) {
+        m_nSolved = node;
+        return;
+    }
+    Push(node, cost + uint32_t(WEIGHT) * uint32_t(bound));
+}
+
+bool CPullSearch::Open(CSolverBudget* budget)
+{
+    while (m_nBucket < m_Buckets.size() && m_Buckets[m_nBucket].empty())
+        m_nBucket++;
+    if (m_nBucket == m_Buckets.size())
+        return false;
+    m_nOpen = m_Buckets[m_nBucket].back();
+    m_Buckets[m_nBucket].pop_back();
+    m_nQueued--;
+    const uint16_t* key = Key(m_nOpen);
+    for (uint16_t crate : m_Placed)
+        m_Occupied[crate] = 0;
+    m_Placed.assign(key, key + m_nCrates);
+    for (uint16_t crate : m_Placed)
+        m_Occupied[crate] = 1;
+    Flood(key[m_nCrates], &m_OpenArea, NewStamp(&m_OpenArea, &m_nOpenStamp), budget);
+    m_nOpenCrate = 0;
+    m_nOpenDir = 0;
+    m_bOpen = true;
+    return true;
+}
+
+bool CPullSearch::NextPull(CSolverBudget* budget)
+{
+    // The open key is read afresh: Keep may move the keys.
+    for (; m_nOpenCrate < m_nCrates; m_nOpenCrate++, m_nOpenDir = 0) {
+        for (; m_nOpenDir < 4; m_nOpenDir++) {
+            const int c = Key(m_nOpen)[m_nOpenCrate];
+            const int d = m_Grid.m_Dirs[m_nOpenDir];
+            // The keeper on c + d steps back onto c + 2d; the crate follows onto c + d.
+            if (m_OpenArea[size_t(c + d)] != m_nOpenStamp || m_Grid.m_Wall[size_t(c + 2 * d)] ||
+                m_Occupied[size_t(c + 2 * d)] || m_Dead[size_t(c + d)])
+                continue;
+            m_Child.assign(Key(m_nOpen), Key(m_nOpen) + m_nStride);
+            m_Child[size_t(m_nOpenCrate)] = uint16_t(c + d);
+            std::sort(m_Child.begin(), m_Child.begin() + m_nCrates);
+            m_Occupied[size_t(c)] = 0;
+            m_Occupied[size_t(c + d)] = 1;
+            m_Child[size_t(m_nCrates)] =
+                uint16_t(Flood(c + 2 * d, &m_Area, NewStamp(&m_Area, &m_nAreaStamp), budget));
+            Keep(m_Child.data(), m_nOpen, m_Nodes[m_nOpen].m_nCost + 1, c, m_nOpenDir, budget);
+            m_Occupied[size_t(c + d)] = 0;
+            m_Occupied[size_t(c)] = 1;
+            m_nOpenDir++;
+            return true;
+        }
+    }
+    m_bOpen = false;
+    return false;
+}
+
+bool CPullSearch::Stop(const CSolverBudget* budget, uint64_t stopAt, ESearchStatus* status) const
+{
+    if (budget->TimeUp())
+        *status = SEARCH_OUT_OF_TIME;
+    else if (budget->PositionsUp())
+        *status = SEARCH_OUT_OF_POSITIONS;
+    else if (budget->MemoryUp(Bytes()))
+        *status = SEARCH_OUT_OF_MEMORY;
+    else if ((!m_bOpen && m_Nodes.size() >= stopAt) ||
+             (budget->SliceUp() && budget->SliceWork() > m_nRunStart))
+        *status = SEARCH_RUNNING;
+    else
+        return false;
+    return true;
+}
+
+ESearchStatus CPullSearch::Run(CSolverBudget* budget, uint64_t slice)
+{
+    m_nRunStart = budget->SliceWork();
+    ESearchStatus status = SEARCH_RUNNING;
+    if (m_eSetUp != SETUP_DONE && !SetUp(budget, &status))
+        return status;
+    const uint64_t stopAt = m_Nodes.size() + slice;
+    for (;;) {
+        if (m_nSolved != NONE)
+            return SEARCH_SOLVED;
+        if (Stop(budget, stopAt, &status))
+            return status;
+        budget->NoteBytes(Bytes());
+        if (m_bOpen)
+            NextPull(budget);
+        else if (!Open(budget))
+            return SEARCH_EXHAUSTED;
+    }
+}
+
+bool CPullSearch::Solution(std::string* lurd) const
+{
+    if (m_nSolved == NONE)
+        return false;
+    lurd->clear();
+    std::vector<unsigned char> blocked = m_Grid.m_Wall;
+    for (uint16_t crate : m_Grid.m_Crates)
+        blocked[crate] = 1;
+    int keeper = m_Grid.m_nStart;
+    std::vector<int> previous(size_t(m_Grid.m_nCells));
+    std::vector<int> queue;
+    std::string walk;
+    // From the start back along the pulls to the root: each pull undone is a push. The pull of a
+    // node took its crate from m_nFrom to m_nFrom + d and the keeper to m_nFrom + 2d; the push
+    // brings the crate back from m_nFrom + d, the keeper walking to m_nFrom + 2d first.
+    for (uint32_t n = m_nSolved; m_Nodes[n].m_nParent != NONE; n = m_Nodes[n].m_nParent) {
+        const Node& node = m_Nodes[n];
+        const int d = m_Grid.m_Dirs[node.m_nDir];
+        const int crate = node.m_nFrom + d, stand = node.m_nFrom + 2 * d;
+        std::fill(previous.begin(), previous.end(), -1);
+        previous[size_t(keeper)] = keeper;
+        queue.assign(1, keeper);
+        for (size_t head = 0; head < queue.size() && previous[size_t(stand)] < 0; head++) {
+            for (int e : m_Grid.m_Dirs) {
+                const int q = queue[head] + e;
+                if (!blocked[size_t(q)] && previous[size_t(q)] < 0) {
+                    previous[size_t(q)] = queue[head];
+                    queue.push_back(q);
+                }
+            }
+        }
+        if (previous[size_t(stand)] < 0)
+            return false;
+        walk.clear();
+        for (int p = stand; p != keeper; p = previous[size_t(p)]) {
+            for (int k = 0; k < 4; k++) {
+                if (m_Grid.m_Dirs[k] == p - previous[size_t(p)])
+                    walk.push_back(LURD_MOVES[k]);
+            }
+        }
+        lurd->append(walk.rbegin(), walk.rend());
+        lurd->push_back(LURD_PUSHES[Opposite(node.m_nDir)]);
+        blocked[size_t(crate)] = 0;
+        blocked[size_t(node.m_nFrom)] = 1;
+        keeper = crate;
+    }
+    // Played again on the grid: every step legal, every crate home.
+    std::vector<unsigned char> crates(size_t(m_Grid.m_nCells), 0);
+    for (uint16_t crate : m_Grid.m_Crates)
+        crates[crate] = 1;
+    keeper = m_Grid.m_nStart;
+    for (char c : *lurd) {
+        LurdStep step;
+        if (!ReadLurdLetter(c, &step))
+            return false;
+        const int d = step.m_nDY * m_Grid.m_nWidth + step.m_nDX;
+        const int to = keeper + d;
+        if (m_Grid.m_Wall[size_t(to)] || crates[size_t(to)] != step.m_bPush)
+            return false;
+        if (step.m_bPush) {
+            if (m_Grid.m_Wall[size_t(to + d)] || crates[size_t(to + d)])
+                return false;
+            crates[size_t(to)] = 0;
+            crates[size_t(to + d)] = 1;
+        }
+        keeper = to;
+    }
+    for (int p = 0; p < m_Grid.m_nCells; p++) {
+        if (crates[size_t(p)] && !m_Grid.m_Goal[size_t(p)])
+            return false;
+    }
+    return true;
+}
