@@ -25,8 +25,8 @@ bool CPullSearch::Suits(const SolverGrid& grid)
 
 std::size_t CPullSearch::Bytes() const
 {
-    return m_Dist.capacity() * 2 + m_Dead.capacity() + m_Zobrist.capacity() * 8 +
-           m_Nodes.capacity() * sizeof(Node) + m_Keys.capacity() * 2 + m_Table.capacity() * 4 +
+    return m_Dist.capacity() * 2 + m_Dead.capacity() + m_Store.Bytes() +
+           m_Nodes.capacity() * sizeof(Node) +
            m_Buckets.capacity() * sizeof(std::vector<uint32_t>) + m_nQueueBytes +
            (m_OpenArea.capacity() + m_Area.capacity()) * 4 + m_Occupied.capacity();
 }
@@ -58,18 +58,10 @@ bool CPullSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
                 return false;
             }
             m_Dist.assign(std::size_t(m_nCrates) * cells, DIST_INF);
-            m_Zobrist.resize(2 * cells);
-            uint64_t seed = 0x9e3779b97f4a7c15ull;
-            for (uint64_t& code : m_Zobrist) {
-                uint64_t z = (seed += 0x9e3779b97f4a7c15ull);
-                z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-                z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-                code = z ^ (z >> 31);
-            }
+            m_Store.Start(int(cells), m_nCrates);
             m_Occupied.assign(cells, 0);
             m_Area.assign(cells, 0);
             m_OpenArea.assign(cells, 0);
-            m_Table.assign(std::size_t(1) << 12, NONE);
             m_Owner.assign(std::size_t(m_nCrates), -1);
             m_StartOf.assign(std::size_t(m_nCrates), -1);
             m_Visited.assign(std::size_t(m_nCrates), 0);
@@ -193,44 +185,6 @@ int CPullSearch::Flood(int from, std::vector<uint32_t>* area, uint32_t stamp,
     return lowest;
 }
 
-std::size_t CPullSearch::Hash(const uint16_t* key) const
-{
-    uint64_t h = m_Zobrist[size_t(m_Grid.m_nCells) + key[m_nCrates]];
-    for (int i = 0; i < m_nCrates; i++)
-        h ^= m_Zobrist[key[i]];
-    return std::size_t(h);
-}
-
-uint32_t CPullSearch::Find(const uint16_t* key, std::size_t hash) const
-{
-    const std::size_t mask = m_Table.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t node = m_Table[slot];
-        if (node == NONE)
-            return NONE;
-        const uint16_t* other = Key(node);
-        int i = 0;
-        while (i < m_nStride && key[i] == other[i])
-            i++;
-        if (i == m_nStride)
-            return node;
-    }
-}
-
-void CPullSearch::Insert(uint32_t node, std::size_t hash)
-{
-    if ((m_Nodes.size() + 1) * 4 > m_Table.size() * 3) {
-        m_Table.assign(m_Table.size() * 2, NONE);
-        for (uint32_t n = 0; n < node; n++)
-            Insert(n, Hash(Key(n)));
-    }
-    const std::size_t mask = m_Table.size() - 1;
-    std::size_t slot = hash & mask;
-    while (m_Table[slot] != NONE)
-        slot = (slot + 1) & mask;
-    m_Table[slot] = node;
-}
-
 bool CPullSearch::Augment(const uint16_t* key, int crate, uint32_t stamp)
 {
     for (int s = 0; s < m_nCrates; s++) {
@@ -298,9 +252,9 @@ void CPullSearch::Push(uint32_t node, uint32_t priority)
 void CPullSearch::Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int from, int dir,
                        CSolverBudget* budget)
 {
-    const std::size_t hash = Hash(key);
+    const std::size_t hash = m_Store.Hash(key);
     Tick(budget, uint64_t(m_nStride));
-    if (Find(key, hash) != NONE)
+    if (m_Store.Find(key, hash) != NONE)
         return;
     const int bound = Bound(key, budget);
     if (bound < 0)
@@ -312,8 +266,7 @@ void CPullSearch::Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int 
     n.m_nFrom = uint16_t(from);
     n.m_nDir = uint8_t(dir);
     m_Nodes.push_back(n);
-    m_Keys.insert(m_Keys.end(), key, key + m_nStride);
-    Insert(node, hash);
+    m_Store.Add(key, hash);
     budget->CountPosition();
     if (std::equal(key, key + m_nStride, m_StartKey.begin())) {
         m_nSolved = node;
@@ -418,67 +371,18 @@ bool CPullSearch::Solution(std::string* lurd) const
     for (uint16_t crate : m_Grid.m_Crates)
         blocked[crate] = 1;
     int keeper = m_Grid.m_nStart;
-    std::vector<int> previous(size_t(m_Grid.m_nCells));
-    std::vector<int> queue;
-    std::string walk;
     // From the start back along the pulls to the root: each pull undone is a push. The pull of a
     // node took its crate from m_nFrom to m_nFrom + d and the keeper to m_nFrom + 2d; the push
     // brings the crate back from m_nFrom + d, the keeper walking to m_nFrom + 2d first.
     for (uint32_t n = m_nSolved; m_Nodes[n].m_nParent != NONE; n = m_Nodes[n].m_nParent) {
         const Node& node = m_Nodes[n];
         const int d = m_Grid.m_Dirs[node.m_nDir];
-        const int crate = node.m_nFrom + d, stand = node.m_nFrom + 2 * d;
-        std::fill(previous.begin(), previous.end(), -1);
-        previous[size_t(keeper)] = keeper;
-        queue.assign(1, keeper);
-        for (size_t head = 0; head < queue.size() && previous[size_t(stand)] < 0; head++) {
-            for (int e : m_Grid.m_Dirs) {
-                const int q = queue[head] + e;
-                if (!blocked[size_t(q)] && previous[size_t(q)] < 0) {
-                    previous[size_t(q)] = queue[head];
-                    queue.push_back(q);
-                }
-            }
-        }
-        if (previous[size_t(stand)] < 0)
+        if (!WalkOnGrid(m_Grid, blocked, keeper, node.m_nFrom + 2 * d, lurd))
             return false;
-        walk.clear();
-        for (int p = stand; p != keeper; p = previous[size_t(p)]) {
-            for (int k = 0; k < 4; k++) {
-                if (m_Grid.m_Dirs[k] == p - previous[size_t(p)])
-                    walk.push_back(LURD_MOVES[k]);
-            }
-        }
-        lurd->append(walk.rbegin(), walk.rend());
         lurd->push_back(LURD_PUSHES[Opposite(node.m_nDir)]);
-        blocked[size_t(crate)] = 0;
+        blocked[size_t(node.m_nFrom + d)] = 0;
         blocked[size_t(node.m_nFrom)] = 1;
-        keeper = crate;
+        keeper = node.m_nFrom + d;
     }
-    // Played again on the grid: every step legal, every crate home.
-    std::vector<unsigned char> crates(size_t(m_Grid.m_nCells), 0);
-    for (uint16_t crate : m_Grid.m_Crates)
-        crates[crate] = 1;
-    keeper = m_Grid.m_nStart;
-    for (char c : *lurd) {
-        LurdStep step;
-        if (!ReadLurdLetter(c, &step))
-            return false;
-        const int d = step.m_nDY * m_Grid.m_nWidth + step.m_nDX;
-        const int to = keeper + d;
-        if (m_Grid.m_Wall[size_t(to)] || crates[size_t(to)] != step.m_bPush)
-            return false;
-        if (step.m_bPush) {
-            if (m_Grid.m_Wall[size_t(to + d)] || crates[size_t(to + d)])
-                return false;
-            crates[size_t(to)] = 0;
-            crates[size_t(to + d)] = 1;
-        }
-        keeper = to;
-    }
-    for (int p = 0; p < m_Grid.m_nCells; p++) {
-        if (crates[size_t(p)] && !m_Grid.m_Goal[size_t(p)])
-            return false;
-    }
-    return true;
+    return SolvesOnGrid(m_Grid, *lurd);
 }

@@ -18,6 +18,7 @@
 // pieces, and where Runs stop never changes its course.
 #pragma once
 #include "solver/Grid.h"
+#include "solver/KeyStore.h"
 #include "solver/Search.h"
 
 #include <cstdint>
@@ -86,10 +87,7 @@ private:
     {
         return m_Dist[std::size_t(start) * std::size_t(m_Grid.m_nCells) + std::size_t(square)];
     }
-    std::size_t Hash(const uint16_t* key) const;
-    uint32_t Find(const uint16_t* key, std::size_t hash) const;
-    void Insert(uint32_t node, std::size_t hash);
-    const uint16_t* Key(uint32_t node) const { return &m_Keys[std::size_t(node) * m_nStride]; }
+    const uint16_t* Key(uint32_t node) const { return m_Store.Key(node); }
     void Push(uint32_t node, uint32_t priority);
 
     const SolverGrid& m_Grid;
@@ -102,10 +100,8 @@ private:
     std::vector<uint16_t> m_Dist;
     std::vector<unsigned char> m_Dead;  // no start square can be reached by pulling
     std::vector<uint16_t> m_StartKey;   // the start position
-    std::vector<uint64_t> m_Zobrist;    // per square: a crate there, then the keeper's area there
     std::vector<Node> m_Nodes;
-    std::vector<uint16_t> m_Keys;
-    std::vector<uint32_t> m_Table;  // node ids by hash; UINT32_MAX: empty
+    CKeyStore m_Store;  // the nodes' keys
     // Node ids by priority, each bucket taken from its end.
     std::vector<std::vector<uint32_t>> m_Buckets;
     std::size_t m_nBucket = 0;  // no bucket below holds a node
