@@ -237,16 +237,13 @@ int CPullSearch::Bound(const uint16_t* key, CSolverBudget* budget)
 
 void CPullSearch::Push(uint32_t node, uint32_t priority)
 {
-    if (priority >= m_Buckets.size()) {
-        m_nQueueBytes -= m_Buckets.capacity() * sizeof(std::vector<uint32_t>);
+    if (priority >= m_Buckets.size())
         m_Buckets.resize(std::size_t(priority) + 1);
-    }
     std::vector<uint32_t>& bucket = m_Buckets[priority];
     m_nQueueBytes -= bucket.capacity() * 4;
     bucket.push_back(node);
     m_nQueueBytes += bucket.capacity() * 4;
     m_nBucket = std::min(m_nBucket, std::size_t(priority));
-    m_nQueued++;
 }
 
 void CPullSearch::Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int from, int dir,
@@ -283,7 +280,6 @@ bool CPullSearch::Open(CSolverBudget* budget)
         return false;
     m_nOpen = m_Buckets[m_nBucket].back();
     m_Buckets[m_nBucket].pop_back();
-    m_nQueued--;
     const uint16_t* key = Key(m_nOpen);
     for (uint16_t crate : m_Placed)
         m_Occupied[crate] = 0;

@@ -105,7 +105,6 @@ private:
     // Node ids by priority, each bucket taken from its end.
     std::vector<std::vector<uint32_t>> m_Buckets;
     std::size_t m_nBucket = 0;  // no bucket below holds a node
-    std::size_t m_nQueued = 0;
     std::size_t m_nQueueBytes = 0;
     uint32_t m_nSolved = UINT32_MAX;
     uint64_t m_nRunStart = 0;

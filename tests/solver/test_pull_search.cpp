@@ -13,10 +13,10 @@
 
 namespace {
 
-ESearchStatus RunToTheEnd(CPullSearch* search, uint64_t slice)
+ESearchStatus RunToTheEnd(CPullSearch* search, uint64_t slice, std::size_t bytes = 64 << 20)
 {
     CSolverBudget budget;
-    budget.Start(0, 0, SIZE_MAX);
+    budget.Start(0, 0, bytes);
     ESearchStatus status = SEARCH_RUNNING;
     while (status == SEARCH_RUNNING) {
         budget.StartSlice(slice * SOLVER_WORK_PER_POSITION);
@@ -135,7 +135,7 @@ TEST(PullSearch, SolvesEveryRoomWithASolutionAndExhaustsTheOthers)
     EXPECT_GT(unsolvable, 150) << solved;
 }
 
-TEST(PullSearch, SlicesOfOnePositionGiveTheSameSearch)
+TEST(PullSearch, SlicesOfOnePositionGiveTheSameSearchWithinItsMemory)
 {
     const SolverPuzzle puzzle =
         ParseAsciiPuzzle({"#######", "#..   #", "#.. $ #", "### $ #", "  #$$@#", "  #   #", "  #####"})
@@ -150,6 +150,11 @@ TEST(PullSearch, SlicesOfOnePositionGiveTheSameSearch)
     ASSERT_TRUE(whole.Solution(&a));
     ASSERT_TRUE(sliced.Solution(&b));
     EXPECT_EQ(a, b);
+
+    // The memory budget stops it with an answer, and without a solution.
+    CPullSearch tight(grid);
+    EXPECT_EQ(RunToTheEnd(&tight, 1, whole.Bytes() / 2), SEARCH_OUT_OF_MEMORY);
+    EXPECT_FALSE(tight.Solution(&a));
 }
 
 }  // namespace
