@@ -62,9 +62,9 @@ bool CPullSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
             m_Occupied.assign(cells, 0);
             m_Area.assign(cells, 0);
             m_OpenArea.assign(cells, 0);
-            m_Owner.assign(std::size_t(m_nCrates), -1);
-            m_StartOf.assign(std::size_t(m_nCrates), -1);
-            m_Visited.assign(std::size_t(m_nCrates), 0);
+            m_MinV.assign(std::size_t(m_nCrates) + 1, 0);
+            m_Way.assign(std::size_t(m_nCrates) + 1, 0);
+            m_Used.assign(std::size_t(m_nCrates) + 1, 0);
             Tick(budget, cells * 4);
             m_eSetUp = SETUP_DISTANCES;
             break;
@@ -185,53 +185,94 @@ int CPullSearch::Flood(int from, std::vector<uint32_t>* area, uint32_t stamp,
     return lowest;
 }
 
-bool CPullSearch::Augment(const uint16_t* key, int crate, uint32_t stamp)
+void CPullSearch::AddRow(const uint16_t* rows, int row, Matching* matching)
 {
-    for (int s = 0; s < m_nCrates; s++) {
-        if (m_Visited[size_t(s)] == stamp || Dist(s, key[crate]) == DIST_INF)
-            continue;
-        m_Visited[size_t(s)] = stamp;
-        const int owner = m_Owner[size_t(s)];
-        if (owner < 0 || Augment(key, owner, stamp)) {
-            m_Owner[size_t(s)] = crate;
-            m_StartOf[size_t(crate)] = s;
-            return true;
+    // Dijkstra over the reduced costs from row to a free start square, the potentials kept
+    // feasible, then the path flipped.
+    const int n = m_nCrates;
+    std::vector<int64_t>& u = matching->m_U;
+    std::vector<int64_t>& v = matching->m_V;
+    std::vector<int>& p = matching->m_Row;
+    p[0] = row;
+    int j0 = 0;
+    std::fill(m_MinV.begin(), m_MinV.end(), INT64_MAX);
+    std::fill(m_Used.begin(), m_Used.end(), 0);
+    do {
+        m_Used[size_t(j0)] = 1;
+        const int i0 = p[size_t(j0)];
+        int64_t delta = INT64_MAX;
+        int j1 = 0;
+        for (int j = 1; j <= n; j++) {
+            if (m_Used[size_t(j)])
+                continue;
+            const int64_t cur = Cost(rows, i0, j) - u[size_t(i0)] - v[size_t(j)];
+            if (cur < m_MinV[size_t(j)]) {
+                m_MinV[size_t(j)] = cur;
+                m_Way[size_t(j)] = j0;
+            }
+            if (m_MinV[size_t(j)] < delta) {
+                delta = m_MinV[size_t(j)];
+                j1 = j;
+            }
         }
-    }
-    return false;
+        for (int j = 0; j <= n; j++) {
+            if (m_Used[size_t(j)]) {
+                u[size_t(p[size_t(j)])] += delta;
+                v[size_t(j)] -= delta;
+            } else {
+                m_MinV[size_t(j)] -= delta;
+            }
+        }
+        j0 = j1;
+    } while (p[size_t(j0)] != 0);
+    do {
+        const int j1 = m_Way[size_t(j0)];
+        p[size_t(j0)] = p[size_t(j1)];
+        j0 = j1;
+    } while (j0 != 0);
 }
 
-int CPullSearch::Bound(const uint16_t* key, CSolverBudget* budget)
+void CPullSearch::Match(const uint16_t* rows, Matching* matching, CSolverBudget* budget)
 {
-    std::fill(m_Owner.begin(), m_Owner.end(), -1);
-    uint64_t work = 0;
-    for (int c = 0; c < m_nCrates; c++) {
-        int best = -1;
-        for (int s = 0; s < m_nCrates; s++) {
-            if (m_Owner[size_t(s)] < 0 && Dist(s, key[c]) != DIST_INF &&
-                (best < 0 || Dist(s, key[c]) < Dist(best, key[c])))
-                best = s;
-        }
-        work += uint64_t(m_nCrates);
-        if (best >= 0) {
-            m_Owner[size_t(best)] = c;
-            m_StartOf[size_t(c)] = best;
-            continue;
-        }
-        if (++m_nVisitStamp == 0) {
-            std::fill(m_Visited.begin(), m_Visited.end(), 0);
-            m_nVisitStamp = 1;
-        }
-        work += uint64_t(m_nCrates) * uint64_t(m_nCrates);
-        if (!Augment(key, c, m_nVisitStamp)) {
-            Tick(budget, work);
-            return -1;
-        }
-    }
+    const std::size_t size = std::size_t(m_nCrates) + 1;
+    matching->m_U.assign(size, 0);
+    matching->m_V.assign(size, 0);
+    matching->m_Row.assign(size, 0);
+    for (int row = 1; row <= m_nCrates; row++)
+        AddRow(rows, row, matching);
+    Tick(budget, uint64_t(m_nCrates) * uint64_t(m_nCrates) * uint64_t(m_nCrates) / 4 + 1);
+}
+
+int CPullSearch::Bound(const uint16_t* rows, const Matching& matching) const
+{
     int bound = 0;
-    for (int c = 0; c < m_nCrates; c++)
-        bound += Dist(m_StartOf[size_t(c)], key[c]);
-    Tick(budget, work);
+    for (int j = 1; j <= m_nCrates; j++) {
+        const int64_t cost = Cost(rows, matching.m_Row[size_t(j)], j);
+        if (cost == UNREACHABLE)
+            return -1;
+        bound += int(cost);
+    }
+    return bound;
+}
+
+int CPullSearch::BoundAfter(int to, CSolverBudget* budget)
+{
+    const int row = m_nOpenCrate + 1;
+    const uint16_t from = m_Rows[size_t(m_nOpenCrate)];
+    m_Rows[size_t(m_nOpenCrate)] = uint16_t(to);
+    m_Matching = m_Base;
+    int64_t least = INT64_MAX;
+    for (int j = 1; j <= m_nCrates; j++) {
+        if (m_Matching.m_Row[size_t(j)] == row)
+            m_Matching.m_Row[size_t(j)] = 0;
+        least = std::min(least, Cost(m_Rows.data(), row, j) - m_Matching.m_V[size_t(j)]);
+    }
+    // The other crates' potentials stay feasible and their matched pairs tight.
+    m_Matching.m_U[size_t(row)] = least;
+    AddRow(m_Rows.data(), row, &m_Matching);
+    Tick(budget, uint64_t(m_nCrates) * uint64_t(m_nCrates) / 2 + 1);
+    const int bound = Bound(m_Rows.data(), m_Matching);
+    m_Rows[size_t(m_nOpenCrate)] = from;
     return bound;
 }
 
@@ -253,7 +294,13 @@ void CPullSearch::Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int 
     Tick(budget, uint64_t(m_nStride));
     if (m_Store.Find(key, hash) != NONE)
         return;
-    const int bound = Bound(key, budget);
+    int bound = 0;
+    if (parent == NONE) {
+        Match(key, &m_Matching, budget);
+        bound = Bound(key, m_Matching);
+    } else {
+        bound = BoundAfter(from + m_Grid.m_Dirs[dir], budget);
+    }
     if (bound < 0)
         return;
     const uint32_t node = uint32_t(m_Nodes.size());
@@ -287,6 +334,8 @@ bool CPullSearch::Open(CSolverBudget* budget)
     for (uint16_t crate : m_Placed)
         m_Occupied[crate] = 1;
     Flood(key[m_nCrates], &m_OpenArea, NewStamp(&m_OpenArea, &m_nOpenStamp), budget);
+    m_Rows.assign(key, key + m_nCrates);
+    Match(m_Rows.data(), &m_Base, budget);
     m_nOpenCrate = 0;
     m_nOpenDir = 0;
     m_bOpen = true;

@@ -12,8 +12,8 @@
 // Pruning, sound for pulls: a crate on a square from which no start crate square can be reached by
 // pulling, and positions whose crates cannot all be matched to distinct start squares that they
 // can each be pulled to. Positions are taken best first by pulls + WEIGHT x bound, the latest
-// found first among equals; the bound is the pull distances of a matching of crates to start
-// squares (nearest first, completed by augmenting paths). It runs in slices as the other searches
+// found first among equals; the bound is the pull distances of a min-cost matching of crates to
+// start squares, made whole for each position taken and mended for each pull. It runs in slices as the other searches
 // do: its set-up (the distance table, a start square a piece) and each position's pulls go in
 // pieces, and where Runs stop never changes its course.
 #pragma once
@@ -74,10 +74,30 @@ private:
     // dead; m_Occupied holds its crates.
     void Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int from, int dir,
               CSolverBudget* budget);
-    // The bound of the crates of key, or -1 when they cannot all be matched to distinct start
-    // squares that each can be pulled to.
-    int Bound(const uint16_t* key, CSolverBudget* budget);
-    bool Augment(const uint16_t* key, int crate, uint32_t stamp);
+    // The matching of crates to start squares by the Hungarian method, 1-based as it keeps them:
+    // the crates' potentials, the start squares' potentials, the crate (its row) of each start
+    // square, 0 for none.
+    struct Matching {
+        std::vector<int64_t> m_U;
+        std::vector<int64_t> m_V;
+        std::vector<int> m_Row;
+    };
+    // The min-cost matching of the crates on the squares rows into *matching, from none.
+    void Match(const uint16_t* rows, Matching* matching, CSolverBudget* budget);
+    // Matches crate row (1-based), unmatched, by one shortest augmenting path.
+    void AddRow(const uint16_t* rows, int row, Matching* matching);
+    int64_t Cost(const uint16_t* rows, int row, int start) const
+    {
+        const uint16_t d = Dist(start - 1, rows[row - 1]);
+        return d == DIST_INF ? UNREACHABLE : int64_t(d);
+    }
+    // The pulls of the matching, or -1 when it takes a start square that its crate cannot be
+    // pulled to: then no matching of the crates to distinct start squares does.
+    int Bound(const uint16_t* rows, const Matching& matching) const;
+    // The bound of the open position with its crate m_nOpenCrate moved to square to: its matching
+    // mended from the open position's by one augmenting path.
+    int BoundAfter(int to, CSolverBudget* budget);
+    static constexpr int64_t UNREACHABLE = int64_t(1) << 40;
     // Floods the keeper's area from square from over the squares free of m_Occupied, marking it
     // with stamp in *area, its squares left in m_Queue; returns its smallest square.
     int Flood(int from, std::vector<uint32_t>* area, uint32_t stamp, CSolverBudget* budget);
@@ -123,10 +143,12 @@ private:
     uint32_t m_nAreaStamp = 0;
     std::vector<int> m_Queue;
     std::vector<uint16_t> m_Child;
-    // The matching of Bound: per start square its crate (an index of the key) or -1, per crate its
-    // start square; the stamps of the augmenting search.
-    std::vector<int> m_Owner;
-    std::vector<int> m_StartOf;
-    std::vector<uint32_t> m_Visited;
-    uint32_t m_nVisitStamp = 0;
+    // The open position's crates and min-cost matching; the matching of a position kept; the
+    // work arrays of the Hungarian method.
+    std::vector<uint16_t> m_Rows;
+    Matching m_Base;
+    Matching m_Matching;
+    std::vector<int64_t> m_MinV;
+    std::vector<int> m_Way;
+    std::vector<unsigned char> m_Used;
 };
