@@ -55,6 +55,10 @@ struct SolverLimits {
     // The positions the fast search stores alone before the turns begin: most levels that it
     // solves at all it solves within a million (a few seconds), and they are not slowed down.
     uint64_t m_nFeatureAfter = 1000000;
+    // Of the fast solve, the share of the processor time that goes to the pull search
+    // (PullSearch.h), in the same turns, after the feature search's: 0 for none. The shares of
+    // the searches that run leave the rest to the fast search.
+    double m_fPullShare = 0.0;
 };
 
 enum ESolveOutcome {
@@ -79,6 +83,8 @@ struct SolverResult {
     double m_fCpuSeconds = 0.0;    // processor time of the solve
     // The fast solve's solution came from the feature search, not the fast search.
     bool m_bByFeatures = false;
+    // The fast solve's solution came from the pull search.
+    bool m_bByPulls = false;
     // With SOLVE_OUT_OF_MEMORY, or SOLVE_FOUND whose proof stopped at SOLVE_OUT_OF_MEMORY: the
     // system refused memory before the budget was reached.
     bool m_bMemoryRefused = false;

@@ -1,5 +1,6 @@
 // The pull search: boards it must solve through the solver's measuring mode, its pruning checked
-// against the exhaustive search on random rooms, and slices that do not change its course.
+// against the exhaustive search on random rooms, slices that do not change its course, alone or
+// in the fast solve's turns.
 #include "solver/PullSearch.h"
 #include "solver/Solver.h"
 #include "support/AsciiPuzzle.h"
@@ -158,3 +159,45 @@ TEST(PullSearch, SlicesOfOnePositionGiveTheSameSearchWithinItsMemory)
 }
 
 }  // namespace
+
+// The fast solve with the feature and pull searches in turns: the same answer in slices of one
+// position as in one call, solutions that play, and "no solution" from the fast search alone.
+TEST(PullSearch, TurnsInTheFastSolveGiveOneAnswerInAnySlices)
+{
+    const std::vector<std::vector<std::string>> levels = {
+        {"#######", "#..   #", "#.. $ #", "### $ #", "  #$$@#", "  #   #", "  #####"},
+        {"########", "#  .   #", "# $$ # #", "#  @ . #", "##   $.#", " #     #", " #######"},
+        {"######", "#$  .#", "#  @.#", "#$   #", "######"},
+    };
+    int byPulls = 0;
+    for (double feature : {0.0, 0.4}) {
+        for (const std::vector<std::string>& rows : levels) {
+            SCOPED_TRACE(Joined(rows));
+            const SolverPuzzle puzzle = ParseAsciiPuzzle(rows).m_Puzzle;
+            SolverLimits limits;
+            limits.m_fCpuSeconds = 0;
+            limits.m_eMode = SOLVE_FAST_ONLY;
+            limits.m_fFeatureShare = feature;
+            limits.m_fPullShare = 0.4;
+            limits.m_nFeatureAfter = 0;
+            const SolverResult whole = SolvePuzzle(puzzle, limits);
+            CSolver solver;
+            solver.Start(puzzle, limits);
+            while (!solver.Step(1)) {
+            }
+            EXPECT_EQ(solver.Result().m_eOutcome, whole.m_eOutcome);
+            EXPECT_EQ(solver.Result().m_Solution, whole.m_Solution);
+            EXPECT_EQ(solver.Result().m_nPositions, whole.m_nPositions);
+            byPulls += whole.m_bByPulls;
+            if (whole.m_eOutcome == SOLVE_FOUND) {
+                int moves = 0, pushes = 0;
+                bool done = false;
+                EXPECT_EQ(ReplayOnPuzzle(puzzle, whole.m_Solution, &moves, &pushes, &done), 0);
+                EXPECT_TRUE(done);
+            } else {
+                EXPECT_EQ(whole.m_eOutcome, SOLVE_UNSOLVABLE);
+            }
+        }
+    }
+    EXPECT_GT(byPulls, 0);
+}
