@@ -124,7 +124,7 @@ void CPullSearch::SetUpRoots(CSolverBudget* budget)
     std::vector<uint16_t> key(m_Grid.m_Goals.begin(), m_Grid.m_Goals.end());
     std::sort(key.begin(), key.end());
     if (std::equal(key.begin(), key.end(), m_StartKey.begin())) {
-        Keep(m_StartKey.data(), NONE, 0, 0, 0, budget);
+        Keep(m_StartKey.data(), NONE, 0, 0, 0, 0, budget);
         return;
     }
     key.push_back(0);
@@ -151,7 +151,7 @@ void CPullSearch::SetUpRoots(CSolverBudget* budget)
     }
     for (uint16_t root : roots) {
         key[size_t(m_nCrates)] = root;
-        Keep(key.data(), NONE, 0, 0, 0, budget);
+        Keep(key.data(), NONE, 0, 0, 0, 0, budget);
     }
 }
 
@@ -288,7 +288,7 @@ void CPullSearch::Push(uint32_t node, uint32_t priority)
 }
 
 void CPullSearch::Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int from, int dir,
-                       CSolverBudget* budget)
+                       int pulls, CSolverBudget* budget)
 {
     const std::size_t hash = m_Store.Hash(key);
     Tick(budget, uint64_t(m_nStride));
@@ -299,7 +299,7 @@ void CPullSearch::Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int 
         Match(key, &m_Matching, budget);
         bound = Bound(key, m_Matching);
     } else {
-        bound = BoundAfter(from + m_Grid.m_Dirs[dir], budget);
+        bound = BoundAfter(from + pulls * m_Grid.m_Dirs[dir], budget);
     }
     if (bound < 0)
         return;
@@ -309,6 +309,7 @@ void CPullSearch::Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int 
     n.m_nCost = cost;
     n.m_nFrom = uint16_t(from);
     n.m_nDir = uint8_t(dir);
+    n.m_nPulls = uint16_t(pulls);
     m_Nodes.push_back(n);
     m_Store.Add(key, hash);
     budget->CountPosition();
@@ -338,6 +339,7 @@ bool CPullSearch::Open(CSolverBudget* budget)
     Match(m_Rows.data(), &m_Base, budget);
     m_nOpenCrate = 0;
     m_nOpenDir = 0;
+    m_nOpenPulls = 1;
     m_bOpen = true;
     return true;
 }
@@ -346,24 +348,34 @@ bool CPullSearch::NextPull(CSolverBudget* budget)
 {
     // The open key is read afresh: Keep may move the keys.
     for (; m_nOpenCrate < m_nCrates; m_nOpenCrate++, m_nOpenDir = 0) {
-        for (; m_nOpenDir < 4; m_nOpenDir++) {
+        for (; m_nOpenDir < 4; m_nOpenDir++, m_nOpenPulls = 1) {
             const int c = Key(m_nOpen)[m_nOpenCrate];
             const int d = m_Grid.m_Dirs[m_nOpenDir];
-            // The keeper on c + d steps back onto c + 2d; the crate follows onto c + d.
-            if (m_OpenArea[size_t(c + d)] != m_nOpenStamp || m_Grid.m_Wall[size_t(c + 2 * d)] ||
-                m_Occupied[size_t(c + 2 * d)] || m_Dead[size_t(c + d)])
+            const int k = m_nOpenPulls;
+            // After k - 1 pulls the keeper is on c + kd: he steps back onto c + (k + 1)d, and
+            // the crate follows onto c + kd. A crate on a dead square cannot be pulled off it
+            // onto a square that is not.
+            const int to = c + k * d, stand = to + d;
+            if ((k == 1 && m_OpenArea[size_t(to)] != m_nOpenStamp) || m_Grid.m_Wall[size_t(stand)] ||
+                m_Occupied[size_t(stand)] || m_Dead[size_t(to)])
                 continue;
             m_Child.assign(Key(m_nOpen), Key(m_nOpen) + m_nStride);
-            m_Child[size_t(m_nOpenCrate)] = uint16_t(c + d);
+            m_Child[size_t(m_nOpenCrate)] = uint16_t(to);
             std::sort(m_Child.begin(), m_Child.begin() + m_nCrates);
             m_Occupied[size_t(c)] = 0;
-            m_Occupied[size_t(c + d)] = 1;
+            m_Occupied[size_t(to)] = 1;
             m_Child[size_t(m_nCrates)] =
-                uint16_t(Flood(c + 2 * d, &m_Area, NewStamp(&m_Area, &m_nAreaStamp), budget));
-            Keep(m_Child.data(), m_nOpen, m_Nodes[m_nOpen].m_nCost + 1, c, m_nOpenDir, budget);
-            m_Occupied[size_t(c + d)] = 0;
+                uint16_t(Flood(stand, &m_Area, NewStamp(&m_Area, &m_nAreaStamp), budget));
+            Keep(m_Child.data(), m_nOpen, m_Nodes[m_nOpen].m_nCost + uint32_t(k), c, m_nOpenDir, k,
+                 budget);
+            m_Occupied[size_t(to)] = 0;
             m_Occupied[size_t(c)] = 1;
-            m_nOpenDir++;
+            if (k < MAX_LINE) {
+                m_nOpenPulls++;
+            } else {
+                m_nOpenDir++;
+                m_nOpenPulls = 1;
+            }
             return true;
         }
     }
@@ -416,16 +428,17 @@ bool CPullSearch::Solution(std::string* lurd) const
     for (uint16_t crate : m_Grid.m_Crates)
         blocked[crate] = 1;
     int keeper = m_Grid.m_nStart;
-    // From the start back along the pulls to the root: each pull undone is a push. The pull of a
-    // node took its crate from m_nFrom to m_nFrom + d and the keeper to m_nFrom + 2d; the push
-    // brings the crate back from m_nFrom + d, the keeper walking to m_nFrom + 2d first.
+    // From the start back along the pulls to the root: each pull undone is a push. The k pulls
+    // of a node took its crate from m_nFrom to m_nFrom + kd and the keeper to m_nFrom + (k + 1)d;
+    // the pushes bring the crate back, the keeper walking to m_nFrom + (k + 1)d first.
     for (uint32_t n = m_nSolved; m_Nodes[n].m_nParent != NONE; n = m_Nodes[n].m_nParent) {
         const Node& node = m_Nodes[n];
         const int d = m_Grid.m_Dirs[node.m_nDir];
-        if (!WalkOnGrid(m_Grid, blocked, keeper, node.m_nFrom + 2 * d, lurd))
+        const int to = node.m_nFrom + node.m_nPulls * d;
+        if (!WalkOnGrid(m_Grid, blocked, keeper, to + d, lurd))
             return false;
-        lurd->push_back(LURD_PUSHES[Opposite(node.m_nDir)]);
-        blocked[size_t(node.m_nFrom + d)] = 0;
+        lurd->append(size_t(node.m_nPulls), LURD_PUSHES[Opposite(node.m_nDir)]);
+        blocked[size_t(to)] = 0;
         blocked[size_t(node.m_nFrom)] = 1;
         keeper = node.m_nFrom + d;
     }

@@ -52,6 +52,8 @@ public:
 
     // Positions are taken by pulls + WEIGHT * bound.
     static const int WEIGHT = 3;
+    // A move pulls a crate up to this many squares in a line, each a position of its own.
+    static const int MAX_LINE = 1;
 
 private:
     enum ESetUp { SETUP_TABLES, SETUP_DISTANCES, SETUP_ROOTS, SETUP_DONE };
@@ -59,7 +61,8 @@ private:
         uint32_t m_nParent = UINT32_MAX;  // UINT32_MAX: a root
         uint32_t m_nCost = 0;             // pulls from its root
         uint16_t m_nFrom = 0;             // the square of the crate pulled from the parent
-        uint8_t m_nDir = 0;               // of the pull, of the grid's m_Dirs
+        uint16_t m_nPulls = 0;            // in a line
+        uint8_t m_nDir = 0;               // of the pulls, of the grid's m_Dirs
     };
 
     bool SetUp(CSolverBudget* budget, ESearchStatus* status);
@@ -72,7 +75,7 @@ private:
     bool NextPull(CSolverBudget* budget);
     // Keeps the position of key (crates ascending, the keeper's area last) unless it is known or
     // dead; m_Occupied holds its crates.
-    void Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int from, int dir,
+    void Keep(const uint16_t* key, uint32_t parent, uint32_t cost, int from, int dir, int pulls,
               CSolverBudget* budget);
     // The matching of crates to start squares by the Hungarian method, 1-based as it keeps them:
     // the crates' potentials, the start squares' potentials, the crate (its row) of each start
@@ -135,6 +138,7 @@ private:
     uint32_t m_nOpen = 0;
     int m_nOpenCrate = 0;
     int m_nOpenDir = 0;
+    int m_nOpenPulls = 1;  // of the next pull in a line
     std::vector<uint32_t> m_OpenArea;  // the open position's keeper's area: m_nOpenStamp
     uint32_t m_nOpenStamp = 0;
     std::vector<unsigned char> m_Occupied;

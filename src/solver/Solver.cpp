@@ -142,15 +142,18 @@ struct SolverRun {
         return false;
     }
     // The next turn after one of the kind done: the fast search's, the feature search's, the
-    // pull search's, of those that run.
-    void NextTurn(ETurn done);
+    // pull search's, of those in the turns. Each joins them once the fast search has stored its
+    // first positions alone (m_nFeatureAfter, m_nPullAfter), or has stopped.
+    void NextTurn(ETurn done, bool stopped = false);
+    bool m_bFeatureJoined = false;
+    bool m_bPullJoined = false;
     // A turn of the feature or pull search, at its share: in the proportion of the shares to the
     // fast search's last turn by the work all count (the budget's); after the fast search's first
     // positions alone, to a turn of FAST_TURN positions at FAST_POSITION_WORK each.
     uint64_t TurnAt(double share) const
     {
-        const double fastShare = 1.0 - (m_pFeature ? m_Limits.m_fFeatureShare : 0.0) -
-                                 (m_pPull ? m_Limits.m_fPullShare : 0.0);
+        const double fastShare = 1.0 - (m_bFeatureJoined ? m_Limits.m_fFeatureShare : 0.0) -
+                                 (m_bPullJoined ? m_Limits.m_fPullShare : 0.0);
         if (fastShare <= 0.0)
             return UINT64_MAX / 2;
         return std::max<uint64_t>(1, uint64_t(double(m_nFastTurnWork) * share / fastShare));
@@ -258,7 +261,12 @@ bool SolverRun::Step(uint64_t positions)
             if (m_Limits.m_fPullShare > 0 && CPullSearch::Suits(m_Grid))
                 m_pPull.reset(new CPullSearch(m_Grid));
             m_eTurn = TURN_FAST;
-            m_nTurnEnd = std::max<uint64_t>(1, m_Limits.m_nFeatureAfter);
+            m_nTurnEnd = UINT64_MAX;
+            if (m_pFeature)
+                m_nTurnEnd = m_Limits.m_nFeatureAfter;
+            if (m_pPull)
+                m_nTurnEnd = std::min(m_nTurnEnd, m_Limits.m_nPullAfter);
+            m_nTurnEnd = std::max<uint64_t>(1, m_nTurnEnd);
         }
         return false;
     }
@@ -335,16 +343,21 @@ bool SolverRun::FastSolved(const std::string& lurd)
     return false;
 }
 
-void SolverRun::NextTurn(ETurn done)
+void SolverRun::NextTurn(ETurn done, bool stopped)
 {
     if (done == TURN_FAST) {
         m_nFastTurnWork = m_bTurns ? m_Budget.TotalWork() - m_nFastTurnStart
                                    : uint64_t(double(FAST_TURN) * FAST_POSITION_WORK);
+        const uint64_t stored = m_pSearch->Positions();
+        m_bFeatureJoined = m_bFeatureJoined || stopped || stored >= m_Limits.m_nFeatureAfter;
+        m_bPullJoined = m_bPullJoined || stopped || stored >= m_Limits.m_nPullAfter;
     }
-    if (done == TURN_FAST && m_pFeature) {
+    m_bFeatureJoined = m_bFeatureJoined && m_pFeature;
+    m_bPullJoined = m_bPullJoined && m_pPull;
+    if (done == TURN_FAST && m_bFeatureJoined) {
         m_eTurn = TURN_FEATURE;
         m_nTurnEnd = m_pFeature->Work() + TurnAt(m_Limits.m_fFeatureShare);
-    } else if (done != TURN_PULL && m_pPull) {
+    } else if (done != TURN_PULL && m_bPullJoined) {
         m_eTurn = TURN_PULL;
         m_nTurnEnd = m_pPull->Work() + TurnAt(m_Limits.m_fPullShare);
     } else {
@@ -368,7 +381,7 @@ bool SolverRun::StepFast(uint64_t positions)
     m_Budget.SetHeldBytes(m_Grid.Bytes());
     if (turns && (status != SEARCH_RUNNING ||
                   (m_pSearch->Between() && m_pSearch->Positions() >= m_nTurnEnd)))
-        NextTurn(TURN_FAST);
+        NextTurn(TURN_FAST, status != SEARCH_RUNNING);
     if (status == SEARCH_RUNNING)
         return false;
     if (status == SEARCH_EXHAUSTED && m_pSearch->GoalMacros() > 0) {

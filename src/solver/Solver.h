@@ -57,8 +57,10 @@ struct SolverLimits {
     uint64_t m_nFeatureAfter = 1000000;
     // Of the fast solve, the share of the processor time that goes to the pull search
     // (PullSearch.h), in the same turns, after the feature search's: 0 for none. The shares of
-    // the searches that run leave the rest to the fast search.
+    // the searches in the turns leave the rest to the fast search.
     double m_fPullShare = 0.0;
+    // The positions the fast search stores before the pull search joins the turns.
+    uint64_t m_nPullAfter = 100000;
 };
 
 enum ESolveOutcome {

@@ -180,6 +180,7 @@ TEST(PullSearch, TurnsInTheFastSolveGiveOneAnswerInAnySlices)
             limits.m_fFeatureShare = feature;
             limits.m_fPullShare = 0.4;
             limits.m_nFeatureAfter = 0;
+            limits.m_nPullAfter = 0;
             const SolverResult whole = SolvePuzzle(puzzle, limits);
             CSolver solver;
             solver.Start(puzzle, limits);

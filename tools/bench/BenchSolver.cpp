@@ -7,7 +7,7 @@
 // are for local runs only and never enter the repository. With --jobs N it solves N levels side
 // by side, each within its own budgets, and reports them in the same order. --feature-share S
 // and --feature-after N set the fast solve's turns with the feature search (0: the fast search
-// alone), --pull-share S the pull search's share in the same turns; a solution that the feature or
+// alone), --pull-share S and --pull-after N the pull search's; a solution that the feature or
 // the pull search found is marked so. --mode fast, optimal or pull
 // runs the fast search (with its turns), the move-optimal search or the pull search alone.
 #include "GameLevels.h"
@@ -167,6 +167,8 @@ int RunCollection(int argc, char** argv)
             limits.m_fFeatureShare = atof(value);
         else if (arg == "--pull-share")
             limits.m_fPullShare = atof(value);
+        else if (arg == "--pull-after")
+            limits.m_nPullAfter = strtoull(value, nullptr, 10);
         else if (arg == "--feature-after")
             limits.m_nFeatureAfter = strtoull(value, nullptr, 10);
         else if (arg == "--levels")
