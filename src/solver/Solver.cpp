@@ -4,9 +4,10 @@
 // there is one, one position in four taken by bound alone, tunnel and goal macros) looks for any
 // solution within half of the budgets, or all of them if it needs them. When it ends without one
 // after a goal macro fired, it runs again without goal macros, which may lose solutions, before
-// the level is called unsolvable. The feature search (FeatureSearch.h) runs in turns with it, on
-// a share of the time, and whichever finds a solution first ends the stage; the fast search alone
-// calls a level unsolvable. Its moves are a ceiling for the move-optimal search (A*), which
+// the level is called unsolvable. The feature search (FeatureSearch.h) and the pull search
+// (PullSearch.h) run in turns with it, each on a share of the time after the fast search's first
+// positions, and whichever finds a solution first ends the stage; the fast search alone calls a
+// level unsolvable. Its moves are a ceiling for the move-optimal search (A*), which
 // keeps no position that cannot lead to fewer moves: when that search runs out of positions, the
 // fast solution is proven optimal; when it finds a solution, that one is. When the budgets stop
 // the proof first, a weighted search in moves, under the same ceiling, spends the last part of the

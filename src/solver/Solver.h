@@ -58,9 +58,10 @@ struct SolverLimits {
     // Of the fast solve, the share of the processor time that goes to the pull search
     // (PullSearch.h), in the same turns, after the feature search's: 0 for none. The shares of
     // the searches in the turns leave the rest to the fast search.
-    double m_fPullShare = 0.0;
-    // The positions the fast search stores before the pull search joins the turns.
-    uint64_t m_nPullAfter = 100000;
+    double m_fPullShare = 0.2;
+    // The positions the fast search stores before the pull search joins the turns: as the
+    // feature search, levels it solves within them are not slowed down.
+    uint64_t m_nPullAfter = 1000000;
 };
 
 enum ESolveOutcome {
