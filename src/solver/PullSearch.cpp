@@ -48,6 +48,11 @@ bool CPullSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
             *status = SEARCH_RUNNING;
             return false;
         }
+        // The roots are kept together, as the children of a position are.
+        if (m_eSetUp == SETUP_ROOTS && budget->PositionsUp()) {
+            *status = SEARCH_OUT_OF_POSITIONS;
+            return false;
+        }
         const std::size_t cells = std::size_t(m_Grid.m_nCells);
         switch (m_eSetUp) {
         case SETUP_TABLES: {
