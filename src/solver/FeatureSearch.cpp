@@ -40,11 +40,11 @@ bool CFeatureSearch::Suits(const SolverGrid& grid)
 
 std::size_t CFeatureSearch::Bytes() const
 {
-    std::size_t bytes = m_Nodes.capacity() * sizeof(Node) + m_Keys.capacity() * 2 +
+    std::size_t bytes = m_Nodes.capacity() * sizeof(Node) + m_Store.Bytes() +
                         m_Moves.capacity() * sizeof(std::vector<Move>) + m_nMoveBytes +
-                        m_NextMove.capacity() * 4 + m_Table.capacity() * 4 +
+                        m_NextMove.capacity() * 4 +
                         m_Cells.capacity() * sizeof(Cell) + m_Nodes.size() * 8 +
-                        m_CellOf.size() * 32 + m_Zobrist.capacity() * 8 +
+                        m_CellOf.size() * 32 +
                         m_Occupied.capacity() * 2 + m_Label.capacity() * 4;
     if (m_pDeadlocks)
         bytes += m_pDeadlocks->Bytes();
@@ -69,14 +69,7 @@ bool CFeatureSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
         case SETUP_TABLES: {
             m_nCrates = int(m_Grid.m_Crates.size());
             m_nStride = m_nCrates + 1;
-            m_Zobrist.resize(size_t(2) * cells);
-            uint64_t seed = 0x2545f4914f6cdd1dull;
-            for (uint64_t& code : m_Zobrist) {
-                uint64_t z = (seed += 0x9e3779b97f4a7c15ull);
-                z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-                z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-                code = z ^ (z >> 31);
-            }
+            m_Store.Start(cells, m_nCrates);
             m_Occupied.assign(size_t(cells), 0);
             m_Blocked = m_Grid.m_Wall;
             m_Label.assign(size_t(cells), 0);
@@ -86,7 +79,6 @@ bool CFeatureSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
                 if (!m_Grid.m_Wall[p])
                     m_Floor.push_back(p);
             }
-            m_Table.assign(size_t(1) << 12, NONE);
             m_pDeadlocks.reset(new CDeadlocks(m_Grid));
             m_pFrozenGoals.reset(new CFrozenGoals(m_Grid));
             m_pOrder.reset(new CPackingOrder(m_Grid));
@@ -134,45 +126,6 @@ bool CFeatureSearch::SetUp(CSolverBudget* budget, ESearchStatus* status)
         }
     }
     return true;
-}
-
-std::size_t CFeatureSearch::Hash(const uint16_t* key) const
-{
-    uint64_t h = m_Zobrist[size_t(m_Grid.m_nCells) + key[m_nCrates]];
-    for (int i = 0; i < m_nCrates; i++)
-        h ^= m_Zobrist[key[i]];
-    return std::size_t(h);
-}
-
-uint32_t CFeatureSearch::Find(const uint16_t* key, std::size_t hash) const
-{
-    const std::size_t mask = m_Table.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t node = m_Table[slot];
-        if (node == NONE)
-            return NONE;
-        // Keys are a few dozen bytes: a loop that stops at the first difference beats a call.
-        const uint16_t* other = Key(node);
-        int i = 0;
-        while (i < m_nStride && key[i] == other[i])
-            i++;
-        if (i == m_nStride)
-            return node;
-    }
-}
-
-void CFeatureSearch::Insert(uint32_t node, std::size_t hash)
-{
-    if ((m_Nodes.size() + 1) * 4 > m_Table.size() * 3) {
-        m_Table.assign(m_Table.size() * 2, NONE);
-        for (uint32_t n = 0; n < node; n++)
-            Insert(n, Hash(Key(n)));
-    }
-    const std::size_t mask = m_Table.size() - 1;
-    std::size_t slot = hash & mask;
-    while (m_Table[slot] != NONE)
-        slot = (slot + 1) & mask;
-    m_Table[slot] = node;
 }
 
 CFeatureSearch::Features CFeatureSearch::Measure(const unsigned char* occupied,
@@ -333,9 +286,9 @@ bool CFeatureSearch::UnmatchedAfter(int c, int to)
 void CFeatureSearch::Keep(const uint16_t* key, uint32_t parent, int from, int to, int weight,
                           CSolverBudget* budget)
 {
-    const std::size_t hash = Hash(key);
+    const std::size_t hash = m_Store.Hash(key);
     Tick(budget, uint64_t(m_nStride) * 2);
-    if (Find(key, hash) != NONE)
+    if (m_Store.Find(key, hash) != NONE)
         return;
     // The crates of the position in m_Occupied and m_Blocked, those of the last one taken off.
     for (uint16_t crate : m_Placed)
@@ -370,10 +323,9 @@ void CFeatureSearch::Keep(const uint16_t* key, uint32_t parent, int from, int to
     }
     node.m_nCell = cell->second;
     m_Nodes.push_back(node);
-    m_Keys.insert(m_Keys.end(), key, key + m_nStride);
     m_Moves.emplace_back();
     m_NextMove.push_back(0);
-    Insert(id, hash);
+    m_Store.Add(key, hash);
     budget->CountPosition();
     budget->NoteBytes(Bytes());
 
@@ -418,7 +370,7 @@ void CFeatureSearch::Consider(const CCrateReach::State& state, CSolverBudget* bu
     }
     m_Child[size_t(m_nCrates)] = uint16_t(state.m_nLowest);
     Tick(budget, uint64_t(m_nStride) * 3);
-    if (Find(m_Child.data(), Hash(m_Child.data())) != NONE)
+    if (m_Store.Find(m_Child.data(), m_Store.Hash(m_Child.data())) != NONE)
         return;
     m_Occupied[from] = 0;
     m_Occupied[to] = 1;
@@ -655,37 +607,6 @@ ESearchStatus CFeatureSearch::Run(CSolverBudget* budget, uint64_t slice)
 
 namespace {
 
-// The keeper's shortest walk from from to to over the squares free of blocked, in lower-case
-// LURD appended to *lurd; false when there is none.
-bool Walk(const SolverGrid& grid, const std::vector<unsigned char>& blocked, int from, int to,
-          std::string* lurd)
-{
-    std::vector<int> previous(size_t(grid.m_nCells), -1);
-    std::vector<int> queue(1, from);
-    previous[size_t(from)] = from;
-    for (size_t head = 0; head < queue.size() && previous[size_t(to)] < 0; head++) {
-        for (int d : grid.m_Dirs) {
-            const int q = queue[head] + d;
-            if (!blocked[size_t(q)] && previous[size_t(q)] < 0) {
-                previous[size_t(q)] = queue[head];
-                queue.push_back(q);
-            }
-        }
-    }
-    if (previous[size_t(to)] < 0)
-        return false;
-    std::string walk;
-    for (int p = to; p != from; p = previous[size_t(p)]) {
-        const int step = p - previous[size_t(p)];
-        for (int k = 0; k < 4; k++) {
-            if (grid.m_Dirs[k] == step)
-                walk.push_back(LURD_MOVES[k]);
-        }
-    }
-    lurd->append(walk.rbegin(), walk.rend());
-    return true;
-}
-
 // The pushes of one move: the crate from from to to, the keeper from *keeper, ending in the area
 // of square lowest; appended to *lurd, *keeper where he ends. blocked: walls and the other crates.
 bool PushPath(const SolverGrid& grid, std::vector<unsigned char>* blocked, int from, int to,
@@ -717,7 +638,7 @@ bool PushPath(const SolverGrid& grid, std::vector<unsigned char>* blocked, int f
         const CCrateReach::State& state = reach.States()[size_t(s)];
         const int d = grid.m_Dirs[state.m_nDir];
         (*blocked)[size_t(crate)] = 1;
-        if (!Walk(grid, *blocked, *keeper, crate - d, lurd))
+        if (!WalkOnGrid(grid, *blocked, *keeper, crate - d, lurd))
             return false;
         (*blocked)[size_t(crate)] = 0;
         lurd->push_back(LURD_PUSHES[state.m_nDir]);
@@ -749,33 +670,5 @@ bool CFeatureSearch::Solution(std::string* lurd) const
                       lurd))
             return false;
     }
-    // Played again on the grid: every step legal, every crate home.
-    std::vector<unsigned char> crates(size_t(m_Grid.m_nCells), 0);
-    for (uint16_t crate : m_Grid.m_Crates)
-        crates[crate] = 1;
-    keeper = m_Grid.m_nStart;
-    for (char c : *lurd) {
-        const bool push = c >= 'A' && c <= 'Z';
-        int k = 0;
-        while (k < 4 && c != (push ? LURD_PUSHES : LURD_MOVES)[k])
-            k++;
-        if (k == 4)
-            return false;
-        const int d = m_Grid.m_Dirs[k];
-        const int to = keeper + d;
-        if (m_Grid.m_Wall[to] || crates[to] != push)
-            return false;
-        if (push) {
-            if (m_Grid.m_Wall[to + d] || crates[to + d])
-                return false;
-            crates[to] = 0;
-            crates[to + d] = 1;
-        }
-        keeper = to;
-    }
-    for (int p = 0; p < m_Grid.m_nCells; p++) {
-        if (crates[p] && !m_Grid.m_Goal[p])
-            return false;
-    }
-    return true;
+    return SolvesOnGrid(m_Grid, *lurd);
 }

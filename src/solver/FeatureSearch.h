@@ -23,6 +23,7 @@
 #pragma once
 #include "solver/Deadlock.h"
 #include "solver/FrozenGoals.h"
+#include "solver/KeyStore.h"
 #include "solver/CrateReach.h"
 #include "solver/PackingOrder.h"
 #include "solver/PatternDeadlocks.h"
@@ -125,10 +126,7 @@ private:
     void Consider(const CCrateReach::State& state, CSolverBudget* budget);
     // Takes the next move of the cycle and keeps its position; false when no move is left.
     bool Advance(CSolverBudget* budget);
-    uint32_t Find(const uint16_t* key, std::size_t hash) const;
-    std::size_t Hash(const uint16_t* key) const;
-    void Insert(uint32_t node, std::size_t hash);
-    const uint16_t* Key(uint32_t node) const { return &m_Keys[std::size_t(node) * m_nStride]; }
+    const uint16_t* Key(uint32_t node) const { return m_Store.Key(node); }
     void Schedule(uint32_t node);
     // Whether the crates cannot all be given distinct goals that each reaches on the empty grid.
     bool Unmatched(const uint16_t* crates);
@@ -160,13 +158,11 @@ private:
     std::unique_ptr<CCrateReach> m_pReach;
     DeadlockTest m_DeadlockTest;
     const CPatternDeadlocks* m_pPatterns = nullptr;  // not owned
-    std::vector<uint64_t> m_Zobrist;  // per square: a crate there, then the keeper's area there
     std::vector<Node> m_Nodes;
-    std::vector<uint16_t> m_Keys;
+    CKeyStore m_Store;  // the nodes' keys
     std::vector<std::vector<Move>> m_Moves;  // per node: its moves, the least weight first
     std::vector<uint32_t> m_NextMove;        // per node: the next move to try
     std::size_t m_nMoveBytes = 0;
-    std::vector<uint32_t> m_Table;  // node ids by hash; UINT32_MAX: empty
     std::vector<Cell> m_Cells;
     std::unordered_map<uint64_t, uint32_t> m_CellOf;
     std::vector<uint32_t> m_Cycle;  // the cells in the order they were reached

@@ -1,6 +1,8 @@
 // The solver's grid and budget.
 #include "solver/Grid.h"
 
+#include "core/Lurd.h"
+
 #include <algorithm>
 #include <ctime>
 #ifdef __linux__
@@ -279,4 +281,65 @@ EGridBuild CGridBuilder::Step(const SolverPuzzle& puzzle, CSolverBudget* budget,
         }
     }
     return GRID_MADE;
+}
+
+bool WalkOnGrid(const SolverGrid& grid, const std::vector<unsigned char>& blocked, int from, int to,
+                std::string* lurd)
+{
+    std::vector<int> previous(size_t(grid.m_nCells), -1);
+    std::vector<int> queue(1, from);
+    previous[size_t(from)] = from;
+    for (size_t head = 0; head < queue.size() && previous[size_t(to)] < 0; head++) {
+        for (int d : grid.m_Dirs) {
+            const int q = queue[head] + d;
+            if (!blocked[size_t(q)] && previous[size_t(q)] < 0) {
+                previous[size_t(q)] = queue[head];
+                queue.push_back(q);
+            }
+        }
+    }
+    if (previous[size_t(to)] < 0)
+        return false;
+    std::string walk;
+    for (int p = to; p != from; p = previous[size_t(p)]) {
+        const int step = p - previous[size_t(p)];
+        for (int k = 0; k < 4; k++) {
+            if (grid.m_Dirs[k] == step)
+                walk.push_back(LURD_MOVES[k]);
+        }
+    }
+    lurd->append(walk.rbegin(), walk.rend());
+    return true;
+}
+
+bool SolvesOnGrid(const SolverGrid& grid, const std::string& lurd)
+{
+    std::vector<unsigned char> crates(size_t(grid.m_nCells), 0);
+    for (uint16_t crate : grid.m_Crates)
+        crates[crate] = 1;
+    int keeper = grid.m_nStart;
+    for (char c : lurd) {
+        const bool push = c >= 'A' && c <= 'Z';
+        int k = 0;
+        while (k < 4 && c != (push ? LURD_PUSHES : LURD_MOVES)[k])
+            k++;
+        if (k == 4)
+            return false;
+        const int d = grid.m_Dirs[k];
+        const int to = keeper + d;
+        if (grid.m_Wall[size_t(to)] || crates[size_t(to)] != push)
+            return false;
+        if (push) {
+            if (grid.m_Wall[size_t(to + d)] || crates[size_t(to + d)])
+                return false;
+            crates[size_t(to)] = 0;
+            crates[size_t(to + d)] = 1;
+        }
+        keeper = to;
+    }
+    for (int p = 0; p < grid.m_nCells; p++) {
+        if (crates[size_t(p)] && !grid.m_Goal[size_t(p)])
+            return false;
+    }
+    return true;
 }

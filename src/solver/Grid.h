@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 const uint16_t DIST_INF = 0xffff;
@@ -123,6 +124,14 @@ struct SolverGrid {
     // more: with one the area stays whole.
     int NeighbourGroups(const unsigned char* blocked, int p, int reps[4]) const;
 };
+
+// The keeper's shortest walk from square from to square to over the squares free of blocked, in
+// lower-case LURD appended to *lurd; false when there is none.
+bool WalkOnGrid(const SolverGrid& grid, const std::vector<unsigned char>& blocked, int from, int to,
+                std::string* lurd);
+// Whether lurd, played from the grid's start with the ordinary rules, is legal at every step and
+// ends with every crate on a goal: the last check of a solution before a search gives it.
+bool SolvesOnGrid(const SolverGrid& grid, const std::string& lurd);
 
 enum EGridBuild {
     GRID_MADE,

@@ -4,9 +4,10 @@
 // there is one, one position in four taken by bound alone, tunnel and goal macros) looks for any
 // solution within half of the budgets, or all of them if it needs them. When it ends without one
 // after a goal macro fired, it runs again without goal macros, which may lose solutions, before
-// the level is called unsolvable. The feature search (FeatureSearch.h) runs in turns with it, on
-// a share of the time, and whichever finds a solution first ends the stage; the fast search alone
-// calls a level unsolvable. Its moves are a ceiling for the move-optimal search (A*), which
+// the level is called unsolvable. The feature search (FeatureSearch.h) and the pull search
+// (PullSearch.h) run in turns with it, each on a share of the time after the fast search's first
+// positions, and whichever finds a solution first ends the stage; the fast search alone calls a
+// level unsolvable. Its moves are a ceiling for the move-optimal search (A*), which
 // keeps no position that cannot lead to fewer moves: when that search runs out of positions, the
 // fast solution is proven optimal; when it finds a solution, that one is. When the budgets stop
 // the proof first, a weighted search in moves, under the same ceiling, spends the last part of the
@@ -16,6 +17,7 @@
 #include "core/Lurd.h"
 #include "solver/Deadlock.h"
 #include "solver/FeatureSearch.h"
+#include "solver/PullSearch.h"
 #include "solver/Search.h"
 #include "solver/Solver.h"
 
@@ -41,7 +43,7 @@ const int FAST_GREEDY_TURN = 4;
 const uint64_t FAST_TURN = 4096;
 const double FAST_POSITION_WORK = 1024.0;
 
-enum EStage { STAGE_GRID, STAGE_FAST, STAGE_PROOF, STAGE_IMPROVE, STAGE_DONE };
+enum EStage { STAGE_GRID, STAGE_FAST, STAGE_PULL, STAGE_PROOF, STAGE_IMPROVE, STAGE_DONE };
 
 ESolveOutcome OutcomeOf(ESearchStatus status)
 {
@@ -96,33 +98,78 @@ struct SolverRun {
     // first search.
     std::unique_ptr<CPatternDeadlocks> m_pPatterns;
     std::unique_ptr<CSearch> m_pSearch;
-    // The feature search, in turns with the fast search in its stage; null when it is not used,
-    // or no longer: it ran out of moves or memory, or the fast stage is over.
+    // The feature and pull searches, in turns with the fast search in its stage (the pull
+    // search alone in SOLVE_PULL_ONLY); null when not used, or no longer: out of moves or
+    // memory, or the fast stage is over.
     std::unique_ptr<CFeatureSearch> m_pFeature;
-    bool m_bFeatureTurn = false;
-    // At the turn's end: the fast search's positions, or the feature search's work.
+    std::unique_ptr<CPullSearch> m_pPull;
+    enum ETurn { TURN_FAST, TURN_FEATURE, TURN_PULL };
+    ETurn m_eTurn = TURN_FAST;
+    // At the turn's end: the fast search's positions, or the feature or pull search's work.
     uint64_t m_nTurnEnd = 0;
     bool m_bTurns = false;            // the fast search has had a turn after its first positions
     uint64_t m_nFastTurnStart = 0;    // the budget's work when the fast search's turn began
+    uint64_t m_nFastTurnWork = 0;     // the budget's work of the fast search's last turn
     std::size_t m_nGridReleased = 0;  // the bytes of m_Grid.m_GoalDist given back
     bool m_bHaveSolution = false;
     SolverResult m_Result;
 
     bool Step(uint64_t positions);
     bool StepFast(uint64_t positions);
-    // A turn of the feature search; false when the solve goes on.
-    bool StepFeature();
-    // The feature search's turn after the fast search's, at its share: as long as the fast
-    // search's last turn by the work both count (the budget's); after the fast search's first
-    // positions alone, as long as a turn of FAST_TURN positions at FAST_POSITION_WORK each.
-    uint64_t FeatureTurn() const
+    // A turn of the feature or the pull search (turn), a position at a time so that the turn's
+    // end is looked at after each however the Steps are sliced; false when the solve goes on.
+    // Out of moves or memory, it leaves the rest to the others; at the other budgets the fast
+    // search stops as well, or goes on with a larger share, and so does this one.
+    template <class Search>
+    bool StepOther(std::unique_ptr<Search>* search, bool SolverResult::*by, ETurn turn)
     {
-        const double share = m_Limits.m_fFeatureShare;
-        if (share >= 1.0)
+        HoldOthers(search->get());
+        const ESearchStatus status = (*search)->Run(&m_Budget, 1);
+        m_Budget.SetHeldBytes(m_Grid.Bytes());
+        if (status == SEARCH_SOLVED) {
+            std::string lurd;
+            if (!(*search)->Solution(&lurd))
+                return Finish(SOLVE_BAD_PUZZLE);
+            m_Result.*by = true;
+            return FastSolved(lurd);
+        }
+        if (status == SEARCH_EXHAUSTED || status == SEARCH_OUT_OF_MEMORY) {
+            search->reset();
+        } else if (status == SEARCH_RUNNING &&
+                   !((*search)->Between() && (*search)->Work() >= m_nTurnEnd)) {
+            return false;
+        }
+        NextTurn(turn);
+        return false;
+    }
+    // The next turn after one of the kind done: the fast search's, the feature search's, the
+    // pull search's, of those in the turns. Each joins them once the fast search has stored its
+    // first positions alone (m_nFeatureAfter, m_nPullAfter), or has stopped.
+    void NextTurn(ETurn done, bool stopped = false);
+    bool m_bFeatureJoined = false;
+    bool m_bPullJoined = false;
+    // A turn of the feature or pull search, at its share: in the proportion of the shares to the
+    // fast search's last turn by the work all count (the budget's); after the fast search's first
+    // positions alone, to a turn of FAST_TURN positions at FAST_POSITION_WORK each.
+    uint64_t TurnAt(double share) const
+    {
+        const double fastShare = 1.0 - (m_bFeatureJoined ? m_Limits.m_fFeatureShare : 0.0) -
+                                 (m_bPullJoined ? m_Limits.m_fPullShare : 0.0);
+        if (fastShare <= 0.0)
             return UINT64_MAX / 2;
-        const double fast = m_bTurns ? double(m_Budget.TotalWork() - m_nFastTurnStart)
-                                     : double(FAST_TURN) * FAST_POSITION_WORK;
-        return std::max<uint64_t>(1, uint64_t(fast * share / (1.0 - share)));
+        return std::max<uint64_t>(1, uint64_t(double(m_nFastTurnWork) * share / fastShare));
+    }
+    // The held bytes of the searches of the fast stage but the one about to run.
+    void HoldOthers(const void* running)
+    {
+        std::size_t bytes = m_Grid.Bytes();
+        if (m_pSearch && m_pSearch.get() != running)
+            bytes += m_pSearch->Bytes();
+        if (m_pFeature && m_pFeature.get() != running)
+            bytes += m_pFeature->Bytes();
+        if (m_pPull && m_pPull.get() != running)
+            bytes += m_pPull->Bytes();
+        m_Budget.SetHeldBytes(bytes);
     }
     // The fast search has found a solution (lurd).
     bool FastSolved(const std::string& lurd);
@@ -196,7 +243,12 @@ bool SolverRun::Step(uint64_t positions)
         if (m_Grid.m_Crates.size() > m_Grid.m_Goals.size() || StartIsDead(m_Grid))
             return Finish(SOLVE_UNSOLVABLE);
         m_Budget.SetHeldBytes(m_Grid.Bytes());
-        if (m_Limits.m_eMode == SOLVE_OPTIMAL_ONLY) {
+        if (m_Limits.m_eMode == SOLVE_PULL_ONLY) {
+            if (!CPullSearch::Suits(m_Grid))
+                return Finish(SOLVE_BAD_PUZZLE);
+            m_eStage = STAGE_PULL;
+            m_pPull.reset(new CPullSearch(m_Grid));
+        } else if (m_Limits.m_eMode == SOLVE_OPTIMAL_ONLY) {
             m_eStage = STAGE_PROOF;
             StartSearch(true, 1, 1.0);
         } else {
@@ -206,13 +258,38 @@ bool SolverRun::Step(uint64_t positions)
             if (m_Limits.m_fFeatureShare > 0 && CFeatureSearch::Suits(m_Grid)) {
                 m_pFeature.reset(new CFeatureSearch(m_Grid));
                 m_pFeature->UsePatterns(m_pPatterns.get());
-                m_bFeatureTurn = false;
-                m_nTurnEnd = std::max<uint64_t>(1, m_Limits.m_nFeatureAfter);
             }
+            if (m_Limits.m_fPullShare > 0 && CPullSearch::Suits(m_Grid))
+                m_pPull.reset(new CPullSearch(m_Grid));
+            m_eTurn = TURN_FAST;
+            m_nTurnEnd = UINT64_MAX;
+            if (m_pFeature)
+                m_nTurnEnd = m_Limits.m_nFeatureAfter;
+            if (m_pPull)
+                m_nTurnEnd = std::min(m_nTurnEnd, m_Limits.m_nPullAfter);
+            m_nTurnEnd = std::max<uint64_t>(1, m_nTurnEnd);
         }
         return false;
     }
-    case STAGE_FAST: return m_pFeature && m_bFeatureTurn ? StepFeature() : StepFast(positions);
+    case STAGE_FAST:
+        if (m_eTurn == TURN_FEATURE)
+            return StepOther(&m_pFeature, &SolverResult::m_bByFeatures, TURN_FEATURE);
+        if (m_eTurn == TURN_PULL)
+            return StepOther(&m_pPull, &SolverResult::m_bByPulls, TURN_PULL);
+        return StepFast(positions);
+    case STAGE_PULL: {
+        const ESearchStatus status = m_pPull->Run(&m_Budget, positions);
+        if (status == SEARCH_RUNNING)
+            return false;
+        if (status == SEARCH_EXHAUSTED)
+            return Finish(SOLVE_UNSOLVABLE);  // its pruning is sound for pulls
+        if (status != SEARCH_SOLVED)
+            return Finish(OutcomeOf(status));
+        std::string lurd;
+        if (!m_pPull->Solution(&lurd) || !TakeSolution(lurd))
+            return Finish(SOLVE_BAD_PUZZLE);
+        return Finish(SOLVE_FOUND);
+    }
     case STAGE_PROOF: {
         ESearchStatus status = m_pSearch->Run(&m_Budget, positions);
         if (status == SEARCH_RUNNING)
@@ -257,6 +334,7 @@ bool SolverRun::Step(uint64_t positions)
 bool SolverRun::FastSolved(const std::string& lurd)
 {
     m_pFeature.reset();
+    m_pPull.reset();
     if (!TakeSolution(lurd))
         return Finish(SOLVE_BAD_PUZZLE);
     if (m_Limits.m_eMode == SOLVE_FAST_ONLY)
@@ -266,50 +344,45 @@ bool SolverRun::FastSolved(const std::string& lurd)
     return false;
 }
 
-bool SolverRun::StepFeature()
+void SolverRun::NextTurn(ETurn done, bool stopped)
 {
-    m_Budget.SetHeldBytes(m_Grid.Bytes() + m_pSearch->Bytes());
-    // A position at a time, so that the turn's end is looked at after each, however the Steps
-    // are sliced.
-    const ESearchStatus status = m_pFeature->Run(&m_Budget, 1);
-    m_Budget.SetHeldBytes(m_Grid.Bytes());
-    if (status == SEARCH_SOLVED) {
-        std::string lurd;
-        if (!m_pFeature->Solution(&lurd))
-            return Finish(SOLVE_BAD_PUZZLE);
-        m_Result.m_bByFeatures = true;
-        return FastSolved(lurd);
+    if (done == TURN_FAST) {
+        m_nFastTurnWork = m_bTurns ? m_Budget.TotalWork() - m_nFastTurnStart
+                                   : uint64_t(double(FAST_TURN) * FAST_POSITION_WORK);
+        const uint64_t stored = m_pSearch->Positions();
+        m_bFeatureJoined = m_bFeatureJoined || stopped || stored >= m_Limits.m_nFeatureAfter;
+        m_bPullJoined = m_bPullJoined || stopped || stored >= m_Limits.m_nPullAfter;
     }
-    // Out of moves or memory, it leaves the rest to the fast search; at the other budgets the
-    // fast search stops as well, or goes on with a larger share, and so does this one.
-    if (status == SEARCH_EXHAUSTED || status == SEARCH_OUT_OF_MEMORY) {
-        m_pFeature.reset();
-    } else if (status == SEARCH_RUNNING &&
-               !(m_pFeature->Between() && m_pFeature->Work() >= m_nTurnEnd)) {
-        return false;
+    m_bFeatureJoined = m_bFeatureJoined && m_pFeature;
+    m_bPullJoined = m_bPullJoined && m_pPull;
+    if (done == TURN_FAST && m_bFeatureJoined) {
+        m_eTurn = TURN_FEATURE;
+        m_nTurnEnd = m_pFeature->Work() + TurnAt(m_Limits.m_fFeatureShare);
+    } else if (done != TURN_PULL && m_bPullJoined) {
+        m_eTurn = TURN_PULL;
+        m_nTurnEnd = m_pPull->Work() + TurnAt(m_Limits.m_fPullShare);
+    } else {
+        m_eTurn = TURN_FAST;
+        m_bTurns = true;
+        m_nFastTurnStart = m_Budget.TotalWork();
+        m_nTurnEnd = m_pSearch->Positions() + FAST_TURN;
     }
-    m_bFeatureTurn = false;
-    m_bTurns = true;
-    m_nFastTurnStart = m_Budget.TotalWork();
-    m_nTurnEnd = m_pSearch->Positions() + FAST_TURN;
-    return false;
 }
 
 bool SolverRun::StepFast(uint64_t positions)
 {
     uint64_t slice = positions;
-    if (m_pFeature) {
+    const bool turns = m_pFeature || m_pPull;
+    if (turns) {
         const uint64_t done = m_pSearch->Positions();
         slice = std::min(slice, m_nTurnEnd > done ? m_nTurnEnd - done : 1);
-        m_Budget.SetHeldBytes(m_Grid.Bytes() + m_pFeature->Bytes());
+        HoldOthers(m_pSearch.get());
     }
     ESearchStatus status = m_pSearch->Run(&m_Budget, slice);
     m_Budget.SetHeldBytes(m_Grid.Bytes());
-    if (m_pFeature && (status != SEARCH_RUNNING ||
-                       (m_pSearch->Between() && m_pSearch->Positions() >= m_nTurnEnd))) {
-        m_bFeatureTurn = true;
-        m_nTurnEnd = m_pFeature->Work() + FeatureTurn();
-    }
+    if (turns && (status != SEARCH_RUNNING ||
+                  (m_pSearch->Between() && m_pSearch->Positions() >= m_nTurnEnd)))
+        NextTurn(TURN_FAST, status != SEARCH_RUNNING);
     if (status == SEARCH_RUNNING)
         return false;
     if (status == SEARCH_EXHAUSTED && m_pSearch->GoalMacros() > 0) {
@@ -317,7 +390,7 @@ bool SolverRun::StepFast(uint64_t positions)
         // on the budgets that are left.
         m_bGoalMacros = false;
         StartSearch(false, FAST_WEIGHT, m_bFastExtended ? 1.0 : FAST_SHARE);
-        if (!m_bFeatureTurn)
+        if (m_eTurn == TURN_FAST)
             m_nTurnEnd = FAST_TURN;
         return false;
     }
@@ -383,6 +456,7 @@ bool CSolver::Step(uint64_t positions, uint64_t work)
         m_pRun->m_Puzzle = SolverPuzzle();
         m_pRun->m_pSearch.reset();
         m_pRun->m_pFeature.reset();
+        m_pRun->m_pPull.reset();
         m_pRun->m_Result.m_bMemoryRefused = true;
         // A solution known stays the answer: only its proof or improvement ran out.
         if (m_pRun->m_bHaveSolution) {
@@ -400,6 +474,7 @@ bool CSolver::Release(std::size_t piece)
     SolverRun& run = *m_pRun;
     run.m_Puzzle = SolverPuzzle();
     run.m_pFeature.reset();
+    run.m_pPull.reset();
     if (run.m_pSearch && !run.m_pSearch->Release(piece))
         return false;
     run.m_pSearch.reset();

@@ -29,6 +29,9 @@ enum ESolveMode {
     SOLVE_ANYTIME,
     SOLVE_OPTIMAL_ONLY,  // the move-optimal search alone, with no bound to start from
     SOLVE_FAST_ONLY,     // the fast search alone
+    // For measuring: the pull search (PullSearch.h) alone, from the solved positions back to the
+    // start. A level it does not suit (more goals than crates) cannot be searched by it.
+    SOLVE_PULL_ONLY,
 };
 
 // Budgets of one solve. The processor time is that of the thread that runs the solve (it does not
@@ -52,6 +55,13 @@ struct SolverLimits {
     // The positions the fast search stores alone before the turns begin: most levels that it
     // solves at all it solves within a million (a few seconds), and they are not slowed down.
     uint64_t m_nFeatureAfter = 1000000;
+    // Of the fast solve, the share of the processor time that goes to the pull search
+    // (PullSearch.h), in the same turns, after the feature search's: 0 for none. The shares of
+    // the searches in the turns leave the rest to the fast search.
+    double m_fPullShare = 0.2;
+    // The positions the fast search stores before the pull search joins the turns: as the
+    // feature search, levels it solves within them are not slowed down.
+    uint64_t m_nPullAfter = 1000000;
 };
 
 enum ESolveOutcome {
@@ -76,6 +86,8 @@ struct SolverResult {
     double m_fCpuSeconds = 0.0;    // processor time of the solve
     // The fast solve's solution came from the feature search, not the fast search.
     bool m_bByFeatures = false;
+    // The fast solve's solution came from the pull search.
+    bool m_bByPulls = false;
     // With SOLVE_OUT_OF_MEMORY, or SOLVE_FOUND whose proof stopped at SOLVE_OUT_OF_MEMORY: the
     // system refused memory before the budget was reached.
     bool m_bMemoryRefused = false;

@@ -648,7 +648,9 @@ TEST(GoalMacros, NeverMakeASolvableRoomUnsolvableAndTheirSolutionsPlay)
         SolverLimits limits;
         limits.m_eMode = SOLVE_FAST_ONLY;
         limits.m_fCpuSeconds = 0;
-        limits.m_fFeatureShare = 0;  // the fast search alone, whose positions are counted here
+        // The fast search alone, whose positions are counted here.
+        limits.m_fFeatureShare = 0;
+        limits.m_fPullShare = 0;
         const SolverResult result = SolvePuzzle(puzzle, limits);
         // The solver's fast search is the one with goal macros, then the one without them when
         // that found nothing after a macro fired.

@@ -7,7 +7,9 @@
 // are for local runs only and never enter the repository. With --jobs N it solves N levels side
 // by side, each within its own budgets, and reports them in the same order. --feature-share S
 // and --feature-after N set the fast solve's turns with the feature search (0: the fast search
-// alone); a solution that the feature search found is marked so.
+// alone), --pull-share S and --pull-after N the pull search's; a solution that the feature or
+// the pull search found is marked so. --mode fast, optimal or pull
+// runs the fast search (with its turns), the move-optimal search or the pull search alone.
 #include "GameLevels.h"
 #include "SolveQueue.h"
 #include "core/Level.h"
@@ -163,6 +165,10 @@ int RunCollection(int argc, char** argv)
             return 2;
         } else if (arg == "--feature-share")
             limits.m_fFeatureShare = atof(value);
+        else if (arg == "--pull-share")
+            limits.m_fPullShare = atof(value);
+        else if (arg == "--pull-after")
+            limits.m_nPullAfter = strtoull(value, nullptr, 10);
         else if (arg == "--feature-after")
             limits.m_nFeatureAfter = strtoull(value, nullptr, 10);
         else if (arg == "--levels")
@@ -170,6 +176,7 @@ int RunCollection(int argc, char** argv)
         else if (arg == "--mode")
             limits.m_eMode = strcmp(value, "fast") == 0      ? SOLVE_FAST_ONLY
                              : strcmp(value, "optimal") == 0 ? SOLVE_OPTIMAL_ONLY
+                             : strcmp(value, "pull") == 0    ? SOLVE_PULL_ONLY
                                                              : SOLVE_ANYTIME;
         else
             continue;
@@ -206,6 +213,7 @@ int RunCollection(int argc, char** argv)
                r.m_nPushes, (unsigned long long)r.m_nPositions, r.m_fCpuSeconds,
                ok && !(valid && done) ? "  REFUSED BY REPLAY"
                : r.m_bByFeatures      ? "  (feature search)"
+               : r.m_bByPulls         ? "  (pull search)"
                                       : "");
         fflush(stdout);
     }
