@@ -58,10 +58,11 @@ struct SolverLimits {
     // Of the fast solve, the share of the processor time that goes to the pull search
     // (PullSearch.h), in the same turns, after the feature search's: 0 for none. The shares of
     // the searches in the turns leave the rest to the fast search.
-    double m_fPullShare = 0.2;
-    // The positions the fast search stores before the pull search joins the turns: as the
-    // feature search, levels it solves within them are not slowed down.
-    uint64_t m_nPullAfter = 1000000;
+    double m_fPullShare = 0.3;
+    // The positions the fast search stores before the pull search joins the turns: levels it
+    // solves within them are not slowed down. Earlier than the feature search, on a smaller
+    // share: levels that the pull search solves at all it mostly solves within seconds.
+    uint64_t m_nPullAfter = 200000;
 };
 
 enum ESolveOutcome {
